@@ -1,0 +1,100 @@
+#include "app/controlnames.h"
+
+#include <QHash>
+#include <QWidget>
+
+namespace {
+const QHash<QString, QString>& table() {
+    static const QHash<QString, QString> names = {
+        // Tab pages
+        {QStringLiteral("tabInput"), QStringLiteral("データ登録")},
+        {QStringLiteral("tabWalkRecord"), QStringLiteral("データ履歴")},
+        {QStringLiteral("tabRailroad"), QStringLiteral("歩行Navi")},
+        {QStringLiteral("tabFootstepChart"), QStringLiteral("歩数グラフ")},
+        {QStringLiteral("tabDistanceChart"), QStringLiteral("達成率グラフ")},
+        {QStringLiteral("tabWeightChart"), QStringLiteral("BMIグラフ")},
+        {QStringLiteral("tabFootstepBest"), QStringLiteral("歩数ベスト")},
+        {QStringLiteral("tabFootstepWorst"), QStringLiteral("歩数ワースト")},
+        {QStringLiteral("tabChallengRecord"), QStringLiteral("挑戦記録")},
+        {QStringLiteral("tabProgSCount"), QStringLiteral("利用記録")},
+        {QStringLiteral("tabUserGuide"), QStringLiteral("使用方法")},
+        // Progress strip
+        {QStringLiteral("edtStartStn"), QStringLiteral("出発地点")},
+        {QStringLiteral("edtNowFootstepSum"), QStringLiteral("歩いた歩数")},
+        {QStringLiteral("edtNowKMSum"), QStringLiteral("歩いた距離")},
+        {QStringLiteral("edtGoalStn"), QStringLiteral("ゴール地点")},
+        {QStringLiteral("edtRestFootstep"), QStringLiteral("残りの歩数")},
+        {QStringLiteral("edtRestKM"), QStringLiteral("残りの距離")},
+        {QStringLiteral("edtProgressRate"), QStringLiteral("全行程の達成割合")},
+        // Calendar and selected day
+        {QStringLiteral("MonthCalendar1"), QStringLiteral("カレンダー")},
+        {QStringLiteral("dbeRcha_count"), QStringLiteral("登録日の挑戦回数")},
+        {QStringLiteral("edtInputdate"), QStringLiteral("登録日")},
+        {QStringLiteral("edtInputYoubi"), QStringLiteral("曜日")},
+        {QStringLiteral("edtAge"), QStringLiteral("登録日の年令")},
+        {QStringLiteral("dbeRFootstep"), QStringLiteral("登録済み歩数")},
+        {QStringLiteral("dbeRWeight"), QStringLiteral("登録済み体重")},
+        {QStringLiteral("dbeBFP"), QStringLiteral("登録済み体脂肪率")},
+        // Day input
+        {QStringLiteral("edtRFootstep"), QStringLiteral("歩数")},
+        {QStringLiteral("edtRWeight"), QStringLiteral("体重")},
+        {QStringLiteral("edtRBFP"), QStringLiteral("体脂肪率")},
+        {QStringLiteral("edtRDiary"), QStringLiteral("メモ")},
+        {QStringLiteral("edtStepRate"), QStringLiteral("目標の達成率")},
+        {QStringLiteral("btnWalkRecord"), QStringLiteral("登録")},
+        {QStringLiteral("btnNextChallenge"), QStringLiteral("次の挑戦を開始する")},
+        // Day results
+        {QStringLiteral("dbeKm"), QStringLiteral("歩行距離")},
+        {QStringLiteral("dbeBMI"), QStringLiteral("BMI")},
+        {QStringLiteral("dbeRDateTime"), QStringLiteral("歩行データの登録・修正日時")},
+        {QStringLiteral("lblNextTry"), QStringLiteral("ゴールに着いたので次の挑戦を開始してください。")},
+        // Profile
+        {QStringLiteral("dbeName"), QStringLiteral("名前")},
+        {QStringLiteral("udnYear"), QStringLiteral("誕生日の年")},
+        {QStringLiteral("udnMonth"), QStringLiteral("誕生日の月")},
+        {QStringLiteral("udnDay"), QStringLiteral("誕生日の日")},
+        {QStringLiteral("dbeHeigh"), QStringLiteral("身長")},
+        {QStringLiteral("dbeWeight"), QStringLiteral("基礎データの体重")},
+        {QStringLiteral("dbePace"), QStringLiteral("歩幅")},
+        {QStringLiteral("dbeTargetFootstep"), QStringLiteral("１日の目標歩数")},
+        {QStringLiteral("btnPinfoUpdate"), QStringLiteral("修正")},
+        {QStringLiteral("btnPinfoRegi"), QStringLiteral("基礎データの登録")},
+        {QStringLiteral("ckbUseWeight"), QStringLiteral("体重を記録")},
+        {QStringLiteral("ckbUseBFP"), QStringLiteral("体脂肪率を記録")},
+        // Profile totals
+        {QStringLiteral("dbetargetKM"), QStringLiteral("１日の目標距離")},
+        {QStringLiteral("dbeChafootstep"), QStringLiteral("全行程の歩数")},
+        {QStringLiteral("edtChallengeKM"), QStringLiteral("全行程の距離")},
+        {QStringLiteral("dbeChacount"), QStringLiteral("挑戦回数")},
+        {QStringLiteral("dbeDatetime"), QStringLiteral("基礎データの登録・修正日時")},
+        // Route page
+        {QStringLiteral("edtNextStn"), QStringLiteral("次の地点")},
+        {QStringLiteral("edtNextStnKM"), QStringLiteral("次の地点までの距離")},
+        {QStringLiteral("dbeNextStnCompanyName"), QStringLiteral("道路会社")},
+        {QStringLiteral("dbeexttnineame"), QStringLiteral("路線名")},
+        // Exit buttons, one per page
+        {QStringLiteral("Button10"), QStringLiteral("プログラム終了")},
+        {QStringLiteral("Button8"), QStringLiteral("プログラム終了 (データ履歴)")},
+        {QStringLiteral("Button9"), QStringLiteral("プログラム終了 (歩行Navi)")},
+        {QStringLiteral("Button7"), QStringLiteral("プログラム終了 (歩数グラフ)")},
+        {QStringLiteral("Button6"), QStringLiteral("プログラム終了 (達成率グラフ)")},
+        {QStringLiteral("Button5"), QStringLiteral("プログラム終了 (BMIグラフ)")},
+        {QStringLiteral("Button4"), QStringLiteral("プログラム終了 (歩数ベスト)")},
+        {QStringLiteral("Button3"), QStringLiteral("プログラム終了 (歩数ワースト)")},
+        {QStringLiteral("Button2"), QStringLiteral("プログラム終了 (挑戦記録)")},
+        {QStringLiteral("Button26"), QStringLiteral("プログラム終了 (利用記録)")},
+        {QStringLiteral("Button1"), QStringLiteral("プログラム終了 (使用方法)")},
+    };
+    return names;
+}
+}  // namespace
+
+QString accessibleNameOf(const QString& objectName) { return table().value(objectName); }
+
+void applyAccessibleNames(QWidget* root) {
+    const auto widgets = root->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        const QString name = accessibleNameOf(w->objectName());
+        if (!name.isEmpty()) w->setAccessibleName(name);
+    }
+}

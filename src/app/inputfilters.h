@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLineEdit;
+
+// Discards every typed character outside the allowed set; backspace, and keys that type no
+// character (cursor keys, Delete, Tab), pass. Pasted text is not filtered.
+class KeyCharFilter : public QObject {
+    Q_OBJECT
+public:
+    KeyCharFilter(QString allowed, QObject* parent);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString allowed_;
+};
+
+inline const QString kDigits = QStringLiteral("01234567890");
+inline const QString kDigitsAndPoint = QStringLiteral("01234567890.");
+
+// Installs the filter and switches the input method off, as numeric boxes need.
+void makeNumericBox(QLineEdit* box, const QString& allowed);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+inline const QString kAppTitle = QStringLiteral("Zeltamora 1.0");
+
+// The message box (validation) and the error box (failures), injected so tests record the
+// calls instead of showing modal dialogs.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual void message(const QString& text) = 0;
+    // Shows the failure's message with a full stop appended where it needs one.
+    virtual void error(const QString& text) = 0;
+};
+
+// A full stop is appended unless the message's last character sorts at or below ".".
+QString errorBoxText(const QString& message);
+
+class DialogPrompter final : public Prompter {
+public:
+    explicit DialogPrompter(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+    void message(const QString& text) override;
+    void error(const QString& text) override;
+
+private:
+    QWidget* parent_;
+};

@@ -1,0 +1,188 @@
+#include "app/tform1.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include "app/clock.h"
+#include "app/controlnames.h"
+#include "app/prompter.h"
+#include "store/apperror.h"
+#include "store/conversions.h"
+#include "store/recordstore.h"
+#include "store/viewrefresh.h"
+#include "views/binding.h"
+#include "walk/progress.h"
+#include "walk/selectedday.h"
+
+TForm1::TForm1(FormServices services, QWidget* parent)
+    : QMainWindow(parent), services_(std::move(services)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kAppTitle);
+    buildPages();
+    connectHandlers();
+    applyAccessibleNames(this);
+    resize(1004, 703);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::guarded(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const AppError& e) {
+        services_.prompter->error(e.message());
+    }
+}
+
+QWidget* TForm1::addPage(const QString& name, const QString& caption, const QString& exitButtonName) {
+    auto* page = new QWidget(tabs_);
+    page->setObjectName(name);
+    tabs_->addTab(page, caption);
+    if (!exitButtonName.isEmpty()) {
+        auto* exit = new QPushButton(QStringLiteral("プログラム終了(&E)"), page);
+        exit->setObjectName(exitButtonName);
+        exit->setGeometry(855, 5, 141, 26);
+    }
+    return page;
+}
+
+void TForm1::buildPages() {
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("PageControl1"));
+    setCentralWidget(tabs_);
+
+    QWidget* input = addPage(QStringLiteral("tabInput"), QStringLiteral("データ登録"), QString());
+    input->resize(1004, 673);
+    ui_ = buildDataPage(input);
+    addPage(QStringLiteral("tabWalkRecord"), QStringLiteral("データ履歴"), QStringLiteral("Button8"));
+    QWidget* railroad = addPage(QStringLiteral("tabRailroad"), QStringLiteral("歩行Navi"), QStringLiteral("Button9"));
+    route_ = buildRouteArea(railroad);
+    makeDisplayOnly(route_.Panel7);
+    addPage(QStringLiteral("tabFootstepChart"), QStringLiteral("歩数グラフ"), QStringLiteral("Button7"));
+    addPage(QStringLiteral("tabDistanceChart"), QStringLiteral("達成率グラフ"), QStringLiteral("Button6"));
+    addPage(QStringLiteral("tabWeightChart"), QStringLiteral("BMIグラフ"), QStringLiteral("Button5"));
+    addPage(QStringLiteral("tabFootstepBest"), QStringLiteral("歩数ベスト"), QStringLiteral("Button4"));
+    addPage(QStringLiteral("tabFootstepWorst"), QStringLiteral("歩数ワースト"), QStringLiteral("Button3"));
+    addPage(QStringLiteral("tabChallengRecord"), QStringLiteral("挑戦記録"), QStringLiteral("Button2"));
+    addPage(QStringLiteral("tabProgSCount"), QStringLiteral("利用記録"), QStringLiteral("Button26"));
+    addPage(QStringLiteral("tabUserGuide"), QStringLiteral("使用方法"), QStringLiteral("Button1"));
+    tabs_->setCurrentIndex(0);
+}
+
+void TForm1::connectHandlers() {
+    for (const char* name : {"Button10", "Button8", "Button9", "Button7", "Button6", "Button5", "Button4",
+                             "Button3", "Button2", "Button26", "Button1"}) {
+        auto* exit = findChild<QPushButton*>(QString::fromLatin1(name));
+        connect(exit, &QPushButton::clicked, this, &TForm1::Button26Click);
+    }
+    connect(ui_.MonthCalendar1, &QCalendarWidget::clicked, this, &TForm1::MonthCalendar1Click);
+    connect(ui_.btnWalkRecord, &QPushButton::clicked, this, &TForm1::btnWalkRecordClick);
+    connect(ui_.btnNextChallenge, &QPushButton::clicked, this, &TForm1::btnNextChallengeClick);
+    connect(ui_.btnPinfoUpdate, &QPushButton::clicked, this, &TForm1::btnPinfoUpdateClick);
+    connect(ui_.btnPinfoRegi, &QPushButton::clicked, this, &TForm1::btnPinfoRegiClick);
+}
+
+void TForm1::bindToStore() {
+    QueryResult& day = store_->qryInputDate();
+    bindBox(ui_.dbeRcha_count, day, QStringLiteral("cha_count"));
+    bindBox(ui_.dbeRFootstep, day, QStringLiteral("rcd_footstep"));
+    bindBox(ui_.dbeRWeight, day, QStringLiteral("rcd_weight"));
+    bindBox(ui_.dbeBFP, day, QStringLiteral("bfp"));
+    bindBox(ui_.dbeKm, day, QStringLiteral("rcd_km"));
+    bindBox(ui_.dbeBMI, day, QStringLiteral("bmi"));
+    bindBox(ui_.dbeRDateTime, day, QStringLiteral("rcd_date_time"));
+    QueryResult& profile = store_->tblBasic();
+    bindBox(ui_.dbetargetKM, profile, QStringLiteral("tgt_km"));
+    bindBox(ui_.dbeChafootstep, profile, QStringLiteral("cha_footstep"));
+    bindBox(ui_.dbeChacount, profile, QStringLiteral("cha_count"));
+    bindBox(ui_.dbeDatetime, profile, QStringLiteral("bsc_date_time"));
+    QueryResult& railroad = store_->tblRailroad();
+    bindBox(route_.dbeNextStnCompanyName, railroad, QStringLiteral("company_name"));
+    bindBox(route_.dbeexttnineame, railroad, QStringLiteral("line_name"));
+}
+
+void TForm1::FormCreate() {
+    guarded([this] {
+        // The database lives in the program's own folder; tests choose another.
+        store_ = std::make_unique<RecordStore>(QDir(services_.databaseFolder).absolutePath() + QDir::separator());
+        bindToStore();
+        showProfileEditors();
+        runLog_.start(*store_, services_.clock->now());
+        initialWindowState();
+    });
+}
+
+void TForm1::initialWindowState() {
+    ui_.edtChallengeKM->setText(progress::kRouteLengthText);
+
+    const QString birthday = profileText(QStringLiteral("bsc_birthday"));
+    ui_.udnYear->setValue(conv::toInt(birthday.mid(0, 4)));
+    ui_.udnMonth->setValue(conv::toInt(birthday.mid(5, 2)));
+    ui_.udnDay->setValue(conv::toInt(birthday.mid(8, 2)));
+
+    const QDate today = services_.clock->now().date();
+    const DayTexts texts = deriveDayTexts(today, birthday);
+    ui_.edtInputdate->setText(texts.dateText);
+    ui_.edtInputYoubi->setText(texts.youbi);
+    ui_.edtAge->setText(texts.age);
+    ui_.edtInputDateInt->setText(texts.dateInt);
+    ui_.edtInputYM->setText(texts.ym);
+
+    loadDayRecord();
+    const QueryResult& day = store_->qryInputDate();
+    ui_.edtRFootstep->setText(day.currentText(QStringLiteral("rcd_footstep")));
+    ui_.edtRWeight->setText(day.currentText(QStringLiteral("rcd_weight")));
+    ui_.edtRBFP->setText(day.currentText(QStringLiteral("bfp")));
+    ui_.edtRDiary->setText(day.currentText(QStringLiteral("diary")));
+    ApplyInputLock();
+
+    for (QWidget* w : {static_cast<QWidget*>(ui_.dbeName), static_cast<QWidget*>(ui_.udnYear),
+                       static_cast<QWidget*>(ui_.udnMonth), static_cast<QWidget*>(ui_.udnDay),
+                       static_cast<QWidget*>(ui_.dbeHeigh), static_cast<QWidget*>(ui_.dbeWeight),
+                       static_cast<QWidget*>(ui_.dbePace), static_cast<QWidget*>(ui_.dbeTargetFootstep),
+                       static_cast<QWidget*>(ui_.btnPinfoRegi), static_cast<QWidget*>(ui_.ckbUseWeight),
+                       static_cast<QWidget*>(ui_.ckbUseBFP)})
+        w->setEnabled(false);
+    ui_.ckbUseWeight->setChecked(profileText(QStringLiteral("use_weight")) == u"1");
+    ui_.ckbUseBFP->setChecked(profileText(QStringLiteral("use_bfp")) == u"1");
+
+    ui_.edtStartStn->setText(progress::kStartName);
+    ui_.edtGoalStn->setText(progress::kGoalName);
+    refreshAllViews(*store_, profileChaCount());
+    UpdateProgress(false);
+    ui_.edtStepRate->setText(day.currentText(QStringLiteral("footstep_rate")));
+    ui_.MonthCalendar1->setSelectedDate(services_.clock->now().date());
+}
+
+void TForm1::Button26Click() { EndProgram(); }
+
+void TForm1::EndProgram() {
+    guarded([this] {
+        if (!store_) throw AppError(QStringLiteral("データベースが開かれていないため、利用記録を書き込めません"));
+        runLog_.finish(*store_, services_.clock->now());
+        close();
+    });
+}
+
+QString TForm1::profileText(const QString& field) const { return store_->tblBasic().currentText(field); }
+
+int TForm1::profileChaCount() const { return conv::toInt(profileText(QStringLiteral("cha_count"))); }
+
+void TForm1::showProfileEditors() {
+    ui_.dbeName->setText(profileText(QStringLiteral("bsc_name")));
+    ui_.dbeHeigh->setText(profileText(QStringLiteral("bsc_heigh")));
+    ui_.dbeWeight->setText(profileText(QStringLiteral("bsc_weight")));
+    ui_.dbePace->setText(profileText(QStringLiteral("bsc_pace")));
+    ui_.dbeTargetFootstep->setText(profileText(QStringLiteral("tgt_footstep")));
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+#include "app/datapage.h"
+#include "app/runlog.h"
+
+class Clock;
+class Prompter;
+class QPushButton;
+class QTabWidget;
+class RecordStore;
+struct RegistrationInputs;
+
+// What the window needs from outside; tests pass their own folder, clock and prompter.
+struct FormServices {
+    QString databaseFolder;
+    const Clock* clock = nullptr;
+    Prompter* prompter = nullptr;
+};
+
+// The main window: assembles the pages and routes each user action to its handler.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(FormServices services, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    RecordStore* store() const { return store_.get(); }
+    const DataPage& dataPage() const { return ui_; }
+    QTabWidget* pages() const { return tabs_; }
+
+    // Handlers, named after their control and event.
+    void FormCreate();
+    void Button26Click();
+    void EndProgram();
+    void MonthCalendar1Click(const QDate& date);
+    void ApplyInputLock();
+    void btnWalkRecordClick();
+    void UpdateProgress(bool afterRegistration);
+    void btnPinfoUpdateClick();
+    void btnPinfoRegiClick();
+    void btnNextChallengeClick();
+
+private:
+    void buildPages();
+    QWidget* addPage(const QString& name, const QString& caption, const QString& exitButtonName);
+    void connectHandlers();
+    void bindToStore();
+    void initialWindowState();
+    void loadDayRecord();
+    void showProfileEditors();
+    void setProfileEditMode(bool editing);
+    void setGoalState(bool reached);
+    int profileChaCount() const;
+    QString profileText(const QString& field) const;
+    RegistrationInputs registrationInputs() const;
+    // Runs a handler body; a failure ends it and is shown in the error box.
+    void guarded(const std::function<void()>& body);
+
+    FormServices services_;
+    std::unique_ptr<RecordStore> store_;
+    RunLog runLog_;
+    QTabWidget* tabs_ = nullptr;
+    DataPage ui_;
+    RouteArea route_;
+};

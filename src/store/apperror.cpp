@@ -1,0 +1,20 @@
+#include "store/apperror.h"
+
+AppError::AppError(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
+
+namespace errors {
+AppError notInteger(const QString& text) {
+    return AppError(QStringLiteral("'%1' は整数ではありません").arg(text));
+}
+AppError notDecimal(const QString& text) {
+    return AppError(QStringLiteral("'%1' は浮動小数点数ではありません").arg(text));
+}
+AppError notDate(const QString& text) {
+    return AppError(QStringLiteral("'%1' は日付ではありません").arg(text));
+}
+AppError divisionByZero() { return AppError(QStringLiteral("0 による浮動小数点数除算")); }
+AppError invalidOperation() { return AppError(QStringLiteral("不正な浮動小数点数演算命令")); }
+AppError outOfRange(const QString& what) {
+    return AppError(QStringLiteral("%1が大きすぎて記録できません").arg(what));
+}
+}  // namespace errors

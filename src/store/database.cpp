@@ -1,0 +1,134 @@
+#include "store/database.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QUrl>
+#include <atomic>
+
+#include "store/apperror.h"
+#include "store/schema.h"
+
+namespace {
+QString nextConnectionName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("zeltamora-%1").arg(++counter);
+}
+
+AppError fileError(const QString& path, const QString& cause) {
+    return AppError(QStringLiteral("データベースファイル \"%1\" を開けません: %2").arg(path, cause));
+}
+}  // namespace
+
+Database::Database(QString filePath, QString connectionName)
+    : filePath_(std::move(filePath)), connectionName_(std::move(connectionName)) {}
+
+Database::~Database() {
+    statements_.clear();
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        if (db.isOpen()) db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
+    const QFileInfo info(filePath);
+    if (!info.exists()) throw fileError(filePath, QStringLiteral("ファイルが見つかりません"));
+    if (!info.isFile() || !info.isReadable())
+        throw fileError(filePath, QStringLiteral("ファイルを読み取れません"));
+
+    std::unique_ptr<Database> self(new Database(filePath, nextConnectionName()));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), self->connectionName_);
+    // mode=rw: SQLite must never create the file.
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=3000"));
+    db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                       QStringLiteral("?mode=rw"));
+    if (!db.open()) throw fileError(filePath, db.lastError().text());
+
+    for (const QString& table : schema::tablesInOpeningOrder()) {
+        QSqlQuery& q = self->run(queries::tableExists().text, {Param(QStringLiteral("name"), table)});
+        if (!q.next() || q.value(0).toInt() == 0) {
+            throw fileError(filePath, QStringLiteral("テーブル \"%1\" がありません").arg(table));
+        }
+        q.finish();
+    }
+    // Write-ahead log with a full sync at every commit: after a power loss the file holds every
+    // committed registration and nothing of an unfinished one, and readers never block writers.
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
+        QSqlQuery q(db);
+        if (!q.exec(QString::fromLatin1(pragma))) self->fail(q.lastError());
+    }
+    return self;
+}
+
+std::unique_ptr<Database> Database::createNew(const QString& filePath) {
+    if (QFileInfo::exists(filePath))
+        throw fileError(filePath, QStringLiteral("ファイルがすでにあります"));
+    std::unique_ptr<Database> self(new Database(filePath, nextConnectionName()));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), self->connectionName_);
+    db.setDatabaseName(filePath);
+    if (!db.open()) throw fileError(filePath, db.lastError().text());
+    Transaction tx(*self);
+    for (const QString& statement : schema::createStatements()) {
+        QSqlQuery q(db);
+        if (!q.exec(statement)) self->fail(q.lastError());
+    }
+    tx.commit();
+    return self;
+}
+
+QSqlQuery& Database::prepared(const QString& text) {
+    auto it = statements_.find(text);
+    if (it == statements_.end()) {
+        auto q = std::make_unique<QSqlQuery>(QSqlDatabase::database(connectionName_, false));
+        q->setForwardOnly(true);
+        if (!q->prepare(text)) fail(q->lastError());
+        it = statements_.emplace(text, std::move(q)).first;
+    }
+    return *it->second;
+}
+
+QSqlQuery& Database::run(const QString& text, const Params& params) {
+    QSqlQuery& q = prepared(text);
+    q.finish();
+    for (const Param& p : params) q.bindValue(u':' + p.name, p.value);
+    if (!q.exec()) fail(q.lastError());
+    return q;
+}
+
+void Database::execute(const NamedQuery& query, const Params& params) {
+    run(query.text, params).finish();
+}
+
+qint64 Database::insert(const NamedQuery& query, const Params& params) {
+    QSqlQuery& q = run(query.text, params);
+    const qint64 id = q.lastInsertId().toLongLong();
+    q.finish();
+    return id;
+}
+
+void Database::begin() {
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    if (!db.transaction()) fail(db.lastError());
+}
+
+void Database::commit() {
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    if (!db.commit()) {
+        const QSqlError error = db.lastError();
+        db.rollback();
+        fail(error);
+    }
+}
+
+void Database::rollback() noexcept {
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    for (auto& [text, q] : statements_) q->finish();
+    db.rollback();
+}
+
+void Database::fail(const QSqlError& error) const {
+    QString cause = error.databaseText();
+    if (cause.isEmpty()) cause = error.text();
+    throw AppError(QStringLiteral("データベースの操作に失敗しました (%1)").arg(cause));
+}

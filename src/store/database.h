@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <memory>
+#include <unordered_map>
+
+#include "store/namedqueries.h"
+
+// One SQLite database file. Statements are prepared once and kept; every failure throws
+// AppError with a Japanese message that names the cause.
+class Database {
+public:
+    // Opens an existing database file for reading and writing. Never creates a file: a missing,
+    // unreadable or foreign file, or a missing table, throws and leaves the file untouched.
+    static std::unique_ptr<Database> openExisting(const QString& filePath);
+    // Creates a new, empty file with every table (the set-up tool and test fixtures).
+    static std::unique_ptr<Database> createNew(const QString& filePath);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& filePath() const { return filePath_; }
+
+    // Runs a statement that returns no rows.
+    void execute(const NamedQuery& query, const Params& params);
+    // Runs an insert and returns the new row's id.
+    qint64 insert(const NamedQuery& query, const Params& params);
+    // Runs a statement text (a named query's text, possibly wrapped) and leaves the cursor
+    // before the first row. The returned query stays valid until the same text runs again.
+    QSqlQuery& run(const QString& text, const Params& params);
+
+    void begin();
+    void commit();
+    void rollback() noexcept;
+
+private:
+    Database(QString filePath, QString connectionName);
+    QSqlQuery& prepared(const QString& text);
+    [[noreturn]] void fail(const QSqlError& error) const;
+
+    QString filePath_;
+    QString connectionName_;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements_;
+};
+
+// Writes that belong together: commits on commit(), rolls back when left any other way.
+class Transaction {
+public:
+    explicit Transaction(Database& db) : db_(db) { db_.begin(); }
+    ~Transaction() {
+        if (!done_) db_.rollback();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit() {
+        db_.commit();
+        done_ = true;
+    }
+
+private:
+    Database& db_;
+    bool done_ = false;
+};

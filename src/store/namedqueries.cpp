@@ -1,0 +1,225 @@
+#include "store/namedqueries.h"
+
+#include "store/schema.h"
+
+FieldKind NamedQuery::kindOf(const QString& columnName) const {
+    const QString wanted = columnName.trimmed();
+    for (const ResultColumn& c : columns)
+        if (c.name.compare(wanted, Qt::CaseInsensitive) == 0) return c.kind;
+    return FieldKind::Text;
+}
+
+Param::Param(QString n, const QDateTime& v) : name(std::move(n)), value(textforms::isoText(v)) {}
+Param::Param(QString n, const QDate& v)
+    : name(std::move(n)), value(textforms::isoText(QDateTime(v, QTime(0, 0)))) {}
+
+namespace queries {
+
+namespace {
+std::vector<ResultColumn> columnsOf(std::span<const schema::Field> fields) {
+    std::vector<ResultColumn> columns;
+    for (const auto& f : fields) columns.push_back({QString::fromLatin1(f.name), f.kind});
+    return columns;
+}
+
+NamedQuery overWalkRecords(const char* name, const char* text) {
+    return {QString::fromLatin1(name), QString::fromUtf8(text), columnsOf(schema::walkRecordFields())};
+}
+
+NamedQuery withoutRows(const char* name, const char* text) {
+    return {QString::fromLatin1(name), QString::fromUtf8(text), {}};
+}
+}  // namespace
+
+const NamedQuery& dayRecord() {
+    static const NamedQuery q = overWalkRecords(
+        "qryInputDate", R"(select * from "qvzelta:qvrecord" where rcd_dateint=:dateint )");
+    return q;
+}
+
+const NamedQuery& history() {
+    static const NamedQuery q =
+        overWalkRecords("qryqvrecordSort", R"(SELECT * FROM "qvzelta:qvrecord" order by rcd_date)");
+    return q;
+}
+
+const NamedQuery& currentChallenge() {
+    static const NamedQuery q = overWalkRecords(
+        "qryNowChaSort",
+        R"(SELECT * FROM "qvzelta:qvrecord" where cha_count=:cha_count order by rcd_date)");
+    return q;
+}
+
+const NamedQuery& months() {
+    static const NamedQuery q{
+        QStringLiteral("qryYMsort"),
+        QStringLiteral(
+            R"(SELECT rcd_ym,sum(rcd_footstep),sum(rcd_footstep)*100/sum(tgt_footstep) as stepr,sum(rcd_km),avg(rcd_weight), avg(bmi),avg(bfp) FROM "qvzelta:qvrecord" group by rcd_ym order by rcd_ym)"),
+        {{QStringLiteral("rcd_ym"), FieldKind::Text},
+         {QStringLiteral("SUM(rcd_footstep)"), FieldKind::Integer},
+         {QStringLiteral("stepr"), FieldKind::Integer},
+         {QStringLiteral("SUM(rcd_km)"), FieldKind::Decimal4},
+         {QStringLiteral("AVG(rcd_weight)"), FieldKind::Decimal4},
+         {QStringLiteral("AVG(bmi)"), FieldKind::Decimal4},
+         {QStringLiteral("AVG(bfp)"), FieldKind::Decimal4}}};
+    return q;
+}
+
+const NamedQuery& bestDays() {
+    static const NamedQuery q = overWalkRecords(
+        "qryFootstepBest",
+        R"(SELECT * FROM "qvzelta:qvrecord" order by rcd_footstep desc,rcd_date asc)");
+    return q;
+}
+
+const NamedQuery& worstDays() {
+    static const NamedQuery q = overWalkRecords(
+        "qryFootstepWorst",
+        R"(SELECT * FROM "qvzelta:qvrecord" order by rcd_footstep asc,rcd_date asc)");
+    return q;
+}
+
+const NamedQuery& challenges() {
+    static const NamedQuery q{
+        QStringLiteral("qryChallengeRecord"),
+        QStringLiteral(
+            R"(SELECT cha_count,min(rcd_date),max(rcd_date),sum(rcd_footstep),avg(rcd_pace),sum(rcd_km),avg(rcd_weight),avg(bmi),avg(bfp) FROM "qvzelta:qvrecord" group by cha_count order by cha_count)"),
+        {{QStringLiteral("cha_count"), FieldKind::Integer},
+         {QStringLiteral("MIN(rcd_date)"), FieldKind::DateTime},
+         {QStringLiteral("MAX(rcd_date)"), FieldKind::DateTime},
+         {QStringLiteral("SUM(rcd_footstep)"), FieldKind::Integer},
+         {QStringLiteral("AVG(rcd_pace)"), FieldKind::Integer},
+         {QStringLiteral("SUM(rcd_km)"), FieldKind::Decimal4},
+         {QStringLiteral("AVG(rcd_weight)"), FieldKind::Decimal4},
+         {QStringLiteral("AVG(bmi)"), FieldKind::Decimal4},
+         {QStringLiteral("AVG(bfp)"), FieldKind::Decimal4}}};
+    return q;
+}
+
+const NamedQuery& challengeSums() {
+    static const NamedQuery q{
+        QStringLiteral("qryNowSum"),
+        QStringLiteral(
+            R"(SELECT sum(rcd_footstep),sum(rcd_km) FROM "qvzelta:qvrecord" where cha_count=:cha_count)"),
+        {{QStringLiteral("SUM(rcd_footstep)"), FieldKind::Integer},
+         {QStringLiteral("SUM(rcd_km)"), FieldKind::Decimal4}}};
+    return q;
+}
+
+const NamedQuery& routeProgress() {
+    static const NamedQuery q{
+        QStringLiteral("qryStnNavi"),
+        QStringLiteral(
+            R"(SELECT stn_number,stn_name,distance,1 as pass FROM "qvzelta" where distance<=:NowKM union all SELECT stn_number,stn_name,distance,0 as pass from "qvzelta" where distance>:NowKM )"),
+        {{QStringLiteral("stn_number"), FieldKind::Integer},
+         {QStringLiteral("stn_name"), FieldKind::Text},
+         {QStringLiteral("distance"), FieldKind::Decimal4},
+         {QStringLiteral("pass"), FieldKind::Integer}}};
+    return q;
+}
+
+const NamedQuery& walkRecordInsert() {
+    static const NamedQuery q = withoutRows(
+        "walkRecordInsert",
+        R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_youbi,rcd_ym,rcd_footstep,tgt_footstep,footstep_rate,rcd_pace,rcd_km,rcd_heigh,rcd_weight,bmi,bfp,rcd_age,diary,rcd_date_time) VALUES (:cha_count,:rcd_date,:rcd_dateInt,:rcd_youbi,:rcd_ym,:rcd_footstep,:tgt_footstep,:footstep_rate,:rcd_pace,:rcd_km,:rcd_heigh,:rcd_weight,:bmi,:bfp,:rcd_age,:diary,:rcd_date_time))");
+    return q;
+}
+
+const NamedQuery& walkRecordUpdate() {
+    static const NamedQuery q = withoutRows(
+        "qryWalkRecordUpdate",
+        R"(update "qvzelta:qvrecord" set rcd_footstep=:step,tgt_footstep=:tstep,footstep_rate=:stepr,diary=:diary,rcd_km=:km,rcd_date_time=:datetime,rcd_pace=:pace,rcd_heigh=:heigh,rcd_age=:age where rcd_dateint=:dateint)");
+    return q;
+}
+
+const NamedQuery& weightUpdate() {
+    static const NamedQuery q = withoutRows(
+        "qryWeightUpdate",
+        R"(update "qvzelta:qvrecord" set rcd_weight=:weight,bmi=:bmi where rcd_dateint=:dateint)");
+    return q;
+}
+
+const NamedQuery& bfpUpdate() {
+    static const NamedQuery q = withoutRows(
+        "qryBFPUpdate", R"(update "qvzelta:qvrecord" set bfp=:bfp where rcd_dateint=:dateint)");
+    return q;
+}
+
+const NamedQuery& routeTable() {
+    static const NamedQuery q{QStringLiteral("tblRailroad"),
+                              QStringLiteral(R"(SELECT * FROM "qvzelta" ORDER BY rowid)"),
+                              columnsOf(schema::routeFields())};
+    return q;
+}
+
+const NamedQuery& profileTable() {
+    static const NamedQuery q = [] {
+        NamedQuery p{QStringLiteral("tblBasic"),
+                     QStringLiteral(R"(SELECT rowid AS row_id,* FROM "qvzelta:gbasic" ORDER BY rowid LIMIT 1)"),
+                     columnsOf(schema::profileFields())};
+        p.columns.push_back({QStringLiteral("row_id"), FieldKind::Integer});
+        return p;
+    }();
+    return q;
+}
+
+const NamedQuery& usageLogTable() {
+    static const NamedQuery q = [] {
+        NamedQuery p{QStringLiteral("tblProgSCount"),
+                     QStringLiteral(R"(SELECT *,rowid AS row_id FROM "qvzelta:gcount" ORDER BY rowid)"),
+                     columnsOf(schema::usageLogFields())};
+        p.columns.push_back({QStringLiteral("row_id"), FieldKind::Integer});
+        return p;
+    }();
+    return q;
+}
+
+const NamedQuery& profileSave() {
+    static const NamedQuery q = withoutRows(
+        "profileSave",
+        R"(UPDATE "qvzelta:gbasic" SET bsc_name=:bsc_name,bsc_birthday=:bsc_birthday,bsc_heigh=:bsc_heigh,bsc_weight=:bsc_weight,bsc_pace=:bsc_pace,tgt_footstep=:tgt_footstep,bsc_date_time=:bsc_date_time,tgt_km=:tgt_km,cha_footstep=:cha_footstep,use_weight=:use_weight,use_bfp=:use_bfp WHERE rowid=:row_id)");
+    return q;
+}
+
+const NamedQuery& challengeAdvance() {
+    static const NamedQuery q = withoutRows(
+        "challengeAdvance", R"(UPDATE "qvzelta:gbasic" SET cha_count=:cha_count WHERE rowid=:row_id)");
+    return q;
+}
+
+const NamedQuery& usageLogStart() {
+    static const NamedQuery q = withoutRows(
+        "usageLogStart", R"(INSERT INTO "qvzelta:gcount" (START_DATE_TIME) VALUES (:start_date_time))");
+    return q;
+}
+
+const NamedQuery& usageLogEnd() {
+    static const NamedQuery q = withoutRows(
+        "usageLogEnd",
+        R"(UPDATE "qvzelta:gcount" SET END_DATE_TIME=:end_date_time,INPUT_TIME=:input_time WHERE rowid=:row_id)");
+    return q;
+}
+
+const NamedQuery& tableExists() {
+    static const NamedQuery q{
+        QStringLiteral("tableExists"),
+        QStringLiteral(R"(SELECT count(*) AS found FROM sqlite_master WHERE type='table' AND name=:name)"),
+        {{QStringLiteral("found"), FieldKind::Integer}}};
+    return q;
+}
+
+const NamedQuery& routeInsert() {
+    static const NamedQuery q = withoutRows(
+        "routeInsert",
+        R"(INSERT INTO "qvzelta" (stn_number,stn_name,stn_read,distance,during_distance,prefecture,stn_address,company_name,line_name) VALUES (:stn_number,:stn_name,:stn_read,:distance,:during_distance,:prefecture,:stn_address,:company_name,:line_name))");
+    return q;
+}
+
+const NamedQuery& profileInsert() {
+    static const NamedQuery q = withoutRows(
+        "profileInsert",
+        R"(INSERT INTO "qvzelta:gbasic" (bsc_name,bsc_birthday,bsc_heigh,bsc_weight,bsc_pace,tgt_footstep,bsc_date_time,tgt_km,cha_footstep,use_weight,use_bfp,cha_count) VALUES (:bsc_name,:bsc_birthday,:bsc_heigh,:bsc_weight,:bsc_pace,:tgt_footstep,:bsc_date_time,:tgt_km,:cha_footstep,:use_weight,:use_bfp,:cha_count))");
+    return q;
+}
+
+}  // namespace queries

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+#include "store/decimal4.h"
+#include "store/textforms.h"
+
+// Every SQL statement the program runs, each with its fixed text, its named parameters and
+// the kinds of its result columns. Nothing else in the program writes SQL.
+struct ResultColumn {
+    QString name;
+    FieldKind kind;
+};
+
+struct NamedQuery {
+    QString name;
+    QString text;
+    std::vector<ResultColumn> columns;  // result columns, found by name without regard to case
+
+    // The kind of a result column; names are compared trimmed and without regard to case.
+    FieldKind kindOf(const QString& columnName) const;
+};
+
+// A named parameter's value in its storage form.
+struct Param {
+    Param(QString n, int v) : name(std::move(n)), value(v) {}
+    Param(QString n, qint64 v) : name(std::move(n)), value(v) {}
+    Param(QString n, Decimal4 v) : name(std::move(n)), value(qint64{v.count()}) {}
+    Param(QString n, const QString& v) : name(std::move(n)), value(v) {}
+    Param(QString n, const QDateTime& v);
+    Param(QString n, const QDate& v);
+    template <typename T>
+    Param(QString n, const std::optional<T>& v) : name(std::move(n)) {
+        if (v) value = Param(name, *v).value;
+    }
+
+    QString name;  // without the colon
+    QVariant value;
+};
+using Params = std::vector<Param>;
+
+namespace queries {
+// Display and lookup statements.
+const NamedQuery& dayRecord();         // qryInputDate
+const NamedQuery& history();           // qryqvrecordSort
+const NamedQuery& currentChallenge();  // qryNowChaSort
+const NamedQuery& months();            // qryYMsort
+const NamedQuery& bestDays();          // qryFootstepBest
+const NamedQuery& worstDays();         // qryFootstepWorst
+const NamedQuery& challenges();        // qryChallengeRecord
+const NamedQuery& challengeSums();     // qryNowSum
+const NamedQuery& routeProgress();     // qryStnNavi
+
+// Walk-record changes.
+const NamedQuery& walkRecordInsert();
+const NamedQuery& walkRecordUpdate();  // qryWalkRecordUpdate
+const NamedQuery& weightUpdate();      // qryWeightUpdate
+const NamedQuery& bfpUpdate();         // qryBFPUpdate
+
+// Tables read as a whole.
+const NamedQuery& routeTable();    // tblRailroad
+const NamedQuery& profileTable();  // tblBasic, the single profile row
+const NamedQuery& usageLogTable(); // tblProgSCount
+
+// Profile and usage-log changes.
+const NamedQuery& profileSave();
+const NamedQuery& challengeAdvance();
+const NamedQuery& usageLogStart();
+const NamedQuery& usageLogEnd();
+
+// Checks and set-up of a database file.
+const NamedQuery& tableExists();
+const NamedQuery& routeInsert();
+const NamedQuery& profileInsert();
+}  // namespace queries

@@ -1,0 +1,137 @@
+#include "store/queryresult.h"
+
+#include <QSqlRecord>
+#include <algorithm>
+
+#include "store/apperror.h"
+
+namespace {
+constexpr int kPageSize = 256;
+constexpr std::size_t kMaxCachedPages = 64;
+}  // namespace
+
+QueryResult::QueryResult(Database& db, const NamedQuery& query, QObject* parent)
+    : QObject(parent),
+      db_(db),
+      query_(query),
+      pageText_(QStringLiteral("SELECT * FROM (%1) LIMIT :zz_limit OFFSET :zz_offset").arg(query.text)),
+      countText_(QStringLiteral("SELECT count(*) FROM (%1)").arg(query.text)) {}
+
+void QueryResult::close() {
+    open_ = false;
+    rowCount_ = 0;
+    current_ = -1;
+    pages_.clear();
+}
+
+void QueryResult::open(const Params& params) {
+    close();
+    params_ = params;
+    // The first page also tells the column names; only a full first page needs a count.
+    Params pageParams = params_;
+    pageParams.emplace_back(QStringLiteral("zz_limit"), kPageSize);
+    pageParams.emplace_back(QStringLiteral("zz_offset"), 0);
+    QSqlQuery& q = db_.run(pageText_, pageParams);
+    const QSqlRecord record = q.record();
+    columnNames_.clear();
+    columnKinds_.clear();
+    for (int c = 0; c < record.count(); ++c) {
+        columnNames_.push_back(record.fieldName(c).trimmed());
+        columnKinds_.push_back(query_.kindOf(columnNames_.back()));
+    }
+    std::vector<Row> firstPage;
+    while (q.next()) {
+        Row r(columnNames_.size());
+        for (int c = 0; c < record.count(); ++c) r[c] = q.value(c);
+        firstPage.push_back(std::move(r));
+    }
+    q.finish();
+    if (firstPage.size() < static_cast<std::size_t>(kPageSize)) {
+        rowCount_ = static_cast<int>(firstPage.size());
+    } else {
+        QSqlQuery& count = db_.run(countText_, params_);
+        rowCount_ = count.next() ? count.value(0).toInt() : 0;
+        count.finish();
+    }
+    pages_.emplace(0, std::move(firstPage));
+    open_ = true;
+    current_ = rowCount_ > 0 ? 0 : -1;
+    emit reopened();
+    emit currentRowChanged(current_);
+}
+
+int QueryResult::columnIndex(const QString& name) const {
+    const QString wanted = name.trimmed();
+    for (std::size_t c = 0; c < columnNames_.size(); ++c)
+        if (columnNames_[c].compare(wanted, Qt::CaseInsensitive) == 0) return static_cast<int>(c);
+    return -1;
+}
+
+void QueryResult::fetchPage(int page) const {
+    if (pages_.size() >= kMaxCachedPages) pages_.clear();
+    Params pageParams = params_;
+    pageParams.emplace_back(QStringLiteral("zz_limit"), kPageSize);
+    pageParams.emplace_back(QStringLiteral("zz_offset"), page * kPageSize);
+    QSqlQuery& q = db_.run(pageText_, pageParams);
+    std::vector<Row> rows;
+    rows.reserve(kPageSize);
+    const int columns = columnCount();
+    while (q.next()) {
+        Row r(columns);
+        for (int c = 0; c < columns; ++c) r[c] = q.value(c);
+        rows.push_back(std::move(r));
+    }
+    q.finish();
+    pages_[page] = std::move(rows);
+}
+
+const QueryResult::Row& QueryResult::row(int index) const {
+    const int page = index / kPageSize;
+    auto it = pages_.find(page);
+    if (it == pages_.end()) {
+        fetchPage(page);
+        it = pages_.find(page);
+    }
+    const auto offset = static_cast<std::size_t>(index % kPageSize);
+    static const Row kEmpty;
+    return offset < it->second.size() ? it->second[offset] : kEmpty;
+}
+
+QVariant QueryResult::value(int rowIndex, int column) const {
+    if (!open_ || rowIndex < 0 || rowIndex >= rowCount_ || column < 0 || column >= columnCount())
+        return {};
+    const Row& r = row(rowIndex);
+    return static_cast<std::size_t>(column) < r.size() ? r[column] : QVariant();
+}
+
+QString QueryResult::text(int rowIndex, int column) const {
+    if (column < 0 || column >= columnCount()) return {};
+    return textforms::textOf(columnKinds_[column], value(rowIndex, column));
+}
+
+QString QueryResult::text(int rowIndex, const QString& columnName) const {
+    const int column = columnIndex(columnName);
+    if (open_ && column < 0)
+        throw AppError(QStringLiteral("フィールド '%1' が見つかりません").arg(columnName));
+    return text(rowIndex, column);
+}
+
+QString QueryResult::currentText(const QString& columnName) const {
+    return text(current_, columnName);
+}
+
+void QueryResult::setCurrent(int r) {
+    if (r == current_) return;
+    current_ = r;
+    emit currentRowChanged(current_);
+}
+
+void QueryResult::first() { setCurrent(rowCount_ > 0 ? 0 : -1); }
+void QueryResult::next() {
+    if (current_ + 1 < rowCount_) setCurrent(current_ + 1);
+}
+void QueryResult::last() { setCurrent(rowCount_ - 1); }
+void QueryResult::moveTo(int r) {
+    if (rowCount_ == 0) return setCurrent(-1);
+    setCurrent(std::clamp(r, 0, rowCount_ - 1));
+}

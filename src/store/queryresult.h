@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <unordered_map>
+#include <vector>
+
+#include "store/database.h"
+
+// The open result of a named query, with a current row. Rows are fetched from the database a
+// page at a time, only when someone asks for them, and are turned into text only on request,
+// so a view shows a screenful of a large result without reading the rest.
+class QueryResult : public QObject {
+    Q_OBJECT
+public:
+    QueryResult(Database& db, const NamedQuery& query, QObject* parent = nullptr);
+
+    const NamedQuery& query() const { return query_; }
+
+    // Close, set the parameters, run; the current row becomes the first row.
+    void open(const Params& params = {});
+    void close();
+    bool isOpen() const { return open_; }
+
+    int rowCount() const { return rowCount_; }
+    int columnCount() const { return static_cast<int>(columnNames_.size()); }
+    // Trimmed, as SQLite reports it; " avg(bmi)" reads as "avg(bmi)".
+    const QString& columnName(int column) const { return columnNames_[column]; }
+    // Case-insensitive; -1 when the result has no such column.
+    int columnIndex(const QString& name) const;
+    FieldKind columnKind(int column) const { return columnKinds_[column]; }
+
+    QVariant value(int row, int column) const;
+    QString text(int row, int column) const;
+    // Text of a column by name; throws AppError when the result has no such column.
+    QString text(int row, const QString& columnName) const;
+
+    // Current row: -1 when the result is empty or closed.
+    int currentRow() const { return current_; }
+    QString currentText(const QString& columnName) const;
+    void first();
+    void next();  // stays on the last row
+    void last();
+    void moveTo(int row);  // clamped to the rows
+    bool isLast() const { return current_ >= rowCount_ - 1; }
+
+signals:
+    void reopened();
+    void currentRowChanged(int row);
+
+private:
+    using Row = std::vector<QVariant>;
+    const Row& row(int index) const;
+    void fetchPage(int page) const;
+    void setCurrent(int row);
+
+    Database& db_;
+    const NamedQuery& query_;
+    QString pageText_;
+    QString countText_;
+    Params params_;
+    bool open_ = false;
+    int rowCount_ = 0;
+    int current_ = -1;
+    std::vector<QString> columnNames_;
+    std::vector<FieldKind> columnKinds_;
+    mutable std::unordered_map<int, std::vector<Row>> pages_;
+};

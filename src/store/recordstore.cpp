@@ -1,0 +1,135 @@
+#include "store/recordstore.h"
+
+#include <QDir>
+
+#include "store/apperror.h"
+#include "store/schema.h"
+
+RecordStore::RecordStore(const QString& folder, QObject* parent)
+    : QObject(parent),
+      db_(Database::openExisting(QDir(folder).filePath(QString::fromLatin1(schema::kDatabaseFileName)))) {
+    usageLog_ = make(queries::usageLogTable());
+    route_ = make(queries::routeTable());
+    profile_ = make(queries::profileTable());
+    dayRecord_ = make(queries::dayRecord());
+    history_ = make(queries::history());
+    currentChallenge_ = make(queries::currentChallenge());
+    months_ = make(queries::months());
+    best_ = make(queries::bestDays());
+    worst_ = make(queries::worstDays());
+    challenges_ = make(queries::challenges());
+    sums_ = make(queries::challengeSums());
+    routeProgress_ = make(queries::routeProgress());
+
+    usageLog_->open();
+    route_->open();
+    profile_->open();
+    if (profile_->rowCount() == 0)
+        throw AppError(QStringLiteral("基礎データ (\"%1\") に行がありません")
+                           .arg(QString::fromLatin1(schema::kProfileTable)));
+}
+
+RecordStore::~RecordStore() {
+    // The results refer to the database; they go first.
+    const auto children = findChildren<QueryResult*>(Qt::FindDirectChildrenOnly);
+    qDeleteAll(children);
+}
+
+QueryResult* RecordStore::make(const NamedQuery& query) {
+    return new QueryResult(*db_, query, this);  // owned by this store
+}
+
+qint64 RecordStore::profileRowId() const {
+    return profile_->value(profile_->currentRow(), profile_->columnIndex(QStringLiteral("row_id")))
+        .toLongLong();
+}
+
+qint64 RecordStore::appendRunStart(const QDateTime& start) {
+    const qint64 id = db_->insert(queries::usageLogStart(), {Param(QStringLiteral("start_date_time"), start)});
+    usageLog_->open();
+    usageLog_->last();
+    return id;
+}
+
+void RecordStore::completeRun(qint64 rowId, const QDateTime& end, qint64 lengthSeconds) {
+    db_->execute(queries::usageLogEnd(), {Param(QStringLiteral("end_date_time"), end),
+                                          Param(QStringLiteral("input_time"), lengthSeconds),
+                                          Param(QStringLiteral("row_id"), rowId)});
+    usageLog_->open();
+    usageLog_->last();
+}
+
+void RecordStore::insertWalkRecord(const WalkRecordWrite& r) {
+    Transaction tx(*db_);
+    db_->execute(queries::walkRecordInsert(),
+                 {Param(QStringLiteral("cha_count"), r.chaCount),
+                  Param(QStringLiteral("rcd_date"), r.date),
+                  Param(QStringLiteral("rcd_dateInt"), r.dateInt),
+                  Param(QStringLiteral("rcd_youbi"), r.youbi),
+                  Param(QStringLiteral("rcd_ym"), r.ym),
+                  Param(QStringLiteral("rcd_footstep"), r.footstep),
+                  Param(QStringLiteral("tgt_footstep"), r.targetFootstep),
+                  Param(QStringLiteral("footstep_rate"), r.footstepRate),
+                  Param(QStringLiteral("rcd_pace"), r.pace),
+                  Param(QStringLiteral("rcd_km"), r.km),
+                  Param(QStringLiteral("rcd_heigh"), r.heigh),
+                  Param(QStringLiteral("rcd_weight"), r.weight),
+                  Param(QStringLiteral("bmi"), r.bmi),
+                  Param(QStringLiteral("bfp"), r.bfp),
+                  Param(QStringLiteral("rcd_age"), r.age),
+                  Param(QStringLiteral("diary"), r.diary),
+                  Param(QStringLiteral("rcd_date_time"), r.registeredAt)});
+    tx.commit();
+}
+
+void RecordStore::updateWalkRecord(const WalkRecordWrite& r) {
+    Transaction tx(*db_);
+    db_->execute(queries::walkRecordUpdate(),
+                 {Param(QStringLiteral("step"), r.footstep),
+                  Param(QStringLiteral("tstep"), r.targetFootstep),
+                  Param(QStringLiteral("stepr"), r.footstepRate),
+                  Param(QStringLiteral("diary"), r.diary),
+                  Param(QStringLiteral("km"), r.km),
+                  Param(QStringLiteral("datetime"), r.registeredAt),
+                  Param(QStringLiteral("pace"), r.pace),
+                  Param(QStringLiteral("heigh"), r.heigh),
+                  Param(QStringLiteral("age"), r.age),
+                  Param(QStringLiteral("dateint"), r.dateInt)});
+    if (r.weight) {
+        db_->execute(queries::weightUpdate(), {Param(QStringLiteral("weight"), r.weight),
+                                               Param(QStringLiteral("bmi"), r.bmi),
+                                               Param(QStringLiteral("dateint"), r.dateInt)});
+    }
+    if (r.bfp) {
+        db_->execute(queries::bfpUpdate(), {Param(QStringLiteral("bfp"), r.bfp),
+                                            Param(QStringLiteral("dateint"), r.dateInt)});
+    }
+    tx.commit();
+}
+
+void RecordStore::saveProfile(const ProfileWrite& p) {
+    Transaction tx(*db_);
+    db_->execute(queries::profileSave(),
+                 {Param(QStringLiteral("bsc_name"), p.name),
+                  Param(QStringLiteral("bsc_birthday"), p.birthday),
+                  Param(QStringLiteral("bsc_heigh"), p.heigh),
+                  Param(QStringLiteral("bsc_weight"), p.weight),
+                  Param(QStringLiteral("bsc_pace"), p.pace),
+                  Param(QStringLiteral("tgt_footstep"), p.targetFootstep),
+                  Param(QStringLiteral("bsc_date_time"), p.savedAt),
+                  Param(QStringLiteral("tgt_km"), p.targetKm),
+                  Param(QStringLiteral("cha_footstep"), p.challengeFootstep),
+                  Param(QStringLiteral("use_weight"), p.useWeight),
+                  Param(QStringLiteral("use_bfp"), p.useBfp),
+                  Param(QStringLiteral("row_id"), profileRowId())});
+    tx.commit();
+    profile_->open();
+}
+
+void RecordStore::setChallengeCount(int chaCount) {
+    Transaction tx(*db_);
+    db_->execute(queries::challengeAdvance(), {Param(QStringLiteral("cha_count"), chaCount),
+                                               Param(QStringLiteral("row_id"), profileRowId())});
+    tx.commit();
+    profile_->open();
+}

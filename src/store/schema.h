@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <span>
+
+#include "store/textforms.h"
+
+// The four tables of the database file and their fields, in one place.
+namespace schema {
+
+inline constexpr auto kDatabaseFileName = "qvzelta.nx1";
+
+// Tables nested in the route table are addressed as "root:nested".
+inline constexpr auto kRouteTable = "qvzelta";
+inline constexpr auto kWalkRecordTable = "qvzelta:qvrecord";
+inline constexpr auto kProfileTable = "qvzelta:gbasic";
+inline constexpr auto kUsageLogTable = "qvzelta:gcount";
+
+struct Field {
+    const char* name;
+    FieldKind kind;
+};
+
+std::span<const Field> routeFields();
+// The seventeen walk-record fields in their fixed order.
+std::span<const Field> walkRecordFields();
+std::span<const Field> profileFields();
+std::span<const Field> usageLogFields();
+
+// The tables in the order the program opens them: usage log, route, walk records, profile.
+QStringList tablesInOpeningOrder();
+
+// Statements that create an empty database with every table and index.
+QStringList createStatements();
+
+}  // namespace schema

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+// How values are kept in the database and how they read as text. The forms are fixed and
+// never follow the machine's locale.
+enum class FieldKind {
+    Integer,   // stored as integer; an average arrives as real and is cut toward zero
+    Decimal4,  // stored as an integer count of ten-thousandths; an average is rounded half to even
+    DateTime,  // stored as "yyyy-MM-dd HH:mm:ss"
+    Text,
+    Duration,  // length of a run, stored as whole seconds
+};
+
+namespace textforms {
+// "yyyy/MM/dd"
+QString dateText(const QDate& date);
+// "yyyy/MM/dd", then " H:mm:ss" unless the time is exactly midnight.
+QString dateTimeText(const QDateTime& moment);
+// The storage form of a date-time.
+QString isoText(const QDateTime& moment);
+QDateTime fromIsoText(const QString& text);
+// "H:mm:ss", hours may pass 24.
+QString durationText(qint64 seconds);
+// The text form of a stored value of the given kind; a null value reads as empty text.
+QString textOf(FieldKind kind, const QVariant& stored);
+}  // namespace textforms

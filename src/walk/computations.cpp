@@ -1,0 +1,51 @@
+#include "walk/computations.h"
+
+#include "store/apperror.h"
+
+namespace walkcalc {
+
+namespace {
+using Ext = long double;
+
+Ext divide(Ext dividend, Ext divisor) {
+    if (divisor == 0) throw dividend == 0 ? errors::invalidOperation() : errors::divisionByZero();
+    return dividend / divisor;
+}
+}  // namespace
+
+Decimal4 footstepRate(int steps, int target) {
+    const std::int64_t product = std::int64_t{steps} * 100;
+    return Decimal4::fromExtendedCount(divide(static_cast<Ext>(product), target) * 10000);
+}
+
+Decimal4 distanceKm(int steps, int stride) {
+    const std::int64_t product = std::int64_t{steps} * stride;
+    return Decimal4::fromExtendedCount(divide(static_cast<Ext>(product), 100000) * 10000);
+}
+
+Decimal4 bmi(Decimal4 weight, Decimal4 height) {
+    const Ext w = static_cast<Ext>(weight.count()) * 10000;
+    const Ext h = static_cast<Ext>(height.count());
+    return Decimal4::fromExtendedCount(divide(divide(w, h), h) * 100000000);
+}
+
+Decimal4 targetKm(int stride, int target) {
+    const std::int64_t product = std::int64_t{stride} * target;
+    return Decimal4::fromExtendedCount(divide(static_cast<Ext>(product), 100000) * 10000);
+}
+
+Decimal4 wholeRouteSteps(int stride) {
+    return Decimal4::fromExtendedCount(divide(kRouteLengthCm, stride) * 10000);
+}
+
+Decimal4 remainingSteps(int stride, Decimal4 walkedSteps) {
+    const Ext whole = divide(kRouteLengthCm, stride) * 10000;
+    return Decimal4::fromExtendedCount(whole - static_cast<Ext>(walkedSteps.count()));
+}
+
+Decimal4 progressPercent(Decimal4 walkedKm, Decimal4 routeLength) {
+    const Ext scaled = static_cast<Ext>(walkedKm.count()) * 100;
+    return Decimal4::fromExtendedCount(divide(scaled, static_cast<Ext>(routeLength.count())) * 10000);
+}
+
+}  // namespace walkcalc

@@ -1,0 +1,47 @@
+#include "walk/registration.h"
+
+#include "store/apperror.h"
+#include "store/conversions.h"
+#include "walk/computations.h"
+#include "walk/dates.h"
+
+std::optional<QString> registrationEmptinessMessage(const RegistrationInputs& in) {
+    if (in.footstep.isEmpty()) return QStringLiteral("歩数が入力されていません。");
+    if (conv::toInt(in.useWeight) == 1 && in.weight.isEmpty())
+        return QStringLiteral("体重が入力されていません。");
+    if (conv::toInt(in.useBfp) == 1 && in.bfp.isEmpty())
+        return QStringLiteral("体脂肪率が入力されていません。");
+    return std::nullopt;
+}
+
+bool registrationUpdatesRecord(const RegistrationInputs& in) { return in.loadedDateInt == in.dateInt; }
+
+WalkRecordWrite buildWalkRecord(const RegistrationInputs& in) {
+    const bool update = registrationUpdatesRecord(in);
+    WalkRecordWrite r;
+    if (!update) {
+        r.chaCount = conv::toInt(in.profileChaCount);
+        r.date = conv::toDate(in.dateText);
+    }
+    r.dateInt = conv::toInt(update ? in.loadedDateInt : in.dateInt);
+    // A record's date and its key must describe the same day.
+    if (!update && CalcDateInt(in.dateText) != r.dateInt)
+        throw AppError(QStringLiteral("登録日 '%1' と日付キー '%2' が一致しません").arg(in.dateText, in.dateInt));
+    r.youbi = in.youbi;
+    r.ym = in.ym;
+    r.footstep = conv::toInt(in.footstep);
+    r.targetFootstep = conv::toInt(in.targetFootstep);
+    r.footstepRate = walkcalc::footstepRate(r.footstep, r.targetFootstep);
+    r.pace = conv::toInt(in.pace);
+    r.km = walkcalc::distanceKm(r.footstep, r.pace);
+    r.heigh = conv::toDecimal4(in.heigh);
+    r.age = conv::toInt(in.age);
+    r.diary = in.diary;
+    r.registeredAt = in.now;
+    if (conv::toInt(in.useWeight) == 1) {
+        r.weight = conv::toDecimal4(in.weight);
+        r.bmi = walkcalc::bmi(*r.weight, r.heigh);
+    }
+    if (conv::toInt(in.useBfp) == 1) r.bfp = conv::toDecimal4(in.bfp);
+    return r;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDateTime>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/clock.h"
+#include "app/prompter.h"
+
+// A temporary folder holding a fresh copy of the shipped database.
+class TestFolder {
+public:
+    TestFolder();
+    QString path() const { return dir_.path(); }
+    QString databasePath() const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+class FakeClock final : public Clock {
+public:
+    explicit FakeClock(QDateTime now) : now_(std::move(now)) {}
+    QDateTime now() const override { return now_; }
+    void set(const QDateTime& now) { now_ = now; }
+    void advanceSeconds(qint64 s) { now_ = now_.addSecs(s); }
+
+private:
+    QDateTime now_;
+};
+
+class RecordingPrompter final : public Prompter {
+public:
+    void message(const QString& text) override { messages << text; }
+    void error(const QString& text) override { errors << errorBoxText(text); }
+    QStringList messages;
+    QStringList errors;
+};
+
+// Runs one SQL statement on a database file outside the program, for arranging fixtures and
+// checking what was stored. Returns the first column of every row as text.
+QStringList sqlOn(const QString& databasePath, const QString& statement);
