@@ -46,11 +46,15 @@ std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
     if (!db.open()) throw fileError(filePath, db.lastError().text());
 
     for (const QString& table : schema::tablesInOpeningOrder()) {
-        QSqlQuery& q = self->run(queries::tableExists().text, {Param(QStringLiteral("name"), table)});
-        if (!q.next() || q.value(0).toInt() == 0) {
-            throw fileError(filePath, QStringLiteral("テーブル \"%1\" がありません").arg(table));
+        bool found = false;
+        try {
+            QSqlQuery& q = self->run(queries::tableExists().text, {Param(QStringLiteral("name"), table)});
+            found = q.next() && q.value(0).toInt() > 0;
+            q.finish();
+        } catch (const AppError& e) {
+            throw fileError(filePath, e.message());  // not a database, or unreadable
         }
-        q.finish();
+        if (!found) throw fileError(filePath, QStringLiteral("テーブル \"%1\" がありません").arg(table));
     }
     // Write-ahead log with a full sync at every commit: after a power loss the file holds every
     // committed registration and nothing of an unfinished one, and readers never block writers.

@@ -1,0 +1,247 @@
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include "store/apperror.h"
+#include "store/recordstore.h"
+#include "store/viewrefresh.h"
+#include "support/fixtures.h"
+
+namespace {
+WalkRecordWrite day(int chaCount, QDate date, int steps, int target = 10000) {
+    WalkRecordWrite r;
+    r.chaCount = chaCount;
+    r.date = date;
+    r.dateInt = date.year() * 10000 + date.month() * 100 + date.day();
+    r.youbi = QStringLiteral("日");
+    r.ym = date.toString(QStringLiteral("yyyy/MM"));
+    r.footstep = steps;
+    r.targetFootstep = target;
+    r.pace = 70;
+    r.km = Decimal4::fromCount(std::int64_t{steps} * 7);
+    r.heigh = Decimal4::fromInteger(170);
+    r.age = 39;
+    r.registeredAt = QDateTime(date, QTime(21, 21, 18));
+    return r;
+}
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+QStringList column(QueryResult& result, const QString& name) {
+    QStringList texts;
+    for (int row = 0; row < result.rowCount(); ++row) texts << result.text(row, name);
+    return texts;
+}
+}  // namespace
+
+class TestStore : public QObject {
+    Q_OBJECT
+private slots:
+    void refusesWhatIsNotItsDatabase_data() {
+        QTest::addColumn<QString>("arrange");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("missing file") << "remove" << "ファイルが見つかりません";
+        QTest::newRow("not a database") << "garbage" << "データベースの操作に失敗しました";
+        QTest::newRow("missing table") << "drop" << "テーブル \"qvzelta:gcount\" がありません";
+    }
+    void refusesWhatIsNotItsDatabase() {
+        QFETCH(QString, arrange);
+        QFETCH(QString, cause);
+        TestFolder folder;
+        if (arrange == u"remove") QFile::remove(folder.databasePath());
+        if (arrange == u"garbage") {
+            QFile f(folder.databasePath());
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(QByteArray(4096, 'x'));
+        }
+        if (arrange == u"drop") sqlOn(folder.databasePath(), R"(DROP TABLE "qvzelta:gcount")");
+        const QByteArray before = contents(folder.databasePath());
+        try {
+            RecordStore store(folder.path());
+            QFAIL("opened");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains(folder.databasePath()), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(cause), qPrintable(e.message()));
+        }
+        QCOMPARE(QFile::exists(folder.databasePath()), arrange != u"remove");
+        QCOMPARE(contents(folder.databasePath()), before);
+    }
+
+    void emptyStoreGivesEmptyResults() {
+        TestFolder folder;
+        RecordStore store(folder.path());
+        refreshAllViews(store, 1);
+        for (QueryResult* r : {&store.qryqvrecordSort(), &store.qryNowChaSort(), &store.qryYMsort(),
+                               &store.qryFootstepBest(), &store.qryFootstepWorst(), &store.qryChallengeRecord()}) {
+            QCOMPARE(r->rowCount(), 0);
+            QCOMPARE(r->currentRow(), -1);
+        }
+        store.qryNowSum().open({Param(QStringLiteral("cha_count"), 1)});
+        QCOMPARE(store.qryNowSum().rowCount(), 1);
+        QCOMPARE(store.qryNowSum().currentText(QStringLiteral("sum(rcd_footstep)")), QString());
+        QCOMPARE(store.qryNowSum().currentText(QStringLiteral("SUM(rcd_km)")), QString());
+        store.qryInputDate().open({Param(QStringLiteral("dateint"), 20090726)});
+        QCOMPARE(store.qryInputDate().currentText(QStringLiteral("rcd_footstep")), QString());
+    }
+
+    void displayQueriesOrderAndGroup() {
+        TestFolder folder;
+        RecordStore store(folder.path());
+        store.insertWalkRecord(day(1, QDate(2009, 7, 2), 9000));
+        store.insertWalkRecord(day(1, QDate(2009, 7, 1), 8000));
+        store.insertWalkRecord(day(2, QDate(2009, 8, 3), 8000));
+        WalkRecordWrite weighed = day(2, QDate(2009, 8, 4), 500);
+        weighed.weight = Decimal4::fromInteger(65);
+        weighed.bmi = Decimal4::fromCount(224913);
+        store.insertWalkRecord(weighed);
+        refreshAllViews(store, 2);
+
+        QCOMPARE(column(store.qryqvrecordSort(), "rcd_date"),
+                 QStringList({"2009/07/01", "2009/07/02", "2009/08/03", "2009/08/04"}));
+        QCOMPARE(store.qryqvrecordSort().currentRow(), 3);
+        QCOMPARE(column(store.qryNowChaSort(), "rcd_dateInt"), QStringList({"20090803", "20090804"}));
+        // Equal steps: earliest first, in both orders.
+        QCOMPARE(column(store.qryFootstepBest(), "rcd_dateint"),
+                 QStringList({"20090702", "20090701", "20090803", "20090804"}));
+        QCOMPARE(column(store.qryFootstepWorst(), "rcd_dateint"),
+                 QStringList({"20090804", "20090701", "20090803", "20090702"}));
+
+        QueryResult& months = store.qryYMsort();
+        QCOMPARE(column(months, "rcd_ym"), QStringList({"2009/07", "2009/08"}));
+        QCOMPARE(months.text(0, "SUM(rcd_footstep)"), QStringLiteral("17000"));
+        QCOMPARE(months.text(0, "stepr"), QStringLiteral("85"));
+        QCOMPARE(months.text(0, "sum(RCD_KM)"), QStringLiteral("11.9"));
+        QCOMPARE(months.text(0, "AVG(bmi)"), QString());
+        QCOMPARE(months.text(1, "AVG(bmi)"), QStringLiteral("22.4913"));  // days without weight left out
+        QCOMPARE(months.text(1, "avg(rcd_weight)"), QStringLiteral("65"));
+
+        QueryResult& challenges = store.qryChallengeRecord();
+        QCOMPARE(challenges.rowCount(), 2);
+        QCOMPARE(challenges.currentRow(), 1);
+        QCOMPARE(challenges.text(0, "MIN(rcd_date)"), QStringLiteral("2009/07/01"));
+        QCOMPARE(challenges.text(0, "MAX(rcd_date)"), QStringLiteral("2009/07/02"));
+        QCOMPARE(challenges.text(1, "SUM(rcd_footstep)"), QStringLiteral("8500"));
+        QCOMPARE(challenges.text(1, "AVG(rcd_pace)"), QStringLiteral("70"));
+
+        store.qryInputDate().open({Param(QStringLiteral("dateint"), 20090701)});
+        QCOMPARE(store.qryInputDate().currentText("RCD_DATE_TIME"), QStringLiteral("2009/07/01 21:21:18"));
+        QCOMPARE(store.qryInputDate().currentText("rcd_weight"), QString());
+    }
+
+    void monthWithZeroTargetsStillOpens() {
+        TestFolder folder;
+        RecordStore store(folder.path());
+        store.insertWalkRecord(day(1, QDate(2009, 7, 1), 8000, 0));
+        store.insertWalkRecord(day(1, QDate(2009, 8, 1), 8000, 10000));
+        store.qryYMsort().open();
+        QCOMPARE(column(store.qryYMsort(), "stepr"), QStringList({"", "80"}));
+    }
+
+    void routeProgressMarksPassedPoints_data() {
+        QTest::addColumn<QString>("nowKm");
+        QTest::addColumn<int>("passed");
+        QTest::newRow("at the start") << "0" << 1;
+        QTest::newRow("on the second point") << "7.6" << 2;
+        QTest::newRow("just short of it") << "7.5999" << 1;
+        QTest::newRow("at the goal") << "536" << 69;
+        QTest::newRow("beyond the goal") << "600" << 69;
+    }
+    void routeProgressMarksPassedPoints() {
+        QFETCH(QString, nowKm);
+        QFETCH(int, passed);
+        TestFolder folder;
+        RecordStore store(folder.path());
+        QueryResult& r = store.qryStnNavi();
+        r.open({Param(QStringLiteral("NowKM"), *Decimal4::parse(nowKm))});
+        QCOMPARE(r.rowCount(), 69);
+        QStringList numbers = column(r, "stn_number");
+        numbers.removeDuplicates();
+        QCOMPARE(numbers.size(), 69);
+        const QStringList pass = column(r, "pass");
+        QCOMPARE(pass.count("1"), passed);
+        for (int row = 0; row < 69; ++row) QCOMPARE(pass[row], row < passed ? "1" : "0");
+        QCOMPARE(r.text(0, "stn_name"), QStringLiteral("東京IC"));
+    }
+
+    void largeResultsAreReadInPages() {
+        TestFolder folder;
+        QStringList values;
+        const QDate first(2000, 1, 1);
+        for (int i = 0; i < 1000; ++i) {
+            const QDate d = first.addDays(i);
+            values << QStringLiteral("(1,'%1 00:00:00',%2,'x','%3',%4,8000,0,70,0,0,'','%1 00:00:00')")
+                          .arg(d.toString("yyyy-MM-dd"))
+                          .arg(d.year() * 10000 + d.month() * 100 + d.day())
+                          .arg(d.toString("yyyy/MM"))
+                          .arg(i % 7);
+        }
+        sqlOn(folder.databasePath(),
+              R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_youbi,rcd_ym,rcd_footstep,tgt_footstep,footstep_rate,rcd_pace,rcd_km,rcd_heigh,diary,rcd_date_time) VALUES )" +
+                  values.join(','));
+        RecordStore store(folder.path());
+        refreshAllViews(store, 1);
+        QueryResult& history = store.qryqvrecordSort();
+        QCOMPARE(history.rowCount(), 1000);
+        QCOMPARE(history.currentRow(), 999);
+        QCOMPARE(history.text(999, "rcd_date"), DateTextOf(first.addDays(999)));
+        QCOMPARE(history.text(300, "rcd_date"), DateTextOf(first.addDays(300)));
+        QCOMPARE(history.text(0, "rcd_date"), DateTextOf(first));
+        // Best days: steps 6 first, earliest first among equals.
+        QCOMPARE(store.qryFootstepBest().text(0, "rcd_dateInt"), QStringLiteral("20000107"));
+        QCOMPARE(store.qryFootstepBest().text(1, "rcd_dateInt"), QStringLiteral("20000114"));
+    }
+
+    void oneRecordPerDay() {
+        TestFolder folder;
+        RecordStore store(folder.path());
+        store.insertWalkRecord(day(1, QDate(2009, 7, 1), 8000));
+        QVERIFY_THROWS_EXCEPTION(AppError, store.insertWalkRecord(day(1, QDate(2009, 7, 1), 1)));
+        QCOMPARE(sqlOn(folder.databasePath(), R"(SELECT rcd_footstep FROM "qvzelta:qvrecord")"),
+                 QStringList({"8000"}));
+    }
+
+    void usageLogAcrossTwoRuns() {
+        TestFolder folder;
+        const QDateTime start1(QDate(2009, 7, 26), QTime(23, 30, 0));
+        const QDateTime start2(QDate(2009, 7, 28), QTime(8, 0, 0));
+        {
+            RecordStore store(folder.path());
+            const qint64 id = store.appendRunStart(start1);
+            store.completeRun(id, start1.addSecs(45 * 60), 45 * 60);
+        }
+        {
+            RecordStore store(folder.path());
+            store.appendRunStart(start2);
+            QueryResult& log = store.tblProgSCount();
+            QCOMPARE(log.rowCount(), 2);
+            QCOMPARE(log.currentRow(), 1);
+            QCOMPARE(log.text(0, "START_DATE_TIME"), QStringLiteral("2009/07/26 23:30:00"));
+            QCOMPARE(log.text(0, "end_date_time"), QStringLiteral("2009/07/27 0:15:00"));
+            QCOMPARE(log.text(0, "input_time"), QStringLiteral("0:45:00"));
+            QCOMPARE(log.text(1, "start_date_time"), QStringLiteral("2009/07/28 8:00:00"));
+            QCOMPARE(log.text(1, "end_date_time"), QString());
+        }
+    }
+
+    void buildNeverOverwritesTheDatabase() {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("qvzelta.nx1");
+        QCOMPARE(QProcess::execute(ZELTAMORA_MAKEDB, {ZELTAMORA_ROUTE_CSV, target}), 0);
+        QCOMPARE(sqlOn(target, R"(SELECT count(*) FROM "qvzelta")"), QStringList({"69"}));
+        sqlOn(target, R"(INSERT INTO "qvzelta:gcount" (start_date_time) VALUES ('2009-07-26 10:00:00'))");
+        const QByteArray before = contents(target);
+        QCOMPARE(QProcess::execute(ZELTAMORA_MAKEDB, {ZELTAMORA_ROUTE_CSV, target}), 0);
+        QCOMPARE(contents(target), before);
+        QCOMPARE(sqlOn(target, R"(SELECT count(*) FROM "qvzelta:gcount")"), QStringList({"1"}));
+    }
+
+private:
+    static QString DateTextOf(const QDate& d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
+};
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "test_store.moc"
