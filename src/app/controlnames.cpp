@@ -72,6 +72,15 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("edtNextStnKM"), QStringLiteral("次の地点までの距離")},
         {QStringLiteral("dbeNextStnCompanyName"), QStringLiteral("道路会社")},
         {QStringLiteral("dbeexttnineame"), QStringLiteral("路線名")},
+        // History page and grids
+        {QStringLiteral("Button11"), QStringLiteral("CSV出力")},
+        {QStringLiteral("Button12"), QStringLiteral("プレビューと印刷")},
+        {QStringLiteral("dbgWalkRecord"), QStringLiteral("データ履歴の一覧")},
+        {QStringLiteral("dbgRailRoad"), QStringLiteral("歩行Naviの地点一覧")},
+        {QStringLiteral("dbgFootstepBest"), QStringLiteral("歩数ベストの一覧")},
+        {QStringLiteral("DBGrid1"), QStringLiteral("歩数ワーストの一覧")},
+        {QStringLiteral("dbgChallengeRecord"), QStringLiteral("挑戦記録の一覧")},
+        {QStringLiteral("dbgProgSDateTime"), QStringLiteral("利用記録の一覧")},
         // Exit buttons, one per page
         {QStringLiteral("Button10"), QStringLiteral("プログラム終了")},
         {QStringLiteral("Button8"), QStringLiteral("プログラム終了 (データ履歴)")},

@@ -109,8 +109,8 @@ void buildProgressStrip(QWidget* page, DataPage& p) {
     p.Panel1 = panel(page, QStringLiteral("Panel1"), QRect(0, 0, page->width(), 57));
     new FollowParentWidth(p.Panel1, page);
     auto* row = new QHBoxLayout(p.Panel1);
-    row->setContentsMargins(6, 8, 6, 8);
-    row->setSpacing(3);
+    row->setContentsMargins(4, 8, 4, 8);
+    row->setSpacing(2);
     auto addBox = [&](const QString& name, int width, int pixels = 16, bool bold = true) {
         QLineEdit* b = box(p.Panel1, name, QRect(0, 0, width, 36), pixels, bold);
         b->setFixedWidth(width);
@@ -122,20 +122,20 @@ void buildProgressStrip(QWidget* page, DataPage& p) {
         l->setFont(pixelFont(pixels, false));
         row->addWidget(l);
     };
-    p.edtStartStn = addBox(QStringLiteral("edtStartStn"), 100, 27, false);
+    p.edtStartStn = addBox(QStringLiteral("edtStartStn"), 94, 27, false);
     addLabel(QStringLiteral("から"), 21);
-    p.edtNowFootstepSum = addBox(QStringLiteral("edtNowFootstepSum"), 86);
+    p.edtNowFootstepSum = addBox(QStringLiteral("edtNowFootstepSum"), 72);
     addLabel(QStringLiteral("（歩）"));
-    p.edtNowKMSum = addBox(QStringLiteral("edtNowKMSum"), 78);
+    p.edtNowKMSum = addBox(QStringLiteral("edtNowKMSum"), 82);
     addLabel(QStringLiteral("（km）"));
-    p.edtGoalStn = addBox(QStringLiteral("edtGoalStn"), 100, 27, false);
+    p.edtGoalStn = addBox(QStringLiteral("edtGoalStn"), 94, 27, false);
     addLabel(QStringLiteral("まで"), 21);
-    p.edtRestFootstep = addBox(QStringLiteral("edtRestFootstep"), 86);
+    p.edtRestFootstep = addBox(QStringLiteral("edtRestFootstep"), 72);
     addLabel(QStringLiteral("（歩）"));
-    p.edtRestKM = addBox(QStringLiteral("edtRestKM"), 78);
+    p.edtRestKM = addBox(QStringLiteral("edtRestKM"), 82);
     addLabel(QStringLiteral("（km）"));
     addLabel(QStringLiteral("全行程の"));
-    p.edtProgressRate = addBox(QStringLiteral("edtProgressRate"), 76);
+    p.edtProgressRate = addBox(QStringLiteral("edtProgressRate"), 62);
     addLabel(QStringLiteral("%を歩きました。"));
     row->addStretch();
 }
@@ -322,7 +322,7 @@ RouteArea buildRouteArea(QWidget* page) {
     RouteArea r;
     r.Panel7 = panel(page, QStringLiteral("Panel7"), QRect(0, 0, 769, 673));
     r.edtNextStn = box(r.Panel7, QStringLiteral("edtNextStn"), QRect(16, 9, 265, 41), 27, false);
-    label(r.Panel7, QStringLiteral("まで、あと"), 286, 16, 27);
+    label(r.Panel7, QStringLiteral("まで、あと"), 284, 16, 20);
     r.edtNextStnKM = box(r.Panel7, QStringLiteral("edtNextStnKM"), QRect(388, 9, 114, 41), 27, false);
     label(r.Panel7, QStringLiteral("kmです。"), 507, 16, 27);
     r.dbeNextStnCompanyName = box(r.Panel7, QStringLiteral("dbeNextStnCompanyName"), QRect(16, 52, 265, 27), 16, false);

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 
 #include "app/clock.h"
+#include "app/accelerators.h"
 #include "app/controlnames.h"
 #include "app/prompter.h"
 #include "store/apperror.h"
@@ -60,24 +61,53 @@ QWidget* TForm1::addPage(const QString& name, const QString& caption, const QStr
 void TForm1::buildPages() {
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("PageControl1"));
+    tabs_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 7px; }"));
     setCentralWidget(tabs_);
 
     QWidget* input = addPage(QStringLiteral("tabInput"), QStringLiteral("データ登録"), QString());
     input->resize(1004, 673);
     ui_ = buildDataPage(input);
-    addPage(QStringLiteral("tabWalkRecord"), QStringLiteral("データ履歴"), QStringLiteral("Button8"));
-    QWidget* railroad = addPage(QStringLiteral("tabRailroad"), QStringLiteral("歩行Navi"), QStringLiteral("Button9"));
+
+    gridPages_.history = addPage(QStringLiteral("tabWalkRecord"), QStringLiteral("データ履歴"), QStringLiteral("Button8"));
+    auto* exportButton = new QPushButton(QStringLiteral("CSV出力(&C)"), gridPages_.history);
+    exportButton->setObjectName(QStringLiteral("Button11"));
+    exportButton->setGeometry(27, 10, 185, 36);
+    auto* reportButton = new QPushButton(QStringLiteral("プレビューと印刷(&P)"), gridPages_.history);
+    reportButton->setObjectName(QStringLiteral("Button12"));
+    reportButton->setGeometry(248, 10, 233, 36);
+
+    QWidget* railroad = addPage(QStringLiteral("tabRailroad"), QStringLiteral("歩行Navi"), QString());
     route_ = buildRouteArea(railroad);
-    makeDisplayOnly(route_.Panel7);
+    gridPages_.routeArea = route_.Panel7;
+    auto* routeRight = new QWidget(railroad);
+    routeRight->setObjectName(QStringLiteral("Panel8"));
+    routeRight->setGeometry(769, 0, 235, 673);
+    auto* routeExit = new QPushButton(QStringLiteral("プログラム終了(&E)"), routeRight);
+    routeExit->setObjectName(QStringLiteral("Button9"));
+    routeExit->setGeometry(86, 5, 141, 26);
+
     addPage(QStringLiteral("tabFootstepChart"), QStringLiteral("歩数グラフ"), QStringLiteral("Button7"));
     addPage(QStringLiteral("tabDistanceChart"), QStringLiteral("達成率グラフ"), QStringLiteral("Button6"));
     addPage(QStringLiteral("tabWeightChart"), QStringLiteral("BMIグラフ"), QStringLiteral("Button5"));
-    addPage(QStringLiteral("tabFootstepBest"), QStringLiteral("歩数ベスト"), QStringLiteral("Button4"));
-    addPage(QStringLiteral("tabFootstepWorst"), QStringLiteral("歩数ワースト"), QStringLiteral("Button3"));
-    addPage(QStringLiteral("tabChallengRecord"), QStringLiteral("挑戦記録"), QStringLiteral("Button2"));
-    addPage(QStringLiteral("tabProgSCount"), QStringLiteral("利用記録"), QStringLiteral("Button26"));
+    gridPages_.best = addPage(QStringLiteral("tabFootstepBest"), QStringLiteral("歩数ベスト"), QStringLiteral("Button4"));
+    gridPages_.worst = addPage(QStringLiteral("tabFootstepWorst"), QStringLiteral("歩数ワースト"), QStringLiteral("Button3"));
+    gridPages_.challenges =
+        addPage(QStringLiteral("tabChallengRecord"), QStringLiteral("挑戦記録"), QStringLiteral("Button2"));
+    gridPages_.usageLog = addPage(QStringLiteral("tabProgSCount"), QStringLiteral("利用記録"), QStringLiteral("Button26"));
+    auto* note = new QLabel(
+        QStringLiteral("各画面の［プログラム終了］ボタンで終了するとプログラム終了時間と入力時間が記録されます。"),
+        gridPages_.usageLog);
+    QFont noteFont = note->font();
+    noteFont.setPixelSize(16);
+    noteFont.setBold(true);
+    note->setFont(noteFont);
+    note->setStyleSheet(QStringLiteral("color: red;"));
+    note->setWordWrap(true);
+    note->setGeometry(356, 630, 635, 42);
     addPage(QStringLiteral("tabUserGuide"), QStringLiteral("使用方法"), QStringLiteral("Button1"));
     tabs_->setCurrentIndex(0);
+    letters_ = new LetterAccelerators(tabs_);
+    letters_->watchControls();
 }
 
 void TForm1::connectHandlers() {
@@ -110,6 +140,11 @@ void TForm1::bindToStore() {
     QueryResult& railroad = store_->tblRailroad();
     bindBox(route_.dbeNextStnCompanyName, railroad, QStringLiteral("company_name"));
     bindBox(route_.dbeexttnineame, railroad, QStringLiteral("line_name"));
+
+    grids_ = attachRecordGrids(gridPages_, *store_);
+    makeDisplayOnly(route_.Panel7);
+    applyAccessibleNames(this);
+    letters_->watchControls();
 }
 
 void TForm1::FormCreate() {

@@ -6,8 +6,10 @@
 
 #include "app/datapage.h"
 #include "app/runlog.h"
+#include "views/recordgrids.h"
 
 class Clock;
+class LetterAccelerators;
 class Prompter;
 class QPushButton;
 class QTabWidget;
@@ -31,6 +33,7 @@ public:
     RecordStore* store() const { return store_.get(); }
     const DataPage& dataPage() const { return ui_; }
     QTabWidget* pages() const { return tabs_; }
+    const RecordGrids& grids() const { return grids_; }
 
     // Handlers, named after their control and event.
     void FormCreate();
@@ -66,4 +69,7 @@ private:
     QTabWidget* tabs_ = nullptr;
     DataPage ui_;
     RouteArea route_;
+    GridPages gridPages_;
+    RecordGrids grids_;
+    LetterAccelerators* letters_ = nullptr;
 };

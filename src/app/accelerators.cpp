@@ -1,0 +1,34 @@
+#include "app/accelerators.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTabWidget>
+
+LetterAccelerators::LetterAccelerators(QTabWidget* pages) : QObject(pages), pages_(pages) {}
+
+void LetterAccelerators::watchControls() {
+    for (QWidget* w : pages_->findChildren<QWidget*>()) {
+        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractItemView*>(w)) {
+            w->removeEventFilter(this);
+            w->installEventFilter(this);
+        }
+    }
+}
+
+bool LetterAccelerators::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) return false;
+    const QString text = key->text().toUpper();
+    if (text.size() != 1 || !text[0].isLetter()) return false;
+    const QString mnemonic = u'&' + text;
+    for (QPushButton* button : pages_->currentWidget()->findChildren<QPushButton*>()) {
+        if (button->isEnabled() && button->isVisible() && button->text().toUpper().contains(mnemonic)) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}

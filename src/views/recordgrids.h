@@ -1,0 +1,27 @@
+#pragma once
+
+class QTableView;
+class QWidget;
+class RecordStore;
+
+// The pages that carry the record grids.
+struct GridPages {
+    QWidget* history = nullptr;
+    QWidget* routeArea = nullptr;
+    QWidget* best = nullptr;
+    QWidget* worst = nullptr;
+    QWidget* challenges = nullptr;
+    QWidget* usageLog = nullptr;
+};
+
+struct RecordGrids {
+    QTableView* dbgWalkRecord = nullptr;
+    QTableView* dbgRailRoad = nullptr;
+    QTableView* dbgFootstepBest = nullptr;
+    QTableView* DBGrid1 = nullptr;
+    QTableView* dbgChallengeRecord = nullptr;
+    QTableView* dbgProgSDateTime = nullptr;
+};
+
+// Creates the six grids on their pages, each bound to its query or table.
+RecordGrids attachRecordGrids(const GridPages& pages, RecordStore& store);

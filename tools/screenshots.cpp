@@ -1,0 +1,93 @@
+// Takes a screenshot of every page of the real window over a sample of a few months of
+// records in two challenges. Run under a display (Xvfb): screenshots SHIPPED_DB OUT_FOLDER
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "app/clock.h"
+#include "app/prompter.h"
+#include "app/tform1.h"
+#include "store/recordstore.h"
+#include "walk/computations.h"
+#include "walk/dates.h"
+
+namespace {
+class FixedClock final : public Clock {
+public:
+    QDateTime now() const override { return QDateTime(QDate(2009, 10, 20), QTime(20, 15, 0)); }
+};
+
+class StderrPrompter final : public Prompter {
+public:
+    void message(const QString& text) override { qWarning("%s", qPrintable(text)); }
+    void error(const QString& text) override { qWarning("%s", qPrintable(errorBoxText(text))); }
+};
+
+void fillSample(const QString& folder) {
+    RecordStore store(folder);
+    QRandomGenerator random(20090701);
+    const QDate first(2009, 7, 1);
+    qint64 walked = 0;
+    int challenge = 1;
+    for (int i = 0; i < 110; ++i) {
+        const QDate day = first.addDays(i);
+        WalkRecordWrite r;
+        r.chaCount = challenge;
+        r.date = day;
+        r.dateInt = CalcDateInt(DateText(day));
+        r.youbi = WeekdayText(day);
+        r.ym = YearMonthText(DateText(day));
+        r.footstep = 6000 + static_cast<int>(random.bounded(9000));
+        r.targetFootstep = 8000;
+        r.footstepRate = walkcalc::footstepRate(r.footstep, 8000);
+        r.pace = 70;
+        r.km = walkcalc::distanceKm(r.footstep, 70);
+        r.heigh = Decimal4::fromInteger(170);
+        r.age = 39;
+        r.diary = i % 9 == 0 ? QStringLiteral("朝 散歩、公園まで") : QString();
+        r.registeredAt = QDateTime(day, QTime(21, 0, 0));
+        if (i % 5 != 4) {
+            r.weight = Decimal4::fromCount(650000 - i * 300);
+            r.bmi = walkcalc::bmi(*r.weight, r.heigh);
+            r.bfp = Decimal4::fromCount(220000 - i * 200);
+        }
+        store.insertWalkRecord(r);
+        walked += r.footstep;
+        if (walked >= 765714 && challenge == 1) {
+            challenge = 2;
+            store.setChallengeCount(2);
+        }
+    }
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+    font.setPixelSize(16);
+    QApplication::setFont(font);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) qFatal("usage: screenshots SHIPPED_DB OUT_FOLDER");
+    QTemporaryDir dir;
+    QFile::copy(args[1], dir.filePath(QStringLiteral("qvzelta.nx1")));
+    QFile::setPermissions(dir.filePath(QStringLiteral("qvzelta.nx1")), QFile::ReadOwner | QFile::WriteOwner);
+    fillSample(dir.path());
+    FixedClock clock;
+    StderrPrompter prompter;
+    TForm1 form({dir.path(), &clock, &prompter});
+    form.show();
+    QDir().mkpath(args[2]);
+    const QStringList names = {"01-data-entry", "02-history", "03-route", "04-step-charts", "05-rate-charts",
+                               "06-bmi-charts", "07-best", "08-worst", "09-challenges", "10-usage-log", "11-guide"};
+    for (int i = 0; i < form.pages()->count(); ++i) {
+        form.pages()->setCurrentIndex(i);
+        for (int n = 0; n < 5; ++n) QApplication::processEvents();
+        form.grab().save(QDir(args[2]).filePath(names.value(i) + QStringLiteral(".png")));
+    }
+    return 0;
+}
