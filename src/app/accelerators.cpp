@@ -21,9 +21,8 @@ bool LetterAccelerators::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) return false;
-    const QString text = key->text().toUpper();
-    if (text.size() != 1 || !text[0].isLetter()) return false;
-    const QString mnemonic = u'&' + text;
+    if (key->key() < Qt::Key_A || key->key() > Qt::Key_Z) return false;
+    const QString mnemonic = u'&' + QChar(u'A' + (key->key() - Qt::Key_A));
     for (QPushButton* button : pages_->currentWidget()->findChildren<QPushButton*>()) {
         if (button->isEnabled() && button->isVisible() && button->text().toUpper().contains(mnemonic)) {
             button->click();

@@ -1,0 +1,198 @@
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include "app/tform1.h"
+#include "store/recordstore.h"
+#include "support/fixtures.h"
+
+namespace {
+struct Window {
+    explicit Window(const QString& arrangeSql = {}) : clock(QDateTime(QDate(2009, 7, 26), QTime(21, 0, 0))) {
+        for (const QString& statement : arrangeSql.split(';', Qt::SkipEmptyParts))
+            sqlOn(folder.databasePath(), statement);
+        form = std::make_unique<TForm1>(FormServices{folder.path(), &clock, &prompter});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    template <typename T>
+    T* find(const char* name) const {
+        return form->findChild<T*>(QString::fromLatin1(name));
+    }
+    void showPage(const char* name) { form->pages()->setCurrentWidget(find<QWidget>(name)); }
+    QStringList usageEnds() const {
+        return sqlOn(folder.databasePath(), R"(SELECT ifnull(end_date_time,'-') FROM "qvzelta:gcount")");
+    }
+    TestFolder folder;
+    FakeClock clock;
+    RecordingPrompter prompter;
+    std::unique_ptr<TForm1> form;
+};
+
+const char* kTwoDays =
+    R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_youbi,rcd_ym,rcd_footstep,tgt_footstep,footstep_rate,rcd_pace,rcd_km,rcd_heigh,diary,rcd_date_time) VALUES )"
+    R"((1,'2009-07-20 00:00:00',20090720,'月','2009/07',8000,8000,1000000,70,56000,1700000,'a','2009-07-20 21:00:00'),)"
+    R"((1,'2009-07-22 00:00:00',20090722,'水','2009/07',9000,8000,1125000,70,63000,1700000,'b','2009-07-22 21:00:00'))";
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void pagesInOrderOpeningOnDataEntry() {
+        Window w;
+        QCOMPARE(w.form->windowTitle(), QStringLiteral("Zeltamora 1.0"));
+        const QStringList captions = {"データ登録", "データ履歴", "歩行Navi", "歩数グラフ", "達成率グラフ", "BMIグラフ",
+                                      "歩数ベスト", "歩数ワースト", "挑戦記録", "利用記録", "使用方法"};
+        QCOMPARE(w.form->pages()->count(), captions.size());
+        for (int i = 0; i < captions.size(); ++i) QCOMPARE(w.form->pages()->tabText(i), captions[i]);
+        QCOMPARE(w.form->pages()->currentIndex(), 0);
+        QVERIFY(!w.find<QLineEdit>("edtStepRate")->isEnabled());
+    }
+
+    void displayOnlyAreasTakeNoFocusOrClick() {
+        Window w(kTwoDays);
+        w.find<QLineEdit>("edtRFootstep")->setFocus();
+        for (const char* name : {"edtNowFootstepSum", "edtAge", "dbeKm", "dbetargetKM", "edtInputdate"}) {
+            auto* box = w.find<QLineEdit>(name);
+            QVERIFY2(box->isEnabled(), name);
+            QTest::mouseClick(box, Qt::LeftButton);
+            QVERIFY2(!box->hasFocus(), name);
+            QCOMPARE(box->focusPolicy(), Qt::NoFocus);
+        }
+        w.showPage("tabRailroad");
+        auto* route = w.find<QTableView>("dbgRailRoad");
+        const int before = w.form->store()->tblRailroad().currentRow();
+        QTest::mouseClick(route->viewport(), Qt::LeftButton, {}, route->visualRect(route->model()->index(5, 1)).center());
+        QTest::keyClick(route, Qt::Key_Down);
+        QCOMPARE(w.form->store()->tblRailroad().currentRow(), before);
+        QVERIFY(!route->hasFocus());
+    }
+
+    void altAcceleratorsPressEnabledButtonsOnThePageOnView() {
+        Window w;
+        QSignalSpy next(w.find<QPushButton>("btnNextChallenge"), &QPushButton::clicked);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+        QTest::qWait(200);
+        QCOMPARE(next.count(), 0);  // disabled until the goal
+        w.showPage("tabWalkRecord");
+        QSignalSpy exportClicks(w.find<QPushButton>("Button11"), &QPushButton::clicked);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(exportClicks.count(), 1);  // a mnemonic animates the click
+        w.showPage("tabChallengRecord");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(!w.form->isVisible());
+        QCOMPARE(w.usageEnds(), QStringList({"2009-07-26 21:00:00"}));
+    }
+
+    void lettersAloneActOnlyOutsideTextBoxes() {
+        Window w(kTwoDays);
+        auto* steps = w.find<QLineEdit>("edtRFootstep");
+        steps->setFocus();
+        QTest::keyClick(steps, Qt::Key_E);
+        QVERIFY(w.form->isVisible());
+        QCOMPARE(steps->text(), QString());
+
+        w.showPage("tabWalkRecord");
+        auto* history = w.find<QTableView>("dbgWalkRecord");
+        history->setFocus();
+        QSignalSpy exportClicks(w.find<QPushButton>("Button11"), &QPushButton::clicked);
+        QTest::keyClick(history, Qt::Key_C);
+        QCOMPARE(exportClicks.count(), 1);
+        QTest::keyClick(history, Qt::Key_E);
+        QVERIFY(!w.form->isVisible());
+        QCOMPARE(w.usageEnds(), QStringList({"2009-07-26 21:00:00"}));
+    }
+
+    void gridsShowTheirColumnsAndTheLatestRow() {
+        Window w(kTwoDays);
+        auto* history = w.find<QTableView>("dbgWalkRecord");
+        QStringList titles;
+        for (int c = 0; c < history->model()->columnCount(); ++c)
+            titles << history->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(titles, QStringList({"挑戦回数", "歩行日", "曜日", "歩数(歩)", "距離(km)", "体重(kg)", "BMI(%)",
+                                      "体脂肪率(%)", "メモ"}));
+        QCOMPARE(history->horizontalHeader()->sectionSize(8), 478);
+        QCOMPARE(history->model()->index(1, 1).data().toString(), QStringLiteral("2009/07/22"));
+        QCOMPARE(history->model()->index(1, 4).data().toString(), QStringLiteral("6.3"));
+        QCOMPARE(history->selectionModel()->selectedRows().value(0).row(), 1);
+
+        // Registering an earlier day still leaves the newest day highlighted.
+        emit w.form->dataPage().MonthCalendar1->clicked(QDate(2009, 7, 1));
+        w.form->dataPage().edtRFootstep->setText("5000");
+        w.form->dataPage().edtRWeight->setText("65");
+        w.form->dataPage().edtRBFP->setText("20");
+        QTest::mouseClick(w.form->dataPage().btnWalkRecord, Qt::LeftButton);
+        QCOMPARE(history->model()->rowCount(), 3);
+        QCOMPARE(history->selectionModel()->selectedRows().value(0).row(), 2);
+        QCOMPARE(history->model()->index(2, 1).data().toString(), QStringLiteral("2009/07/22"));
+
+        auto* best = w.find<QTableView>("dbgFootstepBest");
+        QCOMPARE(best->model()->index(0, 3).data().toString(), QStringLiteral("9000"));
+        auto* challenges = w.find<QTableView>("dbgChallengeRecord");
+        QCOMPARE(challenges->model()->index(0, 3).data().toString(), QStringLiteral("22000"));
+        auto* log = w.find<QTableView>("dbgProgSDateTime");
+        QCOMPARE(log->model()->index(0, 0).data().toString(), QStringLiteral("2009/07/26 21:00:00"));
+        QVERIFY(!log->horizontalHeader()->sectionsMovable());
+        QVERIFY(history->horizontalHeader()->sectionsMovable());
+    }
+
+    void gridsCannotChangeData() {
+        Window w(kTwoDays);
+        w.showPage("tabWalkRecord");
+        auto* history = w.find<QTableView>("dbgWalkRecord");
+        history->setFocus();
+        QTest::keyClick(history, Qt::Key_Delete, Qt::ControlModifier);
+        QTest::keyClick(history, Qt::Key_Insert);
+        QTest::keyClick(history, Qt::Key_F2);
+        QTest::mouseDClick(history->viewport(), Qt::LeftButton, {},
+                           history->visualRect(history->model()->index(0, 3)).center());
+        QCOMPARE(history->model()->rowCount(), 2);
+        QVERIFY(!(history->model()->flags(history->model()->index(0, 3)) & Qt::ItemIsEditable));
+        QCOMPARE(sqlOn(w.folder.databasePath(), R"(SELECT count(*) FROM "qvzelta:qvrecord")"), QStringList({"2"}));
+    }
+
+    void spinnersAreInertInBrowseMode() {
+        Window w;
+        auto* year = w.find<QSpinBox>("udnYear");
+        QTest::keyClick(year, Qt::Key_Up);
+        QCOMPARE(year->value(), 1970);
+        QTest::mouseClick(w.find<QPushButton>("btnPinfoUpdate"), Qt::LeftButton);
+        year->setFocus();
+        QTest::keyClick(year, Qt::Key_Up);
+        QCOMPARE(year->value(), 1971);
+        QTest::keyClicks(w.find<QLineEdit>("edtYear"), "5");
+        QCOMPARE(year->value(), 1971);  // no typing into the box
+    }
+
+    void everyControlHasAUniqueJapaneseName() {
+        Window w;
+        QHash<QString, QString> seen;
+        const auto widgets = w.form->findChildren<QWidget*>();
+        int named = 0;
+        for (QWidget* c : widgets) {
+            const bool control = qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractButton*>(c) ||
+                                 qobject_cast<QAbstractItemView*>(c) || qobject_cast<QSpinBox*>(c);
+            if (!control || c->objectName().isEmpty() || c->objectName().startsWith("qt_")) continue;
+            if (qobject_cast<QLineEdit*>(c) && qobject_cast<QSpinBox*>(c->parentWidget())) continue;
+            if (c->isHidden() && c->objectName().startsWith("edtInput")) continue;
+            QVERIFY2(!c->accessibleName().isEmpty(), qPrintable(c->objectName()));
+            QVERIFY2(!seen.contains(c->accessibleName()), qPrintable(c->objectName() + " " + seen.value(c->accessibleName())));
+            seen.insert(c->accessibleName(), c->objectName());
+            ++named;
+        }
+        QVERIFY(named > 60);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
