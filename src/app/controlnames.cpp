@@ -81,6 +81,14 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("DBGrid1"), QStringLiteral("歩数ワーストの一覧")},
         {QStringLiteral("dbgChallengeRecord"), QStringLiteral("挑戦記録の一覧")},
         {QStringLiteral("dbgProgSDateTime"), QStringLiteral("利用記録の一覧")},
+        // Charts
+        {QStringLiteral("DBChart1"), QStringLiteral("現在の挑戦回数の日別歩数グラフ")},
+        {QStringLiteral("DBChart2"), QStringLiteral("全ての挑戦回数の月別歩数グラフ")},
+        {QStringLiteral("DBChart3"), QStringLiteral("現在の挑戦回数の日別目標歩数達成率グラフ")},
+        {QStringLiteral("DBChart4"), QStringLiteral("全ての挑戦回数の月別目標歩数達成率グラフ")},
+        {QStringLiteral("DBChart5"), QStringLiteral("全ての挑戦回数の月別平均BMIグラフ")},
+        {QStringLiteral("DBChart6"), QStringLiteral("全ての挑戦回数の月別平均体脂肪率グラフ")},
+        {QStringLiteral("DBChart7"), QStringLiteral("通過した地点のグラフ")},
         // Exit buttons, one per page
         {QStringLiteral("Button10"), QStringLiteral("プログラム終了")},
         {QStringLiteral("Button8"), QStringLiteral("プログラム終了 (データ履歴)")},

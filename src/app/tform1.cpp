@@ -86,9 +86,12 @@ void TForm1::buildPages() {
     routeExit->setObjectName(QStringLiteral("Button9"));
     routeExit->setGeometry(86, 5, 141, 26);
 
-    addPage(QStringLiteral("tabFootstepChart"), QStringLiteral("歩数グラフ"), QStringLiteral("Button7"));
-    addPage(QStringLiteral("tabDistanceChart"), QStringLiteral("達成率グラフ"), QStringLiteral("Button6"));
-    addPage(QStringLiteral("tabWeightChart"), QStringLiteral("BMIグラフ"), QStringLiteral("Button5"));
+    chartPages_.routeRight = routeRight;
+    chartPages_.footstep =
+        addPage(QStringLiteral("tabFootstepChart"), QStringLiteral("歩数グラフ"), QStringLiteral("Button7"));
+    chartPages_.rate =
+        addPage(QStringLiteral("tabDistanceChart"), QStringLiteral("達成率グラフ"), QStringLiteral("Button6"));
+    chartPages_.weight = addPage(QStringLiteral("tabWeightChart"), QStringLiteral("BMIグラフ"), QStringLiteral("Button5"));
     gridPages_.best = addPage(QStringLiteral("tabFootstepBest"), QStringLiteral("歩数ベスト"), QStringLiteral("Button4"));
     gridPages_.worst = addPage(QStringLiteral("tabFootstepWorst"), QStringLiteral("歩数ワースト"), QStringLiteral("Button3"));
     gridPages_.challenges =
@@ -142,6 +145,7 @@ void TForm1::bindToStore() {
     bindBox(route_.dbeexttnineame, railroad, QStringLiteral("line_name"));
 
     grids_ = attachRecordGrids(gridPages_, *store_);
+    attachCharts(chartPages_, *store_);
     makeDisplayOnly(route_.Panel7);
     applyAccessibleNames(this);
     letters_->watchControls();

@@ -6,6 +6,7 @@
 
 #include "app/datapage.h"
 #include "app/runlog.h"
+#include "views/chartpages.h"
 #include "views/recordgrids.h"
 
 class Clock;
@@ -70,6 +71,7 @@ private:
     DataPage ui_;
     RouteArea route_;
     GridPages gridPages_;
+    ChartPages chartPages_;
     RecordGrids grids_;
     LetterAccelerators* letters_ = nullptr;
 };

@@ -1,0 +1,298 @@
+#include "views/charts.h"
+
+#include <QAreaSeries>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+#include "store/queryresult.h"
+
+namespace {
+constexpr double kDragThreshold = 4;
+
+QFont pixelFont(int pixels, bool bold) {
+    QFont f;
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+}  // namespace
+
+// Zoom with the left button, scroll with the right, along one axis only.
+class DragView final : public QChartView {
+public:
+    DragView(QChart* chart, QWidget* parent, bool vertical, std::function<void(double, double)> setRange,
+             std::function<std::pair<double, double>()> range, std::function<void()> reset)
+        : QChartView(chart, parent),
+          vertical_(vertical),
+          setRange_(std::move(setRange)),
+          range_(std::move(range)),
+          reset_(std::move(reset)) {
+        setDragMode(QGraphicsView::NoDrag);
+        setRubberBand(QChartView::NoRubberBand);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        start_ = last_ = e->position();
+        button_ = e->button();
+        e->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (button_ == Qt::RightButton) {
+            const QRectF plot = chart()->plotArea();
+            const auto [min, max] = range_();
+            const double pixels = vertical_ ? plot.height() : plot.width();
+            const double moved = vertical_ ? e->position().y() - last_.y() : e->position().x() - last_.x();
+            if (pixels > 0) {
+                const double shift = -moved * (max - min) / pixels;
+                setRange_(min + shift, max + shift);
+            }
+        }
+        last_ = e->position();
+        e->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (button_ == Qt::LeftButton) {
+            const double moved = vertical_ ? e->position().y() - start_.y() : e->position().x() - start_.x();
+            if (moved > kDragThreshold) {
+                const double a = valueAt(start_), b = valueAt(e->position());
+                setRange_(std::min(a, b), std::max(a, b));
+            } else if (moved < -kDragThreshold) {
+                reset_();
+            }
+        }
+        button_ = Qt::NoButton;
+        e->accept();
+    }
+
+private:
+    double valueAt(QPointF pos) const {
+        const QRectF plot = chart()->plotArea();
+        const auto [min, max] = range_();
+        // The vertical axis of the route chart is inverted, so its top is the minimum too.
+        const double fraction = vertical_ ? (pos.y() - plot.top()) / plot.height() : (pos.x() - plot.left()) / plot.width();
+        return min + std::clamp(fraction, 0.0, 1.0) * (max - min);
+    }
+
+    bool vertical_;
+    std::function<void(double, double)> setRange_;
+    std::function<std::pair<double, double>()> range_;
+    std::function<void()> reset_;
+    QPointF start_;
+    QPointF last_;
+    Qt::MouseButton button_ = Qt::NoButton;
+};
+
+struct RecordChart::Impl {
+    QChart* chart = nullptr;  // owned by the view
+    DragView* view = nullptr;
+    QCategoryAxis* positions = nullptr;  // row positions, labelled; the axis the user zooms
+    QValueAxis* values = nullptr;
+    QColor colour;
+    double fullMin = 0;
+    double fullMax = 1;
+
+    void relabel(const QStringList& labels, bool vertical, QSize size) {
+        const QStringList old = positions->categoriesLabels();
+        for (const QString& label : old) positions->remove(label);
+        if (labels.isEmpty()) return;
+        // The widget's size, less room for the other axis and the title: the plot area itself is
+        // laid out only later.
+        const double pixels = vertical ? size.height() - 20 : size.width() - 90;
+        const double min = positions->min(), max = positions->max();
+        const int first = std::max(0, static_cast<int>(std::ceil(min)));
+        const int last = std::min(static_cast<int>(labels.size()) - 1, static_cast<int>(std::floor(max)));
+        // Labels thin out so they never overlap; zooming in shows every one.
+        const double perLabel = pixels > 0 ? (max - min) / pixels * 18.0 : 1.0;
+        const int step = std::max(1, static_cast<int>(std::ceil(perLabel)));
+        for (int row = first; row <= last; row += step) {
+            // Category labels must be unique; a zero-width space keeps repeated texts apart.
+            QString label = labels[row];
+            while (positions->categoriesLabels().contains(label)) label += QChar(0x200B);
+            positions->append(label, row);
+        }
+    }
+};
+
+RecordChart::RecordChart(Kind kind, QueryResult& source, QWidget* parent)
+    : QWidget(parent), kind_(kind), source_(source), impl_(std::make_unique<Impl>()) {
+    impl_->chart = new QChart();
+    impl_->chart->legend()->hide();
+    impl_->chart->setBackgroundBrush(Qt::white);
+    impl_->chart->setBackgroundRoundness(0);
+    impl_->chart->setAnimationOptions(QChart::NoAnimation);
+    impl_->positions = new QCategoryAxis(impl_->chart);
+    impl_->positions->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    impl_->positions->setTruncateLabels(false);
+    impl_->values = new QValueAxis(impl_->chart);
+    const bool vertical = kind == Kind::Route;
+    impl_->chart->addAxis(impl_->positions, vertical ? Qt::AlignLeft : Qt::AlignBottom);
+    impl_->chart->addAxis(impl_->values, vertical ? Qt::AlignBottom : Qt::AlignLeft);
+    auto setRange = [this, vertical](double min, double max) {
+        impl_->positions->setRange(min, max);
+        impl_->relabel(labels_, vertical, size());
+    };
+    auto range = [this] { return std::pair{impl_->positions->min(), impl_->positions->max()}; };
+    auto reset = [this, setRange] {
+        if (impl_->positions->min() != impl_->fullMin || impl_->positions->max() != impl_->fullMax)
+            setRange(impl_->fullMin, impl_->fullMax);
+    };
+    impl_->view = new DragView(impl_->chart, this, vertical, setRange, range, reset);
+    impl_->view->setRenderHint(QPainter::Antialiasing);
+    impl_->view->setFrameShape(QFrame::NoFrame);
+    connect(&source_, &QueryResult::reopened, this, &RecordChart::reload);
+}
+
+RecordChart::~RecordChart() = default;
+
+void RecordChart::setup(const LineChartSpec& spec) {
+    setObjectName(spec.name);
+    labelField_ = spec.labelField;
+    valueField_ = spec.valueField;
+    impl_->colour = spec.colour;
+    impl_->chart->setTitle(spec.title);
+    impl_->chart->setTitleFont(pixelFont(16, true));
+    impl_->chart->setTitleBrush(Qt::black);
+    impl_->positions->setLabelsAngle(-90);
+    if (spec.whitePlotArea) {
+        impl_->chart->setPlotAreaBackgroundBrush(Qt::white);
+        impl_->chart->setPlotAreaBackgroundVisible(true);
+    }
+    if (!spec.unitLabel.isEmpty()) {
+        auto* unit = new QLabel(spec.unitLabel, impl_->view);
+        unit->setObjectName(spec.name + QStringLiteral("Unit"));
+        unit->move(spec.unitLabelPos);
+        unit->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    reload();
+}
+
+void RecordChart::setupRoute() {
+    setObjectName(QStringLiteral("DBChart7"));
+    labelField_ = QStringLiteral("stn_name");
+    valueField_ = QStringLiteral("pass");
+    impl_->colour = Qt::blue;
+    impl_->positions->setReverse(true);
+    impl_->positions->setLabelsFont(pixelFont(11, false));
+    impl_->values->setLabelsVisible(false);
+    impl_->values->setGridLineVisible(false);
+    impl_->values->setRange(0, 1);
+    impl_->chart->setPlotAreaBackgroundBrush(Qt::white);
+    impl_->chart->setPlotAreaBackgroundVisible(true);
+    reload();
+}
+
+QString RecordChart::title() const { return impl_->chart->title(); }
+
+std::pair<double, double> RecordChart::zoomAxisRange() const {
+    return {impl_->positions->min(), impl_->positions->max()};
+}
+
+std::pair<double, double> RecordChart::otherAxisRange() const { return {impl_->values->min(), impl_->values->max()}; }
+
+QWidget* RecordChart::mouseTarget() const { return impl_->view->viewport(); }
+
+QRectF RecordChart::plotArea() const { return impl_->chart->plotArea(); }
+
+void RecordChart::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    impl_->view->setGeometry(rect());
+    if (kind_ == Kind::Route) {
+        // Margins in per cent of the chart's size: right 20, top 1, bottom 0; on the left the point
+        // names take the room the margin would.
+        impl_->chart->setMargins(QMargins(0, height() / 100, width() / 5, 0));
+    }
+    impl_->relabel(labels_, kind_ == Kind::Route, size());
+}
+
+void RecordChart::reload() {
+    values_.clear();
+    labels_.clear();
+    const int rows = source_.isOpen() ? source_.rowCount() : 0;
+    const int labelColumn = source_.columnIndex(labelField_);
+    const int valueColumn = source_.columnIndex(valueField_);
+    for (int row = 0; row < rows; ++row) {
+        labels_ << source_.text(row, labelColumn);
+        bool ok = false;
+        const double v = source_.text(row, valueColumn).toDouble(&ok);
+        values_.push_back(ok ? std::optional<double>(v) : std::nullopt);
+    }
+
+    QChart* chart = impl_->chart;
+    chart->removeAllSeries();
+    auto attach = [this, chart](QAbstractSeries* series) {
+        chart->addSeries(series);
+        series->attachAxis(impl_->positions);
+        series->attachAxis(impl_->values);
+    };
+    if (kind_ == Kind::Line) {
+        // Rows without a value split the line, so a month without weights is a gap.
+        QList<QPointF> segment;
+        auto flush = [&] {
+            if (segment.isEmpty()) return;
+            auto* series = new QLineSeries();
+            series->setPen(QPen(impl_->colour, 2));
+            series->setPointsVisible(true);
+            series->replace(segment);
+            attach(series);
+            segment.clear();
+        };
+        double low = 0, high = 1;
+        bool any = false;
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            if (!values_[i]) {
+                flush();
+                continue;
+            }
+            segment.append(QPointF(static_cast<double>(i), *values_[i]));
+            low = any ? std::min(low, *values_[i]) : *values_[i];
+            high = any ? std::max(high, *values_[i]) : *values_[i];
+            any = true;
+        }
+        flush();
+        if (!any || high == low) {
+            low = any ? low - 1 : 0;
+            high = any ? high + 1 : 1;
+        }
+        const double pad = (high - low) * 0.05;
+        impl_->values->setRange(low - pad, high + pad);
+        impl_->values->applyNiceNumbers();
+    } else {
+        auto* upper = new QLineSeries();
+        auto* lower = new QLineSeries();
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            upper->append(values_[i].value_or(0), static_cast<double>(i));
+            lower->append(0, static_cast<double>(i));
+        }
+        auto* area = new QAreaSeries(upper, lower);  // takes the two lines
+        upper->setParent(area);
+        lower->setParent(area);
+        area->setBrush(impl_->colour);
+        area->setPen(QPen(impl_->colour, 1));
+        area->setPointsVisible(false);
+        attach(area);
+    }
+    impl_->fullMin = -0.5;
+    impl_->fullMax = std::max<double>(0.5, static_cast<double>(values_.size()) - 0.5);
+    impl_->positions->setRange(impl_->fullMin, impl_->fullMax);
+    impl_->relabel(labels_, kind_ == Kind::Route, size());
+}
+
+RecordChart* makeLineChart(QWidget* parent, QueryResult& source, const LineChartSpec& spec) {
+    auto* chart = new RecordChart(RecordChart::Kind::Line, source, parent);
+    chart->setup(spec);
+    return chart;
+}
+
+RecordChart* makeRouteChart(QWidget* parent, QueryResult& source) {
+    auto* chart = new RecordChart(RecordChart::Kind::Route, source, parent);
+    chart->setupRoute();
+    return chart;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QColor>
+#include <QPoint>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QueryResult;
+
+// The charts of the program, bound to their queries: each reloads all of its points whenever
+// its query is re-opened. The charting library stays behind this interface.
+struct LineChartSpec {
+    QString name;
+    QString title;
+    QString labelField;
+    QString valueField;
+    QColor colour;
+    QString unitLabel;  // empty: none
+    QPoint unitLabelPos;
+    bool whitePlotArea = false;
+};
+
+class RecordChart : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { Line, Route };
+    RecordChart(Kind kind, QueryResult& source, QWidget* parent);
+    ~RecordChart() override;
+
+    // One value per row of the query; no value where the field is empty.
+    const std::vector<std::optional<double>>& values() const { return values_; }
+    const QStringList& labels() const { return labels_; }
+    QString title() const;
+    // The visible range of the axis the user zooms and scrolls (row positions), and of the other.
+    std::pair<double, double> zoomAxisRange() const;
+    std::pair<double, double> otherAxisRange() const;
+    // Where to press the mouse: the widget that takes it, and the plot area within it.
+    QWidget* mouseTarget() const;
+    QRectF plotArea() const;
+
+    void setup(const LineChartSpec& spec);  // line charts only
+    void setupRoute();                      // the route chart only
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void reload();
+    struct Impl;
+    Kind kind_;
+    QueryResult& source_;
+    QString labelField_;
+    QString valueField_;
+    std::vector<std::optional<double>> values_;
+    QStringList labels_;
+    std::unique_ptr<Impl> impl_;
+};
+
+RecordChart* makeLineChart(QWidget* parent, QueryResult& source, const LineChartSpec& spec);
+RecordChart* makeRouteChart(QWidget* parent, QueryResult& source);

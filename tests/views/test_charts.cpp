@@ -1,0 +1,142 @@
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "app/tform1.h"
+#include "store/recordstore.h"
+#include "support/fixtures.h"
+#include "views/charts.h"
+
+namespace {
+// Days of challenge 1 in July (one without weight) and one in August without any weight.
+const char* kDays =
+    R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_youbi,rcd_ym,rcd_footstep,tgt_footstep,footstep_rate,rcd_pace,rcd_km,rcd_heigh,rcd_weight,bmi,bfp,diary,rcd_date_time) VALUES )"
+    R"((1,'2009-07-20 00:00:00',20090720,'月','2009/07',8000,8000,1000000,70,56000,1700000,650000,224913,200000,'','2009-07-20 21:00:00'),)"
+    R"((1,'2009-07-21 00:00:00',20090721,'火','2009/07',4000,8000,500000,70,28000,1700000,NULL,NULL,NULL,'','2009-07-21 21:00:00'),)"
+    R"((1,'2009-08-01 00:00:00',20090801,'土','2009/08',6000,8000,750000,70,42000,1700000,NULL,NULL,NULL,'','2009-08-01 21:00:00'))";
+
+std::vector<std::optional<double>> vals(std::initializer_list<std::optional<double>> list) { return list; }
+
+struct Window {
+    explicit Window(const char* sql = nullptr) : clock(QDateTime(QDate(2009, 8, 2), QTime(20, 0, 0))) {
+        if (sql) sqlOn(folder.databasePath(), QString::fromUtf8(sql));
+        form = std::make_unique<TForm1>(FormServices{folder.path(), &clock, &prompter});
+        form->show();
+    }
+    RecordChart* chart(const char* name) { return form->findChild<RecordChart*>(name); }
+    void registerToday(const QString& steps) {
+        form->dataPage().edtRFootstep->setText(steps);
+        form->dataPage().edtRWeight->setText("64");
+        form->dataPage().edtRBFP->setText("19");
+        QTest::mouseClick(form->dataPage().btnWalkRecord, Qt::LeftButton);
+    }
+    TestFolder folder;
+    FakeClock clock;
+    RecordingPrompter prompter;
+    std::unique_ptr<TForm1> form;
+};
+
+void drag(RecordChart* chart, Qt::MouseButton button, QPointF from, QPointF to) {
+    QWidget* target = chart->mouseTarget();
+    QTest::mousePress(target, button, {}, from.toPoint());
+    QTest::mouseMove(target, ((from + to) / 2).toPoint());
+    QTest::mouseMove(target, to.toPoint());
+    QTest::mouseRelease(target, button, {}, to.toPoint());
+}
+}  // namespace
+
+class TestCharts : public QObject {
+    Q_OBJECT
+private slots:
+    void chartsFollowTheirQueries() {
+        Window w(kDays);
+        auto* daily = w.chart("DBChart1");
+        QCOMPARE(daily->title(), QStringLiteral("現在の挑戦回数の日別歩数グラフ"));
+        QCOMPARE(daily->values(), vals({8000, 4000, 6000}));
+        QCOMPARE(daily->labels(), QStringList({"2009/07/20", "2009/07/21", "2009/08/01"}));
+        QCOMPARE(w.chart("DBChart2")->values(), vals({12000, 6000}));
+        QCOMPARE(w.chart("DBChart4")->values(), vals({75, 75}));
+        QCOMPARE(w.chart("DBChart2")->labels(), QStringList({"2009/07", "2009/08"}));
+        // A month without weights is a gap, not a fall to zero.
+        QCOMPARE(w.chart("DBChart5")->values(), vals({22.4913, std::nullopt}));
+        QCOMPARE(w.chart("DBChart6")->values(), vals({20, std::nullopt}));
+
+        w.registerToday("10000");
+        QCOMPARE(w.prompter.errors, QStringList());
+        QCOMPARE(daily->values(), vals({8000, 4000, 6000, 10000}));
+        QCOMPARE(w.chart("DBChart3")->values(), vals({100, 50, 75, 125}));
+        QCOMPARE(w.chart("DBChart2")->values(), vals({12000, 16000}));
+        QCOMPARE(w.chart("DBChart5")->values().back(), std::optional<double>(22.1453));
+        auto* route = w.chart("DBChart7");
+        QCOMPARE(route->values().size(), std::size_t(69));
+        QCOMPARE(route->labels().first(), QStringLiteral("東京IC"));
+        QCOMPARE(route->values()[1], std::optional<double>(1));  // 19.6 km walked: 東名川崎IC passed
+        QCOMPARE(route->values()[3], std::optional<double>(0));
+    }
+
+    void nextChallengeEmptiesTheDailyCharts() {
+        Window w(R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_youbi,rcd_ym,rcd_footstep,tgt_footstep,footstep_rate,rcd_pace,rcd_km,rcd_heigh,diary,rcd_date_time) VALUES (1,'2009-07-20 00:00:00',20090720,'月','2009/07',765714,8000,0,70,5359998,1700000,'','2009-07-20 21:00:00'))");
+        QCOMPARE(w.chart("DBChart1")->values().size(), std::size_t(1));  // one circle, no line
+        QCOMPARE(w.chart("DBChart7")->values()[67], std::optional<double>(1));
+        QTest::mouseClick(w.form->dataPage().btnNextChallenge, Qt::LeftButton);
+        QCOMPARE(w.chart("DBChart1")->values().size(), std::size_t(0));
+        QCOMPARE(w.chart("DBChart1")->title(), QStringLiteral("現在の挑戦回数の日別歩数グラフ"));
+        QCOMPARE(w.chart("DBChart3")->values().size(), std::size_t(0));
+        const auto route = w.chart("DBChart7")->values();
+        QCOMPARE(route[0], std::optional<double>(1));
+        QCOMPARE(std::count(route.begin(), route.end(), std::optional<double>(1)), 1);
+        QCOMPARE(w.chart("DBChart2")->values().size(), std::size_t(1));  // months cover every challenge
+    }
+
+    void zoomAndScrollChangeOneAxisOnly() {
+        Window w(kDays);
+        w.registerToday("10000");
+        RecordChart* chart = w.chart("DBChart1");
+        w.form->pages()->setCurrentIndex(3);
+        QTest::qWait(50);
+        const auto full = chart->zoomAxisRange();
+        const auto other = chart->otherAxisRange();
+        const QRectF plot = chart->plotArea();
+        QVERIFY(plot.width() > 100);
+        const double y = plot.center().y();
+
+        drag(chart, Qt::LeftButton, {plot.right() - 10, y}, {plot.left() + 10, y});
+        QCOMPARE(chart->zoomAxisRange(), full);  // not zoomed: the reverse drag changes nothing
+
+        drag(chart, Qt::LeftButton, {plot.left() + plot.width() * 0.25, y}, {plot.left() + plot.width() * 0.75, y});
+        const auto zoomed = chart->zoomAxisRange();
+        QVERIFY(zoomed.first > full.first && zoomed.second < full.second);
+        QCOMPARE(chart->otherAxisRange(), other);
+
+        drag(chart, Qt::RightButton, {plot.center().x(), y}, {plot.center().x() - plot.width() * 0.1, y});
+        const auto scrolled = chart->zoomAxisRange();
+        QVERIFY(scrolled.first > zoomed.first);
+        QVERIFY(qFuzzyCompare(scrolled.second - scrolled.first, zoomed.second - zoomed.first));
+        QCOMPARE(chart->otherAxisRange(), other);
+
+        drag(chart, Qt::LeftButton, {plot.right() - 10, y}, {plot.left() + 10, y});
+        QCOMPARE(chart->zoomAxisRange(), full);
+    }
+
+    void routeChartZoomsVertically() {
+        Window w;
+        w.form->pages()->setCurrentIndex(2);
+        RecordChart* chart = w.chart("DBChart7");
+        QTest::qWait(50);
+        const auto full = chart->zoomAxisRange();
+        const auto other = chart->otherAxisRange();
+        const QRectF plot = chart->plotArea();
+        const double x = plot.center().x();
+        drag(chart, Qt::LeftButton, {x, plot.top() + plot.height() * 0.2}, {x, plot.top() + plot.height() * 0.4});
+        const auto zoomed = chart->zoomAxisRange();
+        QVERIFY(zoomed.first > full.first + 5 && zoomed.second < full.second - 20);
+        QCOMPARE(chart->otherAxisRange(), other);
+        drag(chart, Qt::LeftButton, {x, plot.top() + plot.height() * 0.6}, {x, plot.top() + plot.height() * 0.3});
+        QCOMPARE(chart->zoomAxisRange(), full);
+    }
+};
+
+QTEST_MAIN(TestCharts)
+#include "test_charts.moc"
