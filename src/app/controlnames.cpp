@@ -89,6 +89,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("DBChart5"), QStringLiteral("全ての挑戦回数の月別平均BMIグラフ")},
         {QStringLiteral("DBChart6"), QStringLiteral("全ての挑戦回数の月別平均体脂肪率グラフ")},
         {QStringLiteral("DBChart7"), QStringLiteral("通過した地点のグラフ")},
+        {QStringLiteral("Label112"), QStringLiteral("Quorvelのホームページ")},
         // Exit buttons, one per page
         {QStringLiteral("Button10"), QStringLiteral("プログラム終了")},
         {QStringLiteral("Button8"), QStringLiteral("プログラム終了 (データ履歴)")},

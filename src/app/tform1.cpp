@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,11 +22,27 @@
 #include "store/recordstore.h"
 #include "store/viewrefresh.h"
 #include "views/binding.h"
+#include "views/guidepage.h"
+#include "views/reportwindow.h"
 #include "walk/progress.h"
 #include "walk/selectedday.h"
 
 TForm1::TForm1(FormServices services, QWidget* parent)
-    : QMainWindow(parent), services_(std::move(services)) {
+    : QMainWindow(parent), services_(std::move(services)), report_(std::make_unique<WalkReport>()) {
+    if (!services_.openUrl) services_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    if (!services_.chooseExportFile) {
+        services_.chooseExportFile = [this](const QString& lastName) -> std::optional<QString> {
+            QFileDialog dialog(this);
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setNameFilter(QStringLiteral("テキストファイル(*.txt)"));
+            dialog.setDefaultSuffix(QStringLiteral("txt"));
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+            dialog.setOption(QFileDialog::ReadOnly, false);
+            if (!lastName.isEmpty()) dialog.selectFile(lastName);
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+            return dialog.selectedFiles().first();
+        };
+    }
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kAppTitle);
     buildPages();
@@ -107,7 +125,8 @@ void TForm1::buildPages() {
     note->setStyleSheet(QStringLiteral("color: red;"));
     note->setWordWrap(true);
     note->setGeometry(356, 630, 635, 42);
-    addPage(QStringLiteral("tabUserGuide"), QStringLiteral("使用方法"), QStringLiteral("Button1"));
+    QWidget* guide = addPage(QStringLiteral("tabUserGuide"), QStringLiteral("使用方法"), QStringLiteral("Button1"));
+    buildGuidePage(guide, QStringLiteral(ZELTAMORA_HOMEPAGE), services_.openUrl);
     tabs_->setCurrentIndex(0);
     letters_ = new LetterAccelerators(tabs_);
     letters_->watchControls();
@@ -124,6 +143,8 @@ void TForm1::connectHandlers() {
     connect(ui_.btnNextChallenge, &QPushButton::clicked, this, &TForm1::btnNextChallengeClick);
     connect(ui_.btnPinfoUpdate, &QPushButton::clicked, this, &TForm1::btnPinfoUpdateClick);
     connect(ui_.btnPinfoRegi, &QPushButton::clicked, this, &TForm1::btnPinfoRegiClick);
+    connect(findChild<QPushButton*>(QStringLiteral("Button11")), &QPushButton::clicked, this, &TForm1::Button11Click);
+    connect(findChild<QPushButton*>(QStringLiteral("Button12")), &QPushButton::clicked, this, &TForm1::Button12Click);
 }
 
 void TForm1::bindToStore() {

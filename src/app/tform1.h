@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <QUrl>
 
 #include "app/datapage.h"
 #include "app/runlog.h"
@@ -15,13 +17,18 @@ class Prompter;
 class QPushButton;
 class QTabWidget;
 class RecordStore;
+class WalkReport;
 struct RegistrationInputs;
 
 // What the window needs from outside; tests pass their own folder, clock and prompter.
 struct FormServices {
-    QString databaseFolder;
+    QString databaseFolder;  // the program's own folder: database and report definition
     const Clock* clock = nullptr;
     Prompter* prompter = nullptr;
+    // The export's save dialog: the chosen path, or nothing when cancelled. Empty: the real one.
+    std::function<std::optional<QString>(const QString& lastName)> chooseExportFile = {};
+    // Hands an address to the desktop's browser. Empty: the real one.
+    std::function<void(const QUrl&)> openUrl = {};
 };
 
 // The main window: assembles the pages and routes each user action to its handler.
@@ -47,6 +54,8 @@ public:
     void btnPinfoUpdateClick();
     void btnPinfoRegiClick();
     void btnNextChallengeClick();
+    void Button11Click();  // CSV export
+    void Button12Click();  // walk report
 
 private:
     void buildPages();
@@ -74,4 +83,6 @@ private:
     ChartPages chartPages_;
     RecordGrids grids_;
     LetterAccelerators* letters_ = nullptr;
+    QString lastExportName_;
+    std::unique_ptr<WalkReport> report_;
 };

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QueryResult;
+
+namespace csv {
+
+inline const QString kHeader = QStringLiteral(
+    "挑戦回数,歩行日(年/月/日),歩行日の整数値,曜日,歩行年月(月-年),歩数(歩),1日の目標歩数(歩),目標達成率(%),"
+    "歩幅(cm),歩行距離(km),身長(cm),体重(kg),BMI(%),体脂肪率(%),年令(才),メモ,記録日時(年/月/日 時:分)");
+
+// Joins record texts: a text holding a control character, a blank, a double quote or a comma
+// is enclosed in double quotes with its inner quotes doubled.
+QString joinLine(const QStringList& texts);
+
+// Encodes lines as code page 932 (Windows mapping) with CR LF endings. A character that code
+// page cannot hold is written as "?" and counted.
+class Cp932Writer {
+public:
+    Cp932Writer();
+    QByteArray encodeLine(const QString& line);
+    int replacedCharacters() const { return replaced_; }
+
+private:
+    int replaced_ = 0;
+};
+
+struct ExportOutcome {
+    bool written = false;
+    QString error;             // the error box's message when not written
+    int replacedCharacters = 0;
+};
+
+// Writes the header and every row of the history query to the file, replacing it. The history
+// ends on its last row. Never changes a record.
+ExportOutcome exportWalkRecords(QueryResult& history, const QString& path);
+
+// The message for a failed file operation, by the system's error number.
+QString fileErrorMessage(int systemError);
+
+}  // namespace csv

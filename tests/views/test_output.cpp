@@ -1,0 +1,216 @@
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include "app/tform1.h"
+#include "store/apperror.h"
+#include "store/recordstore.h"
+#include "support/fixtures.h"
+#include "views/csvexport.h"
+#include "views/report.h"
+#include "views/reportwindow.h"
+
+namespace {
+const char* kRecords =
+    R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_youbi,rcd_ym,rcd_footstep,tgt_footstep,footstep_rate,rcd_pace,rcd_km,rcd_heigh,rcd_weight,bmi,bfp,rcd_age,diary,rcd_date_time) VALUES )"
+    R"((1,'2009-07-27 00:00:00',20090727,'月','2009/07',9000,10000,900000,70,63000,1705000,655000,224913,200000,39,'say "hi", ok)" "\t" R"(end','2009-07-27 00:00:00'),)"
+    R"((1,'2009-07-26 00:00:00',20090726,'日','2009/07',8000,10000,800000,70,56000,1705000,NULL,NULL,NULL,39,'朝 散歩','2009-07-26 21:21:18'),)"
+    R"((2,'2009-07-28 00:00:00',20090728,'火','2009/07',0,10000,0,70,0,1705000,650000,223602,195000,39,'～①　全角空白😀','2009-07-28 09:05:00'))";
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Window {
+    explicit Window(const char* sql = nullptr) : clock(QDateTime(QDate(2009, 7, 29), QTime(20, 0, 0))) {
+        if (sql) sqlOn(folder.databasePath(), QString::fromUtf8(sql));
+        FormServices services{folder.path(), &clock, &prompter};
+        services.chooseExportFile = [this](const QString& last) -> std::optional<QString> {
+            offered << last;
+            return chosen;
+        };
+        services.openUrl = [this](const QUrl& url) { opened << url; };
+        form = std::make_unique<TForm1>(services);
+        form->show();
+    }
+    void clickExport() { QTest::mouseClick(form->findChild<QPushButton*>("Button11"), Qt::LeftButton); }
+    TestFolder folder;
+    FakeClock clock;
+    RecordingPrompter prompter;
+    std::optional<QString> chosen;
+    QStringList offered;
+    QList<QUrl> opened;
+    std::unique_ptr<TForm1> form;
+};
+}  // namespace
+
+class TestOutput : public QObject {
+    Q_OBJECT
+private slots:
+    void exportWritesCodePage932Exactly() {
+        Window w(kRecords);
+        QTemporaryDir out;
+        w.chosen = out.filePath("walk.txt");
+        w.clickExport();
+        QCOMPARE(w.prompter.errors, QStringList());
+        QCOMPARE(contents(*w.chosen), contents(QStringLiteral(ZELTAMORA_TESTS_DIR "/views/export_expected.csv")));
+        QCOMPARE(w.prompter.messages.size(), 1);
+        QVERIFY(w.prompter.messages[0].contains("1 文字"));
+        // The records themselves never change.
+        QVERIFY(sqlOn(w.folder.databasePath(), R"(SELECT diary FROM "qvzelta:qvrecord" WHERE rcd_dateInt=20090728)")[0]
+                    .endsWith(QStringLiteral("😀")));
+        auto* history = w.form->findChild<QTableView*>("dbgWalkRecord");
+        QCOMPARE(history->selectionModel()->selectedRows().value(0).row(), 2);
+
+        // The name is offered again, and the file is replaced without a question.
+        w.clickExport();
+        QCOMPARE(w.offered, QStringList({"", *w.chosen}));
+        QCOMPARE(contents(*w.chosen), contents(QStringLiteral(ZELTAMORA_TESTS_DIR "/views/export_expected.csv")));
+    }
+
+    void exportWithoutRecordsIsTheHeaderAlone() {
+        Window w;
+        QTemporaryDir out;
+        w.chosen = out.filePath("empty.txt");
+        w.clickExport();
+        const QByteArray bytes = contents(*w.chosen);
+        QCOMPARE(bytes.size(), 202);
+        QVERIFY(bytes.endsWith("\r\n"));
+        QCOMPARE(w.prompter.messages, QStringList());
+    }
+
+    void cancellingChangesNothing() {
+        Window w(kRecords);
+        w.chosen.reset();
+        w.clickExport();
+        QCOMPARE(w.prompter.errors, QStringList());
+        QCOMPARE(w.prompter.messages, QStringList());
+    }
+
+    void exportFailuresAreReported_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("missing folder") << "missing/walk.txt" << "ファイル名の指定が間違っています.";
+        QTest::newRow("a folder of that name") << "folder" << "ファイルへのアクセスが拒否されました.";
+    }
+    void exportFailuresAreReported() {
+        QFETCH(QString, target);
+        QFETCH(QString, error);
+        Window w(kRecords);
+        QTemporaryDir out;
+        QDir(out.path()).mkdir("folder");
+        w.chosen = out.filePath(target);
+        w.clickExport();
+        QCOMPARE(w.prompter.errors, QStringList({error}));
+    }
+
+    void systemErrorsHaveTheirMessages() {
+        QCOMPARE(csv::fileErrorMessage(EMFILE), QStringLiteral("オープンしたファイルが多すぎます"));
+        QCOMPARE(csv::fileErrorMessage(ENOSPC), QStringLiteral("I/O エラー (112)"));
+        QCOMPARE(csv::fileErrorMessage(EACCES), QStringLiteral("ファイルへのアクセスが拒否されました"));
+    }
+
+    void reportRendersEveryRecordWithTotals() {
+        TestFolder folder;
+        QStringList values;
+        for (int i = 0; i < 120; ++i) {
+            const QDate d = QDate(2009, 1, 1).addDays(i);
+            values << QStringLiteral("(1,'%1 00:00:00',%2,'x','%3',%4,8000,0,70,%5,1700000,'','%1 00:00:00')")
+                          .arg(d.toString("yyyy-MM-dd"))
+                          .arg(d.toString("yyyyMMdd"))
+                          .arg(d.toString("yyyy/MM"))
+                          .arg(1000 + i)
+                          .arg((1000 + i) * 7);
+        }
+        sqlOn(folder.databasePath(),
+              R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_youbi,rcd_ym,rcd_footstep,tgt_footstep,footstep_rate,rcd_pace,rcd_km,rcd_heigh,diary,rcd_date_time) VALUES )" +
+                  values.join(','));
+        RecordStore store(folder.path());
+        store.qryqvrecordSort().open();
+        QFile file(QStringLiteral(ZELTAMORA_REPORT_DEFINITION));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const ReportDefinition definition = parseReportDefinition(QString::fromUtf8(file.readAll()));
+        QTemporaryDir out;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out.filePath("report.pdf"));
+        applyPaper(definition, printer);
+        QList<int> progress;
+        const int pages = renderWalkReport(definition, store.qryqvrecordSort(), printer, [&](int p) { progress << p; });
+        QVERIFY(pages >= 2);
+        QCOMPARE(progress.size(), pages);
+        QProcess text;
+        text.start("pdftotext", {"-layout", out.filePath("report.pdf"), "-"});
+        QVERIFY(text.waitForFinished());
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        QCOMPARE(printed.count(QStringLiteral("歩行記録")), pages);
+        QVERIFY(printed.contains("2009/01/01"));
+        QVERIFY(printed.contains("2009/04/30"));
+        QVERIFY(printed.contains(QStringLiteral("1 / %1 ページ").arg(pages)));
+        // 120 days of 1000..1119 steps at 70 cm: 127140 steps and 88.998 km.
+        QVERIFY2(printed.contains("127140") && printed.contains("88.998"), qPrintable(printed.right(400)));
+    }
+
+    void reportPreviewIsNotModal() {
+        Window w(kRecords);
+        QFile::copy(QStringLiteral(ZELTAMORA_REPORT_DEFINITION), QDir(w.folder.path()).filePath("WalkRecord.rav"));
+        QTest::mouseClick(w.form->findChild<QPushButton*>("Button12"), Qt::LeftButton);
+        QCOMPARE(w.prompter.errors, QStringList());
+        auto* preview = w.form->findChild<ReportPreviewWindow*>();
+        QVERIFY(preview);
+        QCOMPARE(preview->windowTitle(), QStringLiteral("Report Preview"));
+        QVERIFY(preview->isVisible());
+        QVERIFY(preview->windowState() & Qt::WindowMaximized);
+        QCOMPARE(preview->preview()->zoomFactor(), 1.0);
+        QTRY_VERIFY(preview->pageCount() >= 1);
+        QVERIFY(!preview->isModal());
+        // The main window keeps working meanwhile.
+        w.form->dataPage().edtRFootstep->setText("5000");
+        w.form->dataPage().edtRWeight->setText("65");
+        w.form->dataPage().edtRBFP->setText("20");
+        QTest::mouseClick(w.form->dataPage().btnWalkRecord, Qt::LeftButton);
+        QCOMPARE(sqlOn(w.folder.databasePath(), R"(SELECT count(*) FROM "qvzelta:qvrecord")"), QStringList({"4"}));
+        preview->close();
+    }
+
+    void missingReportDefinitionIsReportedEachTime() {
+        Window w(kRecords);
+        auto* button = w.form->findChild<QPushButton*>("Button12");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QString expected = QStringLiteral("The following reporting project does not exist:\n\"%1\"")
+                                     .arg(QDir::toNativeSeparators(QDir(w.folder.path()).absoluteFilePath("WalkRecord.rav")));
+        QCOMPARE(w.prompter.errors, QStringList({expected, expected}));
+        QVERIFY(!w.form->findChild<ReportPreviewWindow*>());
+    }
+
+    void homePageLinkOpensAndTurnsPurple() {
+        Window w;
+        auto* link = w.form->findChild<QLabel*>("Label112");
+        QVERIFY(link);
+        QCOMPARE(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
+        w.form->pages()->setCurrentIndex(10);
+        QTest::mouseClick(link, Qt::LeftButton);
+        QTest::mouseClick(link, Qt::LeftButton);
+        QCOMPARE(w.opened, QList<QUrl>({QUrl(link->text()), QUrl(link->text())}));
+        QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0x80, 0x00, 0x80));
+    }
+
+    void reportDefinitionErrorsNameTheLine() {
+        QVERIFY_THROWS_EXCEPTION(AppError, parseReportDefinition("title = x\ncolumn = a | b"));
+        QVERIFY_THROWS_EXCEPTION(AppError, parseReportDefinition("title = x"));
+        QVERIFY_THROWS_EXCEPTION(AppError, parseReportDefinition("nonsense"));
+    }
+};
+
+QTEST_MAIN(TestOutput)
+#include "test_output.moc"
