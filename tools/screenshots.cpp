@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
 #include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -76,6 +78,8 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     QFile::copy(args[1], dir.filePath(QStringLiteral("qvzelta.nx1")));
     QFile::setPermissions(dir.filePath(QStringLiteral("qvzelta.nx1")), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::copy(QFileInfo(args[1]).dir().filePath(QStringLiteral("WalkRecord.rav")),
+                dir.filePath(QStringLiteral("WalkRecord.rav")));
     fillSample(dir.path());
     FixedClock clock;
     StderrPrompter prompter;
@@ -88,6 +92,12 @@ int main(int argc, char** argv) {
         form.pages()->setCurrentIndex(i);
         for (int n = 0; n < 5; ++n) QApplication::processEvents();
         form.grab().save(QDir(args[2]).filePath(names.value(i) + QStringLiteral(".png")));
+    }
+    form.Button12Click();
+    if (auto* preview = form.findChild<QMainWindow*>(QStringLiteral("ReportPreview"))) {
+        preview->resize(1004, 703);
+        for (int n = 0; n < 20; ++n) QApplication::processEvents();
+        preview->grab().save(QDir(args[2]).filePath(QStringLiteral("12-report-preview.png")));
     }
     return 0;
 }

@@ -102,7 +102,7 @@ int renderWalkReport(const ReportDefinition& d, const QueryResult& rows, QPrinte
 
     std::vector<Decimal4> totals(d.columns.size());
     auto cell = [&](std::size_t c, double y, const QString& text) {
-        const QRectF box(x[c] + 2, y, d.columns[c].widthMm * dotsPerMm - 4, rowHeight);
+        const QRectF box(x[c] + dotsPerMm, y, (d.columns[c].widthMm - 2) * dotsPerMm, rowHeight);
         painter.drawText(box, static_cast<int>(d.columns[c].alignment | Qt::AlignVCenter), text);
     };
     int line = 0;

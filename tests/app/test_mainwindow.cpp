@@ -19,7 +19,9 @@ struct Window {
     explicit Window(const QString& arrangeSql = {}) : clock(QDateTime(QDate(2009, 7, 26), QTime(21, 0, 0))) {
         for (const QString& statement : arrangeSql.split(';', Qt::SkipEmptyParts))
             sqlOn(folder.databasePath(), statement);
-        form = std::make_unique<TForm1>(FormServices{folder.path(), &clock, &prompter});
+        FormServices services{folder.path(), &clock, &prompter};
+        services.chooseExportFile = [](const QString&) { return std::optional<QString>(); };  // cancelled
+        form = std::make_unique<TForm1>(services);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QApplication::setActiveWindow(form.get());
