@@ -22,9 +22,12 @@ std::vector<ResultColumn> columnsOf(std::span<const schema::Field> fields) {
     return columns;
 }
 
-NamedQuery overWalkRecords(const char* name, const char* text) {
-    return {QString::fromLatin1(name), QString::fromUtf8(text), columnsOf(schema::walkRecordFields())};
+NamedQuery overWalkRecords(const char* name, const char* text, const char* countText) {
+    return {QString::fromLatin1(name), QString::fromUtf8(text), columnsOf(schema::walkRecordFields()),
+            QString::fromUtf8(countText)};
 }
+
+constexpr auto kCountAll = R"(SELECT count(*) FROM "qvzelta:qvrecord")";
 
 NamedQuery withoutRows(const char* name, const char* text) {
     return {QString::fromLatin1(name), QString::fromUtf8(text), {}};
@@ -33,20 +36,21 @@ NamedQuery withoutRows(const char* name, const char* text) {
 
 const NamedQuery& dayRecord() {
     static const NamedQuery q = overWalkRecords(
-        "qryInputDate", R"(select * from "qvzelta:qvrecord" where rcd_dateint=:dateint )");
+        "qryInputDate", R"(select * from "qvzelta:qvrecord" where rcd_dateint=:dateint )", "");
     return q;
 }
 
 const NamedQuery& history() {
     static const NamedQuery q =
-        overWalkRecords("qryqvrecordSort", R"(SELECT * FROM "qvzelta:qvrecord" order by rcd_date)");
+        overWalkRecords("qryqvrecordSort", R"(SELECT * FROM "qvzelta:qvrecord" order by rcd_date)", kCountAll);
     return q;
 }
 
 const NamedQuery& currentChallenge() {
     static const NamedQuery q = overWalkRecords(
         "qryNowChaSort",
-        R"(SELECT * FROM "qvzelta:qvrecord" where cha_count=:cha_count order by rcd_date)");
+        R"(SELECT * FROM "qvzelta:qvrecord" where cha_count=:cha_count order by rcd_date)",
+        R"(SELECT count(*) FROM "qvzelta:qvrecord" where cha_count=:cha_count)");
     return q;
 }
 
@@ -68,14 +72,14 @@ const NamedQuery& months() {
 const NamedQuery& bestDays() {
     static const NamedQuery q = overWalkRecords(
         "qryFootstepBest",
-        R"(SELECT * FROM "qvzelta:qvrecord" order by rcd_footstep desc,rcd_date asc)");
+        R"(SELECT * FROM "qvzelta:qvrecord" order by rcd_footstep desc,rcd_date asc)", kCountAll);
     return q;
 }
 
 const NamedQuery& worstDays() {
     static const NamedQuery q = overWalkRecords(
         "qryFootstepWorst",
-        R"(SELECT * FROM "qvzelta:qvrecord" order by rcd_footstep asc,rcd_date asc)");
+        R"(SELECT * FROM "qvzelta:qvrecord" order by rcd_footstep asc,rcd_date asc)", kCountAll);
     return q;
 }
 

@@ -20,6 +20,9 @@ struct NamedQuery {
     QString name;
     QString text;
     std::vector<ResultColumn> columns;  // result columns, found by name without regard to case
+    // How a large result is counted cheaply, with the same parameters; empty for results that are
+    // read whole when opened (few rows: groups, sums, the route, one day).
+    QString countText = {};
 
     // The kind of a result column; names are compared trimmed and without regard to case.
     FieldKind kindOf(const QString& columnName) const;

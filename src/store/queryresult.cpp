@@ -14,8 +14,7 @@ QueryResult::QueryResult(Database& db, const NamedQuery& query, QObject* parent)
     : QObject(parent),
       db_(db),
       query_(query),
-      pageText_(QStringLiteral("SELECT * FROM (%1) LIMIT :zz_limit OFFSET :zz_offset").arg(query.text)),
-      countText_(QStringLiteral("SELECT count(*) FROM (%1)").arg(query.text)) {}
+      pageText_(QStringLiteral("SELECT * FROM (%1) LIMIT :zz_limit OFFSET :zz_offset").arg(query.text)) {}
 
 void QueryResult::close() {
     open_ = false;
@@ -27,11 +26,15 @@ void QueryResult::close() {
 void QueryResult::open(const Params& params) {
     close();
     params_ = params;
-    // The first page also tells the column names; only a full first page needs a count.
-    Params pageParams = params_;
-    pageParams.emplace_back(QStringLiteral("zz_limit"), kPageSize);
-    pageParams.emplace_back(QStringLiteral("zz_offset"), 0);
-    QSqlQuery& q = db_.run(pageText_, pageParams);
+    const bool paged = !query_.countText.isEmpty();
+    Params firstParams = params_;
+    if (paged) {
+        firstParams.emplace_back(QStringLiteral("zz_limit"), kPageSize);
+        firstParams.emplace_back(QStringLiteral("zz_offset"), 0);
+    }
+    // A paged result reads its first page now, which also tells the column names; a small one
+    // is read whole.
+    QSqlQuery& q = db_.run(paged ? pageText_ : query_.text, firstParams);
     const QSqlRecord record = q.record();
     columnNames_.clear();
     columnKinds_.clear();
@@ -39,21 +42,29 @@ void QueryResult::open(const Params& params) {
         columnNames_.push_back(record.fieldName(c).trimmed());
         columnKinds_.push_back(query_.kindOf(columnNames_.back()));
     }
-    std::vector<Row> firstPage;
+    int rows = 0;
+    std::vector<Row> page;
     while (q.next()) {
         Row r(columnNames_.size());
         for (int c = 0; c < record.count(); ++c) r[c] = q.value(c);
-        firstPage.push_back(std::move(r));
+        page.push_back(std::move(r));
+        if (!paged && page.size() == static_cast<std::size_t>(kPageSize)) {
+            pages_.emplace(rows / kPageSize, std::move(page));
+            page.clear();
+        }
+        ++rows;
     }
     q.finish();
-    if (firstPage.size() < static_cast<std::size_t>(kPageSize)) {
-        rowCount_ = static_cast<int>(firstPage.size());
-    } else {
-        QSqlQuery& count = db_.run(countText_, params_);
-        rowCount_ = count.next() ? count.value(0).toInt() : 0;
+    if (paged)
+        pages_.emplace(0, std::move(page));
+    else if (!page.empty() || rows == 0)
+        pages_.emplace(rows / kPageSize, std::move(page));
+    if (paged && rows == kPageSize) {
+        QSqlQuery& count = db_.run(query_.countText, params_);
+        rows = count.next() ? count.value(0).toInt() : 0;
         count.finish();
     }
-    pages_.emplace(0, std::move(firstPage));
+    rowCount_ = rows;
     open_ = true;
     current_ = rowCount_ > 0 ? 0 : -1;
     emit reopened();
@@ -68,6 +79,7 @@ int QueryResult::columnIndex(const QString& name) const {
 }
 
 void QueryResult::fetchPage(int page) const {
+    if (query_.countText.isEmpty()) return;  // read whole at open
     if (pages_.size() >= kMaxCachedPages) pages_.clear();
     Params pageParams = params_;
     pageParams.emplace_back(QStringLiteral("zz_limit"), kPageSize);
@@ -88,12 +100,13 @@ void QueryResult::fetchPage(int page) const {
 const QueryResult::Row& QueryResult::row(int index) const {
     const int page = index / kPageSize;
     auto it = pages_.find(page);
+    static const Row kEmpty;
     if (it == pages_.end()) {
         fetchPage(page);
         it = pages_.find(page);
+        if (it == pages_.end()) return kEmpty;
     }
     const auto offset = static_cast<std::size_t>(index % kPageSize);
-    static const Row kEmpty;
     return offset < it->second.size() ? it->second[offset] : kEmpty;
 }
 

@@ -58,7 +58,6 @@ private:
     Database& db_;
     const NamedQuery& query_;
     QString pageText_;
-    QString countText_;
     Params params_;
     bool open_ = false;
     int rowCount_ = 0;

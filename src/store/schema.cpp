@@ -83,7 +83,7 @@ QStringList createStatements() {
         QStringLiteral("CREATE INDEX \"qvrecord_best\" ON \"qvzelta:qvrecord\" (rcd_footstep DESC, rcd_date ASC)"),
         QStringLiteral("CREATE INDEX \"qvrecord_worst\" ON \"qvzelta:qvrecord\" (rcd_footstep ASC, rcd_date ASC)"),
         QStringLiteral("CREATE INDEX \"qvrecord_challenge\" ON \"qvzelta:qvrecord\" "
-                       "(cha_count, rcd_date, rcd_footstep, rcd_km)"),
+                       "(cha_count, rcd_date, rcd_footstep, rcd_km, rcd_pace, rcd_weight, bmi, bfp)"),
         QStringLiteral("CREATE INDEX \"qvrecord_month\" ON \"qvzelta:qvrecord\" "
                        "(rcd_ym, rcd_footstep, tgt_footstep, rcd_km, rcd_weight, bmi, bfp)"),
     };

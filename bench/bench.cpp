@@ -1,0 +1,219 @@
+// Measures the real window over N days of records and compares each figure with the same
+// statements run directly through SQLite's C API (every row fetched and turned into text).
+// Usage: bench [N ...]   (default 3650 36500); run under QT_QPA_PLATFORM=offscreen.
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "app/clock.h"
+#include "app/prompter.h"
+#include "app/tform1.h"
+#include "store/namedqueries.h"
+#include "store/recordstore.h"
+#include "store/viewrefresh.h"
+#include "views/csvexport.h"
+
+namespace {
+class BenchClock final : public Clock {
+public:
+    QDateTime now() const override { return now_; }
+    QDateTime now_;
+};
+
+class QuietPrompter final : public Prompter {
+public:
+    void message(const QString& t) override { std::fprintf(stderr, "message: %s\n", qPrintable(t)); }
+    void error(const QString& t) override { std::fprintf(stderr, "error: %s\n", qPrintable(t)); }
+};
+
+double medianMs(int runs, const std::function<void()>& body) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        body();
+        times.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// N days from 1900 on, challenges of about 765,714 steps, weight and body fat on most days.
+QDate fill(const QString& databasePath, int days) {
+    QDate day(1900, 1, 1);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fill");
+        db.setDatabaseName(databasePath);
+        db.open();
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare(queries::walkRecordInsert().text);
+        qint64 walked = 0;
+        int challenge = 1;
+        for (int i = 0; i < days; ++i, day = day.addDays(1)) {
+            const int steps = 4000 + (i * 7919) % 9000;
+            q.bindValue(":cha_count", challenge);
+            q.bindValue(":rcd_date", day.toString("yyyy-MM-dd") + " 00:00:00");
+            q.bindValue(":rcd_dateInt", day.year() * 10000 + day.month() * 100 + day.day());
+            q.bindValue(":rcd_youbi", QStringLiteral("日"));
+            q.bindValue(":rcd_ym", day.toString("yyyy/MM"));
+            q.bindValue(":rcd_footstep", steps);
+            q.bindValue(":tgt_footstep", 8000);
+            q.bindValue(":footstep_rate", qint64(steps) * 100 * 10000 / 8000);
+            q.bindValue(":rcd_pace", 70);
+            q.bindValue(":rcd_km", qint64(steps) * 7);
+            q.bindValue(":rcd_heigh", 1700000);
+            const bool weighed = i % 7 != 6;
+            q.bindValue(":rcd_weight", weighed ? QVariant(650000 + i % 50 * 100) : QVariant());
+            q.bindValue(":bmi", weighed ? QVariant(224913) : QVariant());
+            q.bindValue(":bfp", weighed ? QVariant(200000) : QVariant());
+            q.bindValue(":rcd_age", 30);
+            q.bindValue(":diary", i % 10 == 0 ? QStringLiteral("朝 散歩") : QString());
+            q.bindValue(":rcd_date_time", day.toString("yyyy-MM-dd") + " 21:00:00");
+            q.exec();
+            walked += steps;
+            if (walked >= 765714) {
+                walked = 0;
+                ++challenge;
+            }
+        }
+        QSqlQuery p(db);
+        p.exec(QStringLiteral(R"(UPDATE "qvzelta:gbasic" SET cha_count=%1)").arg(challenge));
+        db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("fill");
+    return day;  // the first day without a record
+}
+
+// The floor: statements through the C API, every row fetched and every cell turned into text.
+double floorMs(const QString& path, const std::vector<std::pair<QString, std::vector<std::pair<const char*, sqlite3_int64>>>>& statements,
+               int runs) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const double ms = medianMs(runs, [&] {
+        for (const auto& [text, params] : statements) {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(db, text.toUtf8().constData(), -1, &s, nullptr);
+            for (const auto& [name, value] : params) {
+                const int index = sqlite3_bind_parameter_index(s, name);
+                if (index > 0) sqlite3_bind_int64(s, index, value);
+            }
+            while (sqlite3_step(s) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(s); ++c) sqlite3_column_text(s, c);
+            sqlite3_finalize(s);
+        }
+    });
+    sqlite3_close(db);
+    return ms;
+}
+
+int sqlOnce(const QString& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, R"(SELECT cha_count FROM "qvzelta:gbasic")", -1, &s, nullptr);
+    const int count = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 1;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return count;
+}
+
+void row(const char* what, double ms, double floor) {
+    std::printf("| %-44s | %9.2f ms | %9.2f ms | %6.2f |\n", what, ms, floor, floor > 0 ? ms / floor : 0.0);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QStringList sizes = app.arguments().mid(1);
+    if (sizes.isEmpty()) sizes = {"3650", "36500"};
+    const QString shipped = QDir(QApplication::applicationDirPath()).filePath("../qvzelta.nx1");
+    const QString launcher = QDir(QApplication::applicationDirPath()).filePath("bench_launch");
+    for (const QString& size : sizes) {
+        const int days = size.toInt();
+        QTemporaryDir dir;
+        const QString db = dir.filePath("qvzelta.nx1");
+        QFile::copy(shipped, db);
+        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        QDate next = fill(db, days);
+        BenchClock clock;
+        clock.now_ = QDateTime(next, QTime(20, 0, 0));
+        QuietPrompter prompter;
+        const int chaCount = sqlOnce(db);
+        std::printf("\n%d records\n\n| %-44s | %12s | %12s | %6s |\n|---|---|---|---|\n", days, "operation", "median",
+                    "floor", "ratio");
+
+        const auto display = std::vector<std::pair<QString, std::vector<std::pair<const char*, sqlite3_int64>>>>{
+            {queries::history().text, {}},
+            {queries::currentChallenge().text, {{":cha_count", chaCount}}},
+            {queries::months().text, {}},
+            {queries::bestDays().text, {}},
+            {queries::worstDays().text, {}},
+            {queries::challenges().text, {}}};
+        auto registration = display;
+        registration.insert(registration.begin(), {queries::dayRecord().text, {{":dateint", 20000101}}});
+        registration.push_back({queries::challengeSums().text, {{":cha_count", chaCount}}});
+        registration.push_back({queries::routeProgress().text, {{":NowKM", 100000}}});
+
+        std::unique_ptr<TForm1> form;
+        const double startup = medianMs(5, [&] {
+            form.reset();
+            form = std::make_unique<TForm1>(FormServices{dir.path(), &clock, &prompter});
+        });
+        form->show();
+        row("startup (FormCreate to ready)", startup, floorMs(db, registration, 5));
+
+        QProcess launch;
+        const double process = medianMs(5, [&] {
+            launch.start(launcher, {dir.path()});
+            launch.waitForFinished(30000);
+        });
+        row("process launch to window shown", process, 0);
+
+        const DataPage& ui = form->dataPage();
+        auto registerDay = [&](const QDate& d, int steps) {
+            emit ui.MonthCalendar1->clicked(d);
+            ui.edtRFootstep->setText(QString::number(steps));
+            ui.edtRWeight->setText("64.5");
+            ui.edtRBFP->setText("19.5");
+            ui.btnWalkRecord->click();
+        };
+        int extra = 0;
+        const double newDay = medianMs(9, [&] { registerDay(next.addDays(++extra), 9000); });
+        row("registration, new day", newDay, floorMs(db, registration, 9));
+        const double sameDay = medianMs(9, [&] { registerDay(next.addDays(1), 9000 + extra++); });
+        row("registration, existing day", sameDay, floorMs(db, registration, 9));
+        const double refresh = medianMs(9, [&] { refreshAllViews(*form->store(), chaCount); });
+        row("refresh all views", refresh, floorMs(db, display, 9));
+        {
+            // The same refresh with no grid or chart attached: what the views add is the difference.
+            RecordStore bare(dir.path());
+            const double queriesOnly = medianMs(9, [&] { refreshAllViews(bare, chaCount); });
+            row("refresh, queries alone (no grids, charts)", queriesOnly, floorMs(db, display, 9));
+        }
+        const QString out = dir.filePath("export.txt");
+        const double exportMs = medianMs(5, [&] { csv::exportWalkRecords(form->store()->qryqvrecordSort(), out); });
+        row("CSV export of all records", exportMs, floorMs(db, {{queries::history().text, {}}}, 5));
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("| %-44s | %9.1f MB | %12s | %6s |\n", "peak memory (whole run so far)", static_cast<double>(usage.ru_maxrss) / 1024.0, "",
+                    "");
+    }
+    return 0;
+}
