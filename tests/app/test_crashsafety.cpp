@@ -1,0 +1,78 @@
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+#include <csignal>
+
+#include "support/fixtures.h"
+#include "walk/computations.h"
+
+// Kills a process that is registering days, saving the profile and starting challenges at
+// random moments, then checks that the database holds everything it reported, nothing half.
+class TestCrashSafety : public QObject {
+    Q_OBJECT
+private slots:
+    void survivesKillsAtRandomMoments() {
+        const int kills = qEnvironmentVariableIntValue("ZELTAMORA_SOAK_KILLS") > 0
+                              ? qEnvironmentVariableIntValue("ZELTAMORA_SOAK_KILLS")
+                              : 150;
+        TestFolder folder;
+        QRandomGenerator random(20091020);
+        QStringList reported;
+        int starts = 0;
+        for (int k = 0; k < kills; ++k) {
+            QProcess worker;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            worker.setProcessEnvironment(env);
+            worker.start(QStringLiteral(ZELTAMORA_CRASHWORKER), {folder.path()});
+            QVERIFY(worker.waitForStarted());
+            QTest::qWait(static_cast<int>(random.bounded(60, 400)));
+            ::kill(static_cast<pid_t>(worker.processId()), SIGKILL);
+            worker.waitForFinished();
+            const QStringList lines = QString::fromUtf8(worker.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+            for (const QString& line : lines) {
+                QVERIFY2(!line.startsWith("ERR") && !line.startsWith("MSG"), qPrintable(line));
+                if (line == "START") ++starts;
+                else reported << line;
+            }
+        }
+        const QString db = folder.databasePath();
+        QCOMPARE(sqlOn(db, "PRAGMA integrity_check"), QStringList({"ok"}));
+
+        // Every reported day is there in full; no record is half-written.
+        int days = 0;
+        for (const QString& line : reported) {
+            const QStringList p = line.split(' ');
+            if (p[1] != "day") continue;
+            ++days;
+            QCOMPARE(sqlOn(db, QStringLiteral(R"(SELECT rcd_footstep FROM "qvzelta:qvrecord" WHERE rcd_dateInt=%1)").arg(p[2])),
+                     QStringList({p[3]}));
+        }
+        QVERIFY(days > kills / 2);
+        const QStringList records = sqlOn(
+            db, R"(SELECT rcd_footstep||'|'||rcd_pace||'|'||rcd_km||'|'||rcd_weight||'|'||bmi||'|'||bfp||'|'||diary||'|'||rcd_date_time FROM "qvzelta:qvrecord")");
+        QVERIFY(records.size() >= days);
+        for (const QString& r : records) {
+            const QStringList f = r.split('|');
+            QCOMPARE(f.size(), 8);
+            QCOMPARE(f[2].toLongLong(), walkcalc::distanceKm(f[0].toInt(), f[1].toInt()).count());
+            QCOMPARE(f[3], QStringLiteral("645000"));
+            QVERIFY(!f[4].isEmpty() && !f[5].isEmpty() && f[6].startsWith("day ") && !f[7].isEmpty());
+        }
+        // The challenge number is at least the last one reported, and the profile is consistent.
+        int lastChallenge = 1;
+        for (const QString& line : reported)
+            if (line.startsWith("OK next ")) lastChallenge = line.split(' ')[2].toInt();
+        QVERIFY(sqlOn(db, R"(SELECT cha_count FROM "qvzelta:gbasic")")[0].toInt() >= lastChallenge);
+        const QStringList profile = sqlOn(db, R"(SELECT bsc_pace||'|'||tgt_footstep||'|'||tgt_km||'|'||cha_footstep FROM "qvzelta:gbasic")")[0].split('|');
+        QCOMPARE(profile[2].toLongLong(), walkcalc::targetKm(profile[0].toInt(), profile[1].toInt()).count());
+        QCOMPARE(profile[3].toLongLong(), walkcalc::wholeRouteSteps(profile[0].toInt()).count());
+        // One usage-log row per start that got that far, each with its start time.
+        const int logged = sqlOn(db, R"(SELECT count(*) FROM "qvzelta:gcount" WHERE start_date_time IS NOT NULL)")[0].toInt();
+        QVERIFY(logged >= starts);
+        QCOMPARE(sqlOn(db, R"(SELECT count(*) FROM "qvzelta:gcount")")[0].toInt(), logged);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCrashSafety)
+#include "test_crashsafety.moc"

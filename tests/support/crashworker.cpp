@@ -1,0 +1,69 @@
+// Works the real window without end so a test can kill it at any moment: registers new days,
+// saves the profile now and then and starts the next challenge at every goal. After each
+// operation that succeeded it prints one line and flushes: crashworker FOLDER
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstdio>
+
+#include "app/clock.h"
+#include "app/prompter.h"
+#include "app/tform1.h"
+#include "store/recordstore.h"
+
+namespace {
+class Clock1 final : public Clock {
+public:
+    QDateTime now() const override { return QDateTime(QDate(2009, 7, 26), QTime(12, 0, 0)); }
+};
+
+class CountingPrompter final : public Prompter {
+public:
+    void message(const QString& t) override { ++failures, std::printf("MSG %s\n", qPrintable(t)); }
+    void error(const QString& t) override { ++failures, std::printf("ERR %s\n", qPrintable(t)); }
+    int failures = 0;
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Clock1 clock;
+    CountingPrompter prompter;
+    TForm1 form({app.arguments().value(1), &clock, &prompter});
+    if (prompter.failures) return 1;
+    std::printf("START\n");
+    std::fflush(stdout);
+    const DataPage& ui = form.dataPage();
+    QueryResult& history = form.store()->qryqvrecordSort();
+    QDate day = history.rowCount() > 0
+                    ? QDate::fromString(history.text(history.rowCount() - 1, QStringLiteral("rcd_date")), "yyyy/MM/dd").addDays(1)
+                    : QDate(2000, 1, 1);
+    for (int op = 0;; ++op) {
+        const int before = prompter.failures;
+        if (ui.btnNextChallenge->isEnabled()) {
+            ui.btnNextChallenge->click();
+            if (prompter.failures == before)
+                std::printf("OK next %s\n", qPrintable(form.store()->tblBasic().currentText(QStringLiteral("cha_count"))));
+        } else if (op % 7 == 3) {
+            ui.btnPinfoUpdate->click();
+            const QString stride = QString::number(65 + op % 10);
+            ui.dbePace->setText(stride);
+            ui.btnPinfoRegi->click();
+            if (prompter.failures == before) std::printf("OK profile %s\n", qPrintable(stride));
+        } else {
+            emit ui.MonthCalendar1->clicked(day);
+            const int steps = 150000 + op % 1000;
+            ui.edtRFootstep->setText(QString::number(steps));
+            ui.edtRWeight->setText(QStringLiteral("64.5"));
+            ui.edtRBFP->setText(QStringLiteral("19.5"));
+            ui.edtRDiary->setText(QStringLiteral("day %1").arg(op));
+            ui.btnWalkRecord->click();
+            if (prompter.failures == before)
+                std::printf("OK day %s %d\n", qPrintable(day.toString("yyyyMMdd")), steps);
+            day = day.addDays(1);
+        }
+        std::fflush(stdout);
+    }
+}
