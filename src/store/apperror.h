@@ -25,4 +25,6 @@ AppError notDate(const QString& text);
 AppError divisionByZero();
 AppError invalidOperation();
 AppError outOfRange(const QString& what);
+// A value that cannot be negative, such as steps or a weight.
+AppError negative(const QString& what);
 }  // namespace errors

@@ -56,6 +56,13 @@ std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
         }
         if (!found) throw fileError(filePath, QStringLiteral("テーブル \"%1\" がありません").arg(table));
     }
+    // A damaged file is reported before anything is written to it.
+    {
+        QSqlQuery check(db);
+        if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next() ||
+            check.value(0).toString() != u"ok")
+            throw fileError(filePath, QStringLiteral("データベースファイルが壊れています"));
+    }
     // Write-ahead log with a full sync at every commit: after a power loss the file holds every
     // committed registration and nothing of an unfinished one, and readers never block writers.
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
@@ -72,6 +79,10 @@ std::unique_ptr<Database> Database::createNew(const QString& filePath) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), self->connectionName_);
     db.setDatabaseName(filePath);
     if (!db.open()) throw fileError(filePath, db.lastError().text());
+    {
+        QSqlQuery wal(db);  // the journal mode the program uses, so its first start changes nothing
+        if (!wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) self->fail(wal.lastError());
+    }
     Transaction tx(*self);
     for (const QString& statement : schema::createStatements()) {
         QSqlQuery q(db);
@@ -132,7 +143,28 @@ void Database::rollback() noexcept {
 }
 
 void Database::fail(const QSqlError& error) const {
+    // SQLite's primary result codes that a user can act on, in words.
+    switch (error.nativeErrorCode().toInt() & 0xff) {
+        case 5:  // SQLITE_BUSY
+        case 6:  // SQLITE_LOCKED
+            throw AppError(QStringLiteral("データベースファイルが他のプログラムで使用中のため、書き込めませんでした"));
+        case 8:  // SQLITE_READONLY
+            throw AppError(QStringLiteral("データベースファイルが読み取り専用のため、書き込めませんでした"));
+        case 11:  // SQLITE_CORRUPT
+            throw AppError(QStringLiteral("データベースファイルが壊れています"));
+        case 13:  // SQLITE_FULL
+            throw AppError(QStringLiteral("ディスクの空き容量が足りないため、書き込めませんでした"));
+        case 26:  // SQLITE_NOTADB
+            throw AppError(QStringLiteral("データベースファイルではありません"));
+        default:
+            break;
+    }
     QString cause = error.databaseText();
     if (cause.isEmpty()) cause = error.text();
     throw AppError(QStringLiteral("データベースの操作に失敗しました (%1)").arg(cause));
+}
+
+void Database::setPageLimit(int pages) {
+    QSqlQuery q(QSqlDatabase::database(connectionName_, false));
+    if (!q.exec(QStringLiteral("PRAGMA max_page_count=%1").arg(pages))) fail(q.lastError());
 }

@@ -32,6 +32,9 @@ public:
     // before the first row. The returned query stays valid until the same text runs again.
     QSqlQuery& run(const QString& text, const Params& params);
 
+    // Caps the file's size in pages, as a full disk would: fault tests use it.
+    void setPageLimit(int pages);
+
     void begin();
     void commit();
     void rollback() noexcept;

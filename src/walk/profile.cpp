@@ -1,5 +1,6 @@
 #include "walk/profile.h"
 
+#include "store/apperror.h"
 #include "store/conversions.h"
 #include "walk/computations.h"
 
@@ -10,9 +11,13 @@ ProfileWrite buildProfile(const ProfileInputs& in) {
     p.name = in.name;
     p.birthday = conv::toDate(in.year + u'/' + in.month + u'/' + in.day);
     p.heigh = conv::toDecimal4(in.heigh);
+    if (p.heigh < Decimal4()) throw errors::negative(QStringLiteral("身長"));
     p.weight = conv::toDecimal4(in.weight);
+    if (p.weight < Decimal4()) throw errors::negative(QStringLiteral("体重"));
     p.pace = conv::toInt(in.pace);
+    if (p.pace < 0) throw errors::negative(QStringLiteral("歩幅"));
     p.targetFootstep = conv::toInt(in.targetFootstep);
+    if (p.targetFootstep < 0) throw errors::negative(QStringLiteral("１日の目標歩数"));
     p.savedAt = in.now;
     p.targetKm = walkcalc::targetKm(p.pace, p.targetFootstep);
     p.challengeFootstep = walkcalc::wholeRouteSteps(p.pace);

@@ -30,6 +30,7 @@ WalkRecordWrite buildWalkRecord(const RegistrationInputs& in) {
     r.youbi = in.youbi;
     r.ym = in.ym;
     r.footstep = conv::toInt(in.footstep);
+    if (r.footstep < 0) throw errors::negative(QStringLiteral("歩数"));
     r.targetFootstep = conv::toInt(in.targetFootstep);
     r.footstepRate = walkcalc::footstepRate(r.footstep, r.targetFootstep);
     r.pace = conv::toInt(in.pace);
@@ -40,8 +41,12 @@ WalkRecordWrite buildWalkRecord(const RegistrationInputs& in) {
     r.registeredAt = in.now;
     if (conv::toInt(in.useWeight) == 1) {
         r.weight = conv::toDecimal4(in.weight);
+        if (*r.weight < Decimal4()) throw errors::negative(QStringLiteral("体重"));
         r.bmi = walkcalc::bmi(*r.weight, r.heigh);
     }
-    if (conv::toInt(in.useBfp) == 1) r.bfp = conv::toDecimal4(in.bfp);
+    if (conv::toInt(in.useBfp) == 1) {
+        r.bfp = conv::toDecimal4(in.bfp);
+        if (*r.bfp < Decimal4()) throw errors::negative(QStringLiteral("体脂肪率"));
+    }
     return r;
 }

@@ -45,7 +45,7 @@ private slots:
         QTest::addColumn<QString>("arrange");
         QTest::addColumn<QString>("cause");
         QTest::newRow("missing file") << "remove" << "ファイルが見つかりません";
-        QTest::newRow("not a database") << "garbage" << "データベースの操作に失敗しました";
+        QTest::newRow("not a database") << "garbage" << "データベースファイルではありません";
         QTest::newRow("missing table") << "drop" << "テーブル \"qvzelta:gcount\" がありません";
     }
     void refusesWhatIsNotItsDatabase() {
