@@ -139,6 +139,9 @@ void TForm1::connectHandlers() {
         connect(exit, &QPushButton::clicked, this, &TForm1::Button26Click);
     }
     connect(ui_.MonthCalendar1, &QCalendarWidget::clicked, this, &TForm1::MonthCalendar1Click);
+    // Enter on the calendar selects the day too, so the page works from the keyboard alone;
+    // moving through the days with the arrow keys selects nothing.
+    connect(ui_.MonthCalendar1, &QCalendarWidget::activated, this, &TForm1::MonthCalendar1Click);
     connect(ui_.btnWalkRecord, &QPushButton::clicked, this, &TForm1::btnWalkRecordClick);
     connect(ui_.btnNextChallenge, &QPushButton::clicked, this, &TForm1::btnNextChallengeClick);
     connect(ui_.btnPinfoUpdate, &QPushButton::clicked, this, &TForm1::btnPinfoUpdateClick);

@@ -148,6 +148,19 @@ private slots:
         QVERIFY(history->horizontalHeader()->sectionsMovable());
     }
 
+    void calendarSelectsByClickOrEnterOnly() {
+        Window w;
+        auto* calendar = w.form->dataPage().MonthCalendar1;
+        auto* view = calendar->findChild<QTableView*>();
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Left);  // moves to 2009/07/25 without selecting it
+        QCOMPARE(calendar->selectedDate(), QDate(2009, 7, 25));
+        QCOMPARE(w.form->dataPage().edtInputdate->text(), QStringLiteral("2009/07/26"));
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(w.form->dataPage().edtInputdate->text(), QStringLiteral("2009/07/25"));
+        QCOMPARE(w.form->dataPage().edtInputYoubi->text(), QStringLiteral("土"));
+    }
+
     void gridsCannotChangeData() {
         Window w(kTwoDays);
         w.showPage("tabWalkRecord");
