@@ -25,7 +25,6 @@
 #include "views/guidepage.h"
 #include "views/reportwindow.h"
 #include "walk/progress.h"
-#include "walk/selectedday.h"
 
 TForm1::TForm1(FormServices services, QWidget* parent)
     : QMainWindow(parent), services_(std::move(services)), report_(std::make_unique<WalkReport>()) {
@@ -194,20 +193,7 @@ void TForm1::initialWindowState() {
     ui_.udnMonth->setValue(conv::toInt(birthday.mid(5, 2)));
     ui_.udnDay->setValue(conv::toInt(birthday.mid(8, 2)));
 
-    const QDate today = services_.clock->now().date();
-    const DayTexts texts = deriveDayTexts(today, birthday);
-    ui_.edtInputdate->setText(texts.dateText);
-    ui_.edtInputYoubi->setText(texts.youbi);
-    ui_.edtAge->setText(texts.age);
-    ui_.edtInputDateInt->setText(texts.dateInt);
-    ui_.edtInputYM->setText(texts.ym);
-
-    loadDayRecord();
-    const QueryResult& day = store_->qryInputDate();
-    ui_.edtRFootstep->setText(day.currentText(QStringLiteral("rcd_footstep")));
-    ui_.edtRWeight->setText(day.currentText(QStringLiteral("rcd_weight")));
-    ui_.edtRBFP->setText(day.currentText(QStringLiteral("bfp")));
-    ui_.edtRDiary->setText(day.currentText(QStringLiteral("diary")));
+    selectDay(services_.clock->now().date());
     ApplyInputLock();
 
     for (QWidget* w : {static_cast<QWidget*>(ui_.dbeName), static_cast<QWidget*>(ui_.udnYear),
@@ -224,7 +210,7 @@ void TForm1::initialWindowState() {
     ui_.edtGoalStn->setText(progress::kGoalName);
     refreshAllViews(*store_, profileChaCount());
     UpdateProgress(false);
-    ui_.edtStepRate->setText(day.currentText(QStringLiteral("footstep_rate")));
+    ui_.edtStepRate->setText(store_->qryInputDate().currentText(QStringLiteral("footstep_rate")));
     ui_.MonthCalendar1->setSelectedDate(services_.clock->now().date());
 }
 

@@ -63,6 +63,8 @@ private:
     void connectHandlers();
     void bindToStore();
     void initialWindowState();
+    // The day's texts, its record and the four input boxes; the rate box and the lock rule follow.
+    void selectDay(const QDate& date);
     void loadDayRecord();
     void showProfileEditors();
     void setProfileEditMode(bool editing);

@@ -24,22 +24,26 @@
 void TForm1::MonthCalendar1Click(const QDate& date) {
     guarded([this, date] {
         if (!store_) return;
-        // Every text is derived before any is written, so a failure leaves the old day whole.
-        const DayTexts texts = deriveDayTexts(date, profileText(QStringLiteral("bsc_birthday")));
-        ui_.edtInputdate->setText(texts.dateText);
-        ui_.edtInputYoubi->setText(texts.youbi);
-        ui_.edtAge->setText(texts.age);
-        ui_.edtInputDateInt->setText(texts.dateInt);
-        ui_.edtInputYM->setText(texts.ym);
-        loadDayRecord();
-        const QueryResult& day = store_->qryInputDate();
-        ui_.edtRFootstep->setText(day.currentText(QStringLiteral("rcd_footstep")));
-        ui_.edtRWeight->setText(day.currentText(QStringLiteral("rcd_weight")));
-        ui_.edtRBFP->setText(day.currentText(QStringLiteral("bfp")));
-        ui_.edtRDiary->setText(day.currentText(QStringLiteral("diary")));
-        ui_.edtStepRate->setText(day.currentText(QStringLiteral("footstep_rate")));
+        selectDay(date);
+        ui_.edtStepRate->setText(store_->qryInputDate().currentText(QStringLiteral("footstep_rate")));
         ApplyInputLock();
     });
+}
+
+void TForm1::selectDay(const QDate& date) {
+    // Every text is derived before any is written, so a failure leaves the old day whole.
+    const DayTexts texts = deriveDayTexts(date, profileText(QStringLiteral("bsc_birthday")));
+    ui_.edtInputdate->setText(texts.dateText);
+    ui_.edtInputYoubi->setText(texts.youbi);
+    ui_.edtAge->setText(texts.age);
+    ui_.edtInputDateInt->setText(texts.dateInt);
+    ui_.edtInputYM->setText(texts.ym);
+    loadDayRecord();
+    const QueryResult& day = store_->qryInputDate();
+    ui_.edtRFootstep->setText(day.currentText(QStringLiteral("rcd_footstep")));
+    ui_.edtRWeight->setText(day.currentText(QStringLiteral("rcd_weight")));
+    ui_.edtRBFP->setText(day.currentText(QStringLiteral("bfp")));
+    ui_.edtRDiary->setText(day.currentText(QStringLiteral("diary")));
 }
 
 void TForm1::loadDayRecord() {
