@@ -267,8 +267,9 @@ void buildProfile(QWidget* page, DataPage& p) {
     p.ckbUseBFP->setObjectName(QStringLiteral("ckbUseBFP"));
     p.ckbUseBFP->move(150, y);
 
-    for (QSpinBox* s : {p.udnYear, p.udnMonth, p.udnDay}) s->setFocusPolicy(Qt::ClickFocus);
-    QWidget* order[] = {p.dbeName, p.edtYear, p.edtMonth, p.edtDay, p.dbeHeigh, p.dbeWeight, p.dbePace,
+    // Each birthday box and its spinner are one control: the tab key stops at the box, whose
+    // number the up and down keys change.
+    QWidget* order[] = {p.dbeName, p.udnYear, p.udnMonth, p.udnDay, p.dbeHeigh, p.dbeWeight, p.dbePace,
                         p.dbeTargetFootstep, p.btnPinfoRegi, p.btnPinfoUpdate, p.ckbUseBFP, p.ckbUseWeight};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
 }

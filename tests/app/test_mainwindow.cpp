@@ -176,6 +176,20 @@ private slots:
         QCOMPARE(sqlOn(w.folder.databasePath(), R"(SELECT count(*) FROM "qvzelta:qvrecord")"), QStringList({"2"}));
     }
 
+    void profileTabOrder() {
+        Window w;
+        QTest::mouseClick(w.find<QPushButton>("btnPinfoUpdate"), Qt::LeftButton);
+        w.find<QLineEdit>("dbeName")->setFocus();
+        QStringList visited;
+        for (int i = 0; i < 11; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* f = QApplication::focusWidget();
+            visited << (qobject_cast<QSpinBox*>(f->parentWidget()) ? f->parentWidget()->objectName() : f->objectName());
+        }
+        QCOMPARE(visited, QStringList({"udnYear", "udnMonth", "udnDay", "dbeHeigh", "dbeWeight", "dbePace",
+                                       "dbeTargetFootstep", "btnPinfoRegi", "ckbUseBFP", "ckbUseWeight", visited.last()}));
+    }
+
     void spinnersAreInertInBrowseMode() {
         Window w;
         auto* year = w.find<QSpinBox>("udnYear");
