@@ -67,8 +67,7 @@ void QueryResult::open(const Params& params) {
     rowCount_ = rows;
     open_ = true;
     current_ = rowCount_ > 0 ? 0 : -1;
-    emit reopened();
-    emit currentRowChanged(current_);
+    emit reopened();  // followers read the new current row from it
 }
 
 int QueryResult::columnIndex(const QString& name) const {

@@ -46,6 +46,7 @@ public:
     bool isLast() const { return current_ >= rowCount_ - 1; }
 
 signals:
+    // After open(); the current row is then the first row. Not followed by currentRowChanged.
     void reopened();
     void currentRowChanged(int row);
 

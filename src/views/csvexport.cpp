@@ -39,27 +39,27 @@ std::unique_ptr<QStringEncoder> makeEncoder() {
 }
 }  // namespace
 
-Cp932Writer::Cp932Writer() = default;
+Cp932Writer::Cp932Writer() : encoder_(makeEncoder()) {}
+Cp932Writer::~Cp932Writer() = default;
 
 QByteArray Cp932Writer::encodeLine(const QString& line) {
-    static thread_local std::unique_ptr<QStringEncoder> encoder = makeEncoder();
-    QByteArray bytes = encoder->encode(line);
-    if (encoder->hasError()) {
+    QByteArray bytes = encoder_->encode(line);
+    if (encoder_->hasError()) {
         // Rare: some character has no code. Encode this line a character at a time; a single
         // character that comes out as the converter's substitute FC FC had none.
         bytes.clear();
         for (qsizetype i = 0; i < line.size(); ++i) {
             const qsizetype length = line[i].isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
-            QStringEncoder single("windows-31j");
-            QByteArray one = single.encode(QStringView(line).mid(i, length));
-            if (single.hasError()) {
+            const auto single = makeEncoder();
+            QByteArray one = single->encode(QStringView(line).mid(i, length));
+            if (single->hasError()) {
                 one = QByteArrayLiteral("?");
                 ++replaced_;
             }
             bytes += one;
             i += length - 1;
         }
-        encoder = makeEncoder();
+        encoder_ = makeEncoder();  // its error flag stays set
     }
     bytes += "\r\n";
     return bytes;

@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+class QStringEncoder;
 
 class QueryResult;
 
@@ -22,10 +25,12 @@ QString joinLine(const QStringList& texts);
 class Cp932Writer {
 public:
     Cp932Writer();
+    ~Cp932Writer();
     QByteArray encodeLine(const QString& line);
     int replacedCharacters() const { return replaced_; }
 
 private:
+    std::unique_ptr<QStringEncoder> encoder_;
     int replaced_ = 0;
 };
 
