@@ -186,7 +186,7 @@ void buildDayInput(QWidget* page, DataPage& p) {
     label(area, QStringLiteral("%"), 553, y1);
     label(area, QStringLiteral("メモ"), 8, y2);
     p.edtRDiary = box(area, QStringLiteral("edtRDiary"), QRect(40, y2, 526, 28));
-    p.edtRDiary->setMaxLength(1000000);  // a memo is stored whole, however long
+    p.edtRDiary->setMaxLength(kMemoMaxLength);
     p.btnWalkRecord = button(area, QStringLiteral("btnWalkRecord"), QStringLiteral("登録(&R)"), QRect(8, y3, 186, 49));
     p.btnNextChallenge = button(area, QStringLiteral("btnNextChallenge"), QStringLiteral("次の挑戦を開始する(&N)"),
                                 QRect(202, y3, 185, 49));

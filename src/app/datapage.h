@@ -13,6 +13,8 @@ class QWidget;
 
 // Light yellow: the colour of a box open for input.
 inline const QColor kEditableColour(255, 255, 128);
+// What the memo box takes from typing; a longer memo stored elsewhere is still shown whole.
+inline constexpr int kMemoMaxLength = 1000000;
 
 // Gives a box the editable colour or the system window colour.
 void setBoxColour(QLineEdit* box, bool editable);

@@ -5,6 +5,7 @@
 #include "app/clock.h"
 #include "app/prompter.h"
 #include "app/tform1.h"
+#include "store/apperror.h"
 
 namespace {
 // Tahoma where it is installed; otherwise a Japanese UI font, so no text shows as boxes.
@@ -16,16 +17,34 @@ QFont windowFont() {
     font.setPixelSize(16);
     return font;
 }
+// Every handler shows its own failures; this is the last guard, so that a failure that
+// escapes one still reaches the user as an error box instead of ending the program.
+class Application final : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const AppError& e) {
+            DialogPrompter().error(e.message());
+        } catch (const std::exception& e) {
+            DialogPrompter().error(QStringLiteral("予期しないエラーのため、操作を続けられませんでした (%1)")
+                                       .arg(QString::fromLocal8Bit(e.what())));
+        }
+        return false;
+    }
+};
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zeltamora"));
     QApplication::setFont(windowFont());
 
     SystemClock clock;
     DialogPrompter prompter;
     TForm1 form({QApplication::applicationDirPath(), &clock, &prompter});
+    if (form.endsAtOnce()) return 0;  // another copy is running; nothing was written
     prompter.setParent(&form);
     form.show();
     return QApplication::exec();

@@ -60,7 +60,18 @@ void TForm1::guarded(const std::function<void()>& body) {
         body();
     } catch (const AppError& e) {
         services_.prompter->error(e.message());
+    } catch (const std::bad_alloc&) {
+        services_.prompter->error(QStringLiteral("メモリが足りないため、操作を続けられませんでした"));
+    } catch (const std::exception& e) {
+        services_.prompter->error(QStringLiteral("予期しないエラーのため、操作を続けられませんでした (%1)")
+                                      .arg(QString::fromLocal8Bit(e.what())));
     }
+}
+
+void TForm1::requireDatabase() const {
+    if (!store_ || !started_)
+        throw AppError(QStringLiteral("データベースが開かれていないため、この操作はできません。"
+                                      "起動時のエラーの原因を取り除いてから、プログラムを起動し直してください"));
 }
 
 QWidget* TForm1::addPage(const QString& name, const QString& caption, const QString& exitButtonName) {
@@ -95,6 +106,7 @@ void TForm1::buildPages() {
 
     QWidget* railroad = addPage(QStringLiteral("tabRailroad"), QStringLiteral("歩行Navi"), QString());
     route_ = buildRouteArea(railroad);
+    makeDisplayOnly(route_.Panel7);  // also when no database opens
     gridPages_.routeArea = route_.Panel7;
     auto* routeRight = new QWidget(railroad);
     routeRight->setObjectName(QStringLiteral("Panel8"));
@@ -169,19 +181,30 @@ void TForm1::bindToStore() {
 
     grids_ = attachRecordGrids(gridPages_, *store_);
     attachCharts(chartPages_, *store_);
-    makeDisplayOnly(route_.Panel7);
+    makeDisplayOnly(route_.Panel7);  // again, for the grid now in it
     applyAccessibleNames(this);
     letters_->watchControls();
 }
 
 void TForm1::FormCreate() {
-    guarded([this] {
+    try {
         // The database lives in the program's own folder; tests choose another.
         store_ = std::make_unique<RecordStore>(QDir(services_.databaseFolder).absolutePath() + QDir::separator());
+    } catch (const DatabaseInUse& e) {
+        endsAtOnce_ = true;
+        services_.prompter->error(e.message());
+        return;
+    } catch (const AppError& e) {
+        services_.prompter->error(e.message());
+        return;
+    }
+    guarded([this] {
         bindToStore();
         showProfileEditors();
         runLog_.start(*store_, services_.clock->now());
+        store_->requireProfileRow();
         initialWindowState();
+        started_ = true;
     });
 }
 

@@ -39,6 +39,9 @@ public:
     ~TForm1() override;
 
     RecordStore* store() const { return store_.get(); }
+    // True when the start found the database in use by another running copy: the program ends
+    // at once, having written nothing.
+    bool endsAtOnce() const { return endsAtOnce_; }
     const DataPage& dataPage() const { return ui_; }
     QTabWidget* pages() const { return tabs_; }
     const RecordGrids& grids() const { return grids_; }
@@ -74,9 +77,16 @@ private:
     RegistrationInputs registrationInputs() const;
     // Runs a handler body; a failure ends it and is shown in the error box.
     void guarded(const std::function<void()>& body);
+    // Handlers that work on the records call this first: after a start that failed, it says so
+    // instead of working on an empty window.
+    void requireDatabase() const;
+    // The database with its companions, the report definition and the program itself.
+    QStringList programFiles() const;
 
     FormServices services_;
     std::unique_ptr<RecordStore> store_;
+    bool started_ = false;  // the start ran to its end
+    bool endsAtOnce_ = false;
     RunLog runLog_;
     QTabWidget* tabs_ = nullptr;
     DataPage ui_;

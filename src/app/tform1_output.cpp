@@ -1,4 +1,7 @@
 // The output handlers of the main window: the CSV export and the walk report.
+#include <QCoreApplication>
+#include <QDir>
+
 #include "app/prompter.h"
 #include "app/tform1.h"
 #include "store/apperror.h"
@@ -6,12 +9,21 @@
 #include "views/csvexport.h"
 #include "views/reportwindow.h"
 
+QStringList TForm1::programFiles() const {
+    const QString database = store_->database().filePath();
+    QStringList files{database, QCoreApplication::applicationFilePath(),
+                      QDir(services_.databaseFolder).filePath(QString::fromLatin1(WalkReport::kFileName))};
+    for (const char* companion : {"-journal", "-wal", "-shm", ".lock"}) files << database + QString::fromLatin1(companion);
+    return files;
+}
+
 void TForm1::Button11Click() {
     guarded([this] {
-        if (!store_) return;
+        requireDatabase();
         const std::optional<QString> path = services_.chooseExportFile(lastExportName_);
         if (!path) return;
         lastExportName_ = *path;
+        if (const auto problem = csv::exportTargetProblem(*path, programFiles())) throw AppError(*problem);
         const csv::ExportOutcome outcome = csv::exportWalkRecords(store_->qryqvrecordSort(), *path);
         if (!outcome.written) throw AppError(outcome.error);
         if (outcome.replacedCharacters > 0)
@@ -24,7 +36,8 @@ void TForm1::Button11Click() {
 
 void TForm1::Button12Click() {
     guarded([this] {
-        if (!store_) return;
-        report_->open(this, services_.databaseFolder, store_->qryqvrecordSort());
+        requireDatabase();
+        report_->open(this, services_.databaseFolder, store_->qryqvrecordSort(),
+                      [this](const QString& message) { services_.prompter->error(message); });
     });
 }

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <algorithm>
+#include <climits>
 
 #include "app/clock.h"
 #include "app/prompter.h"
@@ -23,7 +25,7 @@
 
 void TForm1::MonthCalendar1Click(const QDate& date) {
     guarded([this, date] {
-        if (!store_) return;
+        requireDatabase();
         selectDay(date);
         ui_.edtStepRate->setText(store_->qryInputDate().currentText(QStringLiteral("footstep_rate")));
         ApplyInputLock();
@@ -43,7 +45,10 @@ void TForm1::selectDay(const QDate& date) {
     ui_.edtRFootstep->setText(day.currentText(QStringLiteral("rcd_footstep")));
     ui_.edtRWeight->setText(day.currentText(QStringLiteral("rcd_weight")));
     ui_.edtRBFP->setText(day.currentText(QStringLiteral("bfp")));
-    ui_.edtRDiary->setText(day.currentText(QStringLiteral("diary")));
+    // A stored memo is never cut by the box: registering the day again stores it as it was.
+    const QString memo = day.currentText(QStringLiteral("diary"));
+    ui_.edtRDiary->setMaxLength(std::max(kMemoMaxLength, static_cast<int>(std::min<qsizetype>(memo.size(), INT_MAX))));
+    ui_.edtRDiary->setText(memo);
 }
 
 void TForm1::loadDayRecord() {
@@ -90,7 +95,7 @@ RegistrationInputs TForm1::registrationInputs() const {
 
 void TForm1::btnWalkRecordClick() {
     guarded([this] {
-        if (!store_) return;
+        requireDatabase();
         const RegistrationInputs in = registrationInputs();
         if (const auto message = registrationEmptinessMessage(in)) {
             services_.prompter->message(*message);
@@ -177,7 +182,7 @@ void TForm1::btnPinfoUpdateClick() { setProfileEditMode(true); }
 
 void TForm1::btnPinfoRegiClick() {
     guarded([this] {
-        if (!store_) return;
+        requireDatabase();
         ProfileInputs in;
         in.useWeight = ui_.ckbUseWeight->isChecked();
         in.useBfp = ui_.ckbUseBFP->isChecked();
@@ -202,7 +207,7 @@ void TForm1::btnPinfoRegiClick() {
 
 void TForm1::btnNextChallengeClick() {
     guarded([this] {
-        if (!store_) return;
+        requireDatabase();
         store_->setChallengeCount(profileChaCount() + 1);
         setGoalState(false);
         ui_.edtNowFootstepSum->setText(QStringLiteral("0"));

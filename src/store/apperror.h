@@ -16,6 +16,12 @@ private:
     QByteArray utf8_;
 };
 
+// Another running program already uses the database: the start ends without writing.
+class DatabaseInUse : public AppError {
+public:
+    using AppError::AppError;
+};
+
 // The messages of failed conversions and arithmetic, worded as users of Japanese Windows
 // programs know them.
 namespace errors {
@@ -27,4 +33,6 @@ AppError invalidOperation();
 AppError outOfRange(const QString& what);
 // A value that cannot be negative, such as steps or a weight.
 AppError negative(const QString& what);
+// A value read from the database that no entry could have stored.
+AppError damagedValue(const QString& stored);
 }  // namespace errors

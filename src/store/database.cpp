@@ -1,11 +1,15 @@
 #include "store/database.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSqlError>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <atomic>
+#include <filesystem>
 
-#include "store/apperror.h"
 #include "store/schema.h"
 
 namespace {
@@ -16,6 +20,43 @@ QString nextConnectionName() {
 
 AppError fileError(const QString& path, const QString& cause) {
     return AppError(QStringLiteral("データベースファイル \"%1\" を開けません: %2").arg(path, cause));
+}
+
+std::filesystem::path fsPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
+
+bool isRegularFile(const QString& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(fsPath(path), error);
+}
+
+// Only an SQLite file is handed to SQLite, so nothing else is ever opened for writing by it.
+bool hasSqliteHeader(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+// A journal or log left beside the file by an abnormal end; SQLite applies it when the file is
+// next read, and so it can change the file.
+QStringList pendingCompanions(const QString& path) {
+    QStringList found;
+    for (const char* suffix : {"-journal", "-wal"}) {
+        const QFileInfo companion(path + QString::fromLatin1(suffix));
+        if (companion.exists() && companion.size() > 0) found << companion.fileName();
+    }
+    return found;
+}
+
+// A lock held for the run, so that a second copy of the program does not write the same file.
+// The system releases it with its process, so a crash leaves nothing that blocks the next start.
+std::unique_ptr<QLockFile> takeSingleUse(const QString& path) {
+    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0);  // held for a whole run: only a dead owner makes it stale
+    if (lock->tryLock(0)) return lock;
+    if (lock->error() == QLockFile::LockFailedError)
+        throw DatabaseInUse(QStringLiteral("Zeltamora はすでに起動しています。データベースファイル \"%1\" は"
+                                           "起動中の Zeltamora が使っているため、この Zeltamora は終了します")
+                                .arg(path));
+    return nullptr;  // a folder that takes no lock file takes no journal either: nothing is written
 }
 }  // namespace
 
@@ -31,45 +72,82 @@ Database::~Database() {
     QSqlDatabase::removeDatabase(connectionName_);
 }
 
-std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
-    const QFileInfo info(filePath);
-    if (!info.exists()) throw fileError(filePath, QStringLiteral("ファイルが見つかりません"));
-    if (!info.isFile() || !info.isReadable())
-        throw fileError(filePath, QStringLiteral("ファイルを読み取れません"));
-
+std::unique_ptr<Database> Database::connect(const QString& filePath) {
     std::unique_ptr<Database> self(new Database(filePath, nextConnectionName()));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), self->connectionName_);
     // mode=rw: SQLite must never create the file.
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=3000"));
-    db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+    db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath()).toString(QUrl::FullyEncoded) +
                        QStringLiteral("?mode=rw"));
-    if (!db.open()) throw fileError(filePath, db.lastError().text());
-
-    for (const QString& table : schema::tablesInOpeningOrder()) {
-        bool found = false;
-        try {
-            QSqlQuery& q = self->run(queries::tableExists().text, {Param(QStringLiteral("name"), table)});
-            found = q.next() && q.value(0).toInt() > 0;
-            q.finish();
-        } catch (const AppError& e) {
-            throw fileError(filePath, e.message());  // not a database, or unreadable
-        }
-        if (!found) throw fileError(filePath, QStringLiteral("テーブル \"%1\" がありません").arg(table));
-    }
-    // A damaged file is reported before anything is written to it.
-    {
-        QSqlQuery check(db);
-        if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next() ||
-            check.value(0).toString() != u"ok")
-            throw fileError(filePath, QStringLiteral("データベースファイルが壊れています"));
-    }
-    // Write-ahead log with a full sync at every commit: after a power loss the file holds every
-    // committed registration and nothing of an unfinished one, and readers never block writers.
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
-        QSqlQuery q(db);
-        if (!q.exec(QString::fromLatin1(pragma))) self->fail(q.lastError());
-    }
+    if (!db.open()) throw sqliteFailure(db.lastError());
     return self;
+}
+
+std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
+    const QFileInfo info(filePath);
+    if (!info.exists()) throw fileError(filePath, QStringLiteral("ファイルが見つかりません"));
+    if (!isRegularFile(filePath)) throw fileError(filePath, QStringLiteral("通常のファイルではありません"));
+    if (!info.isReadable()) throw fileError(filePath, QStringLiteral("ファイルを読み取れません"));
+    std::unique_ptr<QLockFile> singleUse = takeSingleUse(filePath);
+    if (!hasSqliteHeader(filePath)) throw fileError(filePath, QStringLiteral("データベースファイルではありません"));
+
+    // What a left-over journal or log would make of the file is tried on a copy first, so a
+    // companion that does not belong to this file never touches it.
+    if (const QStringList companions = pendingCompanions(filePath); !companions.isEmpty()) {
+        QTemporaryDir scratch;
+        const QString copy = QDir(scratch.path()).filePath(info.fileName());
+        bool copied = scratch.isValid() && QFile::copy(filePath, copy);
+        for (const QString& name : companions)
+            copied = copied && QFile::copy(info.dir().filePath(name), QDir(scratch.path()).filePath(name));
+        if (!copied) throw fileError(filePath, QStringLiteral("一時フォルダーに確認用の写しを作れません"));
+        try {
+            connect(copy)->verify();
+        } catch (const AppError& e) {
+            throw fileError(filePath, QStringLiteral("一緒に残っていた %1 (前回の異常終了で書きかけの変更) を反映すると、"
+                                                     "次の問題があります: %2。どのファイルも変更していません")
+                                          .arg(companions.join(QStringLiteral(", ")), e.message()));
+        }
+    }
+
+    std::unique_ptr<Database> self;
+    try {
+        self = connect(filePath);
+        self->verify();
+    } catch (const AppError& e) {
+        throw fileError(filePath, e.message());
+    }
+    self->useRollbackJournal();
+    self->singleUse_ = std::move(singleUse);
+    return self;
+}
+
+void Database::verify() {
+    for (const QString& table : schema::tablesInOpeningOrder()) {
+        QSqlQuery& q = run(queries::tableExists().text, {Param(QStringLiteral("name"), table)});
+        const bool found = q.next() && q.value(0).toInt() > 0;
+        q.finish();
+        if (!found) throw AppError(QStringLiteral("テーブル \"%1\" がありません").arg(table));
+    }
+    QSqlQuery& check = run(queries::quickCheck().text, {});
+    const bool whole = check.next() && check.value(0).toString() == u"ok";
+    check.finish();
+    if (!whole) throw AppError(QStringLiteral("データベースファイルが壊れています"));
+    QSqlQuery& route = run(queries::routeHasPoints().text, {});
+    const bool points = route.next() && route.value(0).toInt() > 0;
+    route.finish();
+    if (!points)
+        throw AppError(QStringLiteral("経路のテーブル \"%1\" に地点がありません").arg(QString::fromLatin1(schema::kRouteTable)));
+}
+
+void Database::useRollbackJournal() {
+    // A file of an earlier version in write-ahead-log mode is converted here: its log, already
+    // recovered, is written into the file and removed.
+    QSqlQuery& mode = run(queries::rollbackJournal().text, {});
+    const QString now = mode.next() ? mode.value(0).toString() : QString();
+    mode.finish();
+    if (now.compare(u"delete", Qt::CaseInsensitive) != 0)
+        throw fileError(filePath_, QStringLiteral("記録の方式を切り替えられません (%1)").arg(now));
+    execute(queries::durableCommits(), {});
 }
 
 std::unique_ptr<Database> Database::createNew(const QString& filePath) {
@@ -79,10 +157,6 @@ std::unique_ptr<Database> Database::createNew(const QString& filePath) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), self->connectionName_);
     db.setDatabaseName(filePath);
     if (!db.open()) throw fileError(filePath, db.lastError().text());
-    {
-        QSqlQuery wal(db);  // the journal mode the program uses, so its first start changes nothing
-        if (!wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) self->fail(wal.lastError());
-    }
     Transaction tx(*self);
     for (const QString& statement : schema::createStatements()) {
         QSqlQuery q(db);
@@ -122,46 +196,69 @@ qint64 Database::insert(const NamedQuery& query, const Params& params) {
     return id;
 }
 
-void Database::begin() {
-    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-    if (!db.transaction()) fail(db.lastError());
-}
+// Through statements of our own rather than the driver's transaction calls, which keep only
+// the error's text: the result code is what tells a full disk from a lock.
+void Database::begin() { execute(queries::transactionBegin(), {}); }
 
 void Database::commit() {
-    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-    if (!db.commit()) {
-        const QSqlError error = db.lastError();
-        db.rollback();
-        fail(error);
+    try {
+        execute(queries::transactionCommit(), {});
+    } catch (const AppError&) {
+        rollback();
+        throw;
     }
 }
 
 void Database::rollback() noexcept {
-    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     for (auto& [text, q] : statements_) q->finish();
-    db.rollback();
+    QSqlQuery q(QSqlDatabase::database(connectionName_, false));
+    q.exec(queries::transactionRollback().text);  // nothing to undo is no failure here
 }
 
-void Database::fail(const QSqlError& error) const {
-    // SQLite's primary result codes that a user can act on, in words.
-    switch (error.nativeErrorCode().toInt() & 0xff) {
-        case 5:  // SQLITE_BUSY
-        case 6:  // SQLITE_LOCKED
-            throw AppError(QStringLiteral("データベースファイルが他のプログラムで使用中のため、書き込めませんでした"));
-        case 8:  // SQLITE_READONLY
-            throw AppError(QStringLiteral("データベースファイルが読み取り専用のため、書き込めませんでした"));
-        case 11:  // SQLITE_CORRUPT
-            throw AppError(QStringLiteral("データベースファイルが壊れています"));
-        case 13:  // SQLITE_FULL
-            throw AppError(QStringLiteral("ディスクの空き容量が足りないため、書き込めませんでした"));
-        case 26:  // SQLITE_NOTADB
-            throw AppError(QStringLiteral("データベースファイルではありません"));
+void Database::fail(const QSqlError& error) const { throw sqliteFailure(error); }
+
+AppError sqliteFailure(const QSqlError& error) {
+    const int code = error.nativeErrorCode().toInt();
+    switch (code) {
+        case 1544:  // SQLITE_READONLY_DIRECTORY
+            return AppError(QStringLiteral("データベースファイルのあるフォルダーに書き込めないため、書き込めませんでした"));
+        case 1555:  // SQLITE_CONSTRAINT_PRIMARYKEY
+        case 2067:  // SQLITE_CONSTRAINT_UNIQUE
+            return AppError(QStringLiteral("同じ日の記録がすでにあるため、書き込めませんでした"));
         default:
             break;
     }
-    QString cause = error.databaseText();
-    if (cause.isEmpty()) cause = error.text();
-    throw AppError(QStringLiteral("データベースの操作に失敗しました (%1)").arg(cause));
+    switch (code & 0xff) {
+        case 3:  // SQLITE_PERM
+            return AppError(QStringLiteral("データベースファイルへのアクセスが拒否されました"));
+        case 5:  // SQLITE_BUSY
+        case 6:  // SQLITE_LOCKED
+            return AppError(QStringLiteral("データベースファイルが他のプログラムで使用中のため、書き込めませんでした"));
+        case 7:  // SQLITE_NOMEM
+            return AppError(QStringLiteral("メモリが足りないため、データベースを操作できませんでした"));
+        case 8:  // SQLITE_READONLY
+            return AppError(QStringLiteral("データベースファイルが読み取り専用のため、書き込めませんでした"));
+        case 10:  // SQLITE_IOERR
+            return AppError(QStringLiteral("データベースファイルの読み書き中にディスクのエラーが起きました"));
+        case 11:  // SQLITE_CORRUPT
+            return AppError(QStringLiteral("データベースファイルが壊れています"));
+        case 13:  // SQLITE_FULL
+            return AppError(QStringLiteral("ディスクの空き容量が足りないため、書き込めませんでした"));
+        case 14:  // SQLITE_CANTOPEN
+            return AppError(QStringLiteral("データベースファイルまたはその作業用のファイルを開けませんでした"));
+        case 18:  // SQLITE_TOOBIG
+            return AppError(QStringLiteral("値が大きすぎるため、記録できませんでした"));
+        case 26:  // SQLITE_NOTADB
+            return AppError(QStringLiteral("データベースファイルではありません"));
+        default:
+            break;
+    }
+    const QString cause = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    // SQLite's sum() of integers that leave the 64-bit range.
+    if (cause.contains(QStringLiteral("integer overflow")))
+        return AppError(QStringLiteral("データベースの値の合計が大きすぎて計算できません。データベースファイルが壊れているか、"
+                                       "ほかのプログラムで書き換えられています"));
+    return AppError(QStringLiteral("データベースの操作に失敗しました (%1)").arg(cause));
 }
 
 void Database::setPageLimit(int pages) {

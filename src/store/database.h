@@ -6,14 +6,20 @@
 #include <memory>
 #include <unordered_map>
 
+#include "store/apperror.h"
 #include "store/namedqueries.h"
+
+class QLockFile;
 
 // One SQLite database file. Statements are prepared once and kept; every failure throws
 // AppError with a Japanese message that names the cause.
 class Database {
 public:
-    // Opens an existing database file for reading and writing. Never creates a file: a missing,
-    // unreadable or foreign file, or a missing table, throws and leaves the file untouched.
+    // Opens an existing database file for reading and writing, for this process alone. Never
+    // creates a file. A file it refuses (missing, not a database, damaged, a table or the route
+    // missing, or made so by the journal or log left beside it) is left byte-identical together
+    // with those companions; throws AppError saying what was found. Another running program
+    // using the file throws DatabaseInUse before anything is read.
     static std::unique_ptr<Database> openExisting(const QString& filePath);
     // Creates a new, empty file with every table (the set-up tool and test fixtures).
     static std::unique_ptr<Database> createNew(const QString& filePath);
@@ -41,13 +47,22 @@ public:
 
 private:
     Database(QString filePath, QString connectionName);
+    // A connection that may write; opening and reading write nothing to a file in rollback mode.
+    static std::unique_ptr<Database> connect(const QString& filePath);
+    // Tables, a quick integrity check and the route's points; throws the cause.
+    void verify();
+    void useRollbackJournal();
     QSqlQuery& prepared(const QString& text);
     [[noreturn]] void fail(const QSqlError& error) const;
 
     QString filePath_;
     QString connectionName_;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements_;
+    std::unique_ptr<QLockFile> singleUse_;
 };
+
+// The message for a failed SQLite operation, by its extended result code.
+AppError sqliteFailure(const QSqlError& error);
 
 // Writes that belong together: commits on commit(), rolls back when left any other way.
 class Transaction {

@@ -13,6 +13,26 @@ Decimal4 Decimal4::fromExtendedCount(long double count) {
     return Decimal4(static_cast<std::int64_t>(rounded));
 }
 
+Decimal4 operator+(Decimal4 a, Decimal4 b) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    if ((b.count_ > 0 && a.count_ > kMax - b.count_) || (b.count_ < 0 && a.count_ < kMin - b.count_))
+        throw errors::outOfRange(QStringLiteral("値"));
+    return Decimal4(a.count_ + b.count_);
+}
+
+Decimal4 operator-(Decimal4 a, Decimal4 b) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    if ((b.count_ < 0 && a.count_ > kMax + b.count_) || (b.count_ > 0 && a.count_ < kMin + b.count_))
+        throw errors::outOfRange(QStringLiteral("値"));
+    return Decimal4(a.count_ - b.count_);
+}
+
+void requireStorable(Decimal4 value, const QString& what) {
+    if (value.count() > kMaxStoredCount || value.count() < -kMaxStoredCount) throw errors::outOfRange(what);
+}
+
 std::optional<Decimal4> Decimal4::parse(QStringView text) {
     qsizetype i = 0;
     const qsizetype n = text.size();

@@ -36,14 +36,21 @@ public:
     // Rounded to two decimals, half to even, with thousands separators: "1,000.00".
     QString toGroupedText2() const;
 
-    friend constexpr Decimal4 operator+(Decimal4 a, Decimal4 b) { return Decimal4(a.count_ + b.count_); }
-    friend constexpr Decimal4 operator-(Decimal4 a, Decimal4 b) { return Decimal4(a.count_ - b.count_); }
+    // Exact; a result beyond the 64-bit count throws AppError instead of wrapping around.
+    friend Decimal4 operator+(Decimal4 a, Decimal4 b);
+    friend Decimal4 operator-(Decimal4 a, Decimal4 b);
     friend constexpr auto operator<=>(Decimal4 a, Decimal4 b) = default;
 
 private:
     constexpr explicit Decimal4(std::int64_t count) : count_(count) {}
     std::int64_t count_ = 0;
 };
+
+// The largest count a stored value may hold: a century of daily values still sums within 64
+// bits, so no total the program forms can overflow.
+inline constexpr std::int64_t kMaxStoredCount = std::numeric_limits<std::int64_t>::max() / 36525;
+// Throws AppError naming the value when it is beyond kMaxStoredCount either way.
+void requireStorable(Decimal4 value, const QString& what);
 
 // Integer division rounding half to even; divisor > 0.
 std::int64_t divideRoundHalfEven(std::int64_t value, std::int64_t divisor);

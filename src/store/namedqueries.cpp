@@ -212,6 +212,50 @@ const NamedQuery& tableExists() {
     return q;
 }
 
+const NamedQuery& quickCheck() {
+    static const NamedQuery q{QStringLiteral("quickCheck"), QStringLiteral("PRAGMA quick_check"),
+                              {{QStringLiteral("quick_check"), FieldKind::Text}}};
+    return q;
+}
+
+const NamedQuery& routeHasPoints() {
+    static const NamedQuery q{QStringLiteral("routeHasPoints"),
+                              QStringLiteral(R"(SELECT count(*) AS found FROM (SELECT 1 FROM "qvzelta" LIMIT 1))"),
+                              {{QStringLiteral("found"), FieldKind::Integer}}};
+    return q;
+}
+
+// The rollback journal, not the write-ahead log: when a commit returns, the database file by
+// itself holds it, so a copy of that one file is a whole backup. A log would keep committed
+// changes in a second file until a checkpoint.
+const NamedQuery& rollbackJournal() {
+    static const NamedQuery q{QStringLiteral("rollbackJournal"), QStringLiteral("PRAGMA journal_mode=DELETE"),
+                              {{QStringLiteral("journal_mode"), FieldKind::Text}}};
+    return q;
+}
+
+// EXTRA syncs the folder after the journal is removed, so a commit also survives a power loss
+// that follows it closely (FULL alone could find the journal again and undo the commit).
+const NamedQuery& durableCommits() {
+    static const NamedQuery q = withoutRows("durableCommits", "PRAGMA synchronous=EXTRA");
+    return q;
+}
+
+const NamedQuery& transactionBegin() {
+    static const NamedQuery q = withoutRows("transactionBegin", "BEGIN IMMEDIATE");
+    return q;
+}
+
+const NamedQuery& transactionCommit() {
+    static const NamedQuery q = withoutRows("transactionCommit", "COMMIT");
+    return q;
+}
+
+const NamedQuery& transactionRollback() {
+    static const NamedQuery q = withoutRows("transactionRollback", "ROLLBACK");
+    return q;
+}
+
 const NamedQuery& routeInsert() {
     static const NamedQuery q = withoutRows(
         "routeInsert",

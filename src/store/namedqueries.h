@@ -77,6 +77,15 @@ const NamedQuery& usageLogEnd();
 
 // Checks and set-up of a database file.
 const NamedQuery& tableExists();
+const NamedQuery& quickCheck();
+const NamedQuery& routeHasPoints();
+const NamedQuery& rollbackJournal();  // answers the journal mode now in use
+const NamedQuery& durableCommits();
+
+// Transactions: taken with the write lock at once, so a clash shows at the start.
+const NamedQuery& transactionBegin();
+const NamedQuery& transactionCommit();
+const NamedQuery& transactionRollback();
 const NamedQuery& routeInsert();
 const NamedQuery& profileInsert();
 }  // namespace queries

@@ -24,8 +24,11 @@ RecordStore::RecordStore(const QString& folder, QObject* parent)
     usageLog_->open();
     route_->open();
     profile_->open();
+}
+
+void RecordStore::requireProfileRow() const {
     if (profile_->rowCount() == 0)
-        throw AppError(QStringLiteral("基礎データ (\"%1\") に行がありません")
+        throw AppError(QStringLiteral("基礎データのテーブル \"%1\" に行がありません")
                            .arg(QString::fromLatin1(schema::kProfileTable)));
 }
 

@@ -52,6 +52,8 @@ public:
     // Opens <folder>/qvzelta.nx1 and its tables in the order usage log, route, walk records,
     // profile. Throws AppError when the file or a table cannot be opened.
     explicit RecordStore(const QString& folder, QObject* parent = nullptr);
+    // Throws AppError naming the profile table when it holds no row.
+    void requireProfileRow() const;
     ~RecordStore() override;
 
     Database& database() { return *db_; }

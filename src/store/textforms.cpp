@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "store/apperror.h"
 #include "store/decimal4.h"
 
 namespace textforms {
@@ -54,7 +55,8 @@ QDateTime fromIsoText(const QString& text) {
 
 QString durationText(qint64 seconds) {
     const bool negative = seconds < 0;
-    const qint64 s = negative ? -seconds : seconds;
+    // Unsigned, so that even the most negative stored value has a magnitude.
+    const quint64 s = negative ? ~static_cast<quint64>(seconds) + 1 : static_cast<quint64>(seconds);
     const QString text = QStringLiteral("%1:%2:%3")
                              .arg(s / 3600)
                              .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
@@ -62,17 +64,43 @@ QString durationText(qint64 seconds) {
     return negative ? u'-' + text : text;
 }
 
+namespace {
+// A real read from the file as a 64-bit count; beyond that range it cannot come from an entry.
+std::int64_t countOf(double real, bool toNearest) {
+    const double whole = toNearest ? std::nearbyint(real) : std::trunc(real);
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63
+    if (!(whole < kLimit && whole >= -kLimit)) throw errors::damagedValue(QString::number(real));
+    return static_cast<std::int64_t>(whole);
+}
+}  // namespace
+
+QString wellFormed(QString text) {
+    constexpr char16_t kReplacement = 0xFFFD;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t code = QChar::surrogateToUcs4(c, text[i + 1]);
+            if (QChar::isNonCharacter(code)) {
+                text[i] = QChar(kReplacement);
+                text[i + 1] = QChar(kReplacement);
+            }
+            ++i;
+        } else if (c.isSurrogate() || c.isNonCharacter()) {
+            text[i] = QChar(kReplacement);
+        }
+    }
+    return text;
+}
+
 QString textOf(FieldKind kind, const QVariant& stored) {
     if (stored.isNull()) return {};
     const bool isReal = stored.typeId() == QMetaType::Double;
     switch (kind) {
         case FieldKind::Integer:
-            if (isReal) return QString::number(static_cast<qint64>(std::trunc(stored.toDouble())));
+            if (isReal) return QString::number(countOf(stored.toDouble(), false));
             return QString::number(stored.toLongLong());
         case FieldKind::Decimal4:
-            if (isReal)
-                return Decimal4::fromCount(static_cast<std::int64_t>(std::nearbyint(stored.toDouble())))
-                    .toText();
+            if (isReal) return Decimal4::fromCount(countOf(stored.toDouble(), true)).toText();
             return Decimal4::fromCount(stored.toLongLong()).toText();
         case FieldKind::DateTime:
             return storedDateTimeText(stored.toString());

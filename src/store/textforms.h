@@ -25,6 +25,10 @@ QString isoText(const QDateTime& moment);
 QDateTime fromIsoText(const QString& text);
 // "H:mm:ss", hours may pass 24.
 QString durationText(qint64 seconds);
-// The text form of a stored value of the given kind; a null value reads as empty text.
+// The text form of a stored value of the given kind; a null value reads as empty text. A
+// value no entry could have stored (a real beyond the 64-bit count) throws AppError.
 QString textOf(FieldKind kind, const QVariant& stored);
+// The text with every lone surrogate and non-character replaced by U+FFFD, one for one, so
+// no conversion merges or drops the characters around them.
+QString wellFormed(QString text);
 }  // namespace textforms

@@ -1,11 +1,15 @@
 #include "views/csvexport.h"
 
-#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QStringEncoder>
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 
 #include "store/queryresult.h"
+#include "store/textforms.h"
 
 namespace csv {
 
@@ -42,14 +46,15 @@ std::unique_ptr<QStringEncoder> makeEncoder() {
 Cp932Writer::Cp932Writer() : encoder_(makeEncoder()) {}
 Cp932Writer::~Cp932Writer() = default;
 
-QByteArray Cp932Writer::encodeLine(const QString& line) {
+QByteArray Cp932Writer::encodeLine(const QString& text) {
+    const QString line = textforms::wellFormed(text);  // a lone surrogate would take its neighbour
     QByteArray bytes = encoder_->encode(line);
     if (encoder_->hasError()) {
         // Rare: some character has no code. Encode this line a character at a time; a single
         // character that comes out as the converter's substitute FC FC had none.
         bytes.clear();
         for (qsizetype i = 0; i < line.size(); ++i) {
-            const qsizetype length = line[i].isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
+            const qsizetype length = line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate() ? 2 : 1;
             const auto single = makeEncoder();
             QByteArray one = single->encode(QStringView(line).mid(i, length));
             if (single->hasError()) {
@@ -88,12 +93,49 @@ QString fileErrorMessage(int systemError) {
     }
 }
 
+namespace {
+std::filesystem::path fsPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
+
+// The path a link leads to, followed to its end; the path itself otherwise.
+QString followed(const QString& path) {
+    const QFileInfo info(path);
+    return info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    std::error_code error;
+    if (std::filesystem::equivalent(fsPath(a), fsPath(b), error)) return true;  // hard links too
+    // A file that does not exist yet is the same when its folder and name are.
+    const QFileInfo fa(followed(a));
+    const QFileInfo fb(followed(b));
+    const QString folderA = QFileInfo(fa.absolutePath()).canonicalFilePath();
+    return !folderA.isEmpty() && folderA == QFileInfo(fb.absolutePath()).canonicalFilePath() &&
+           fa.fileName().compare(fb.fileName(), Qt::CaseInsensitive) == 0;
+}
+}  // namespace
+
+std::optional<QString> exportTargetProblem(const QString& path, const QStringList& programFiles) {
+    for (const QString& own : programFiles) {
+        if (sameFile(path, own))
+            return QStringLiteral("\"%1\" はこのプログラムが使っているファイルのため、出力先にできません。"
+                                  "別のファイル名を指定してください")
+                .arg(QDir::toNativeSeparators(path));
+    }
+    std::error_code error;
+    const auto status = std::filesystem::status(fsPath(path), error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status))
+        return QStringLiteral("\"%1\" は通常のファイルではないため、出力先にできません")
+            .arg(QDir::toNativeSeparators(path));
+    return std::nullopt;
+}
+
 ExportOutcome exportWalkRecords(QueryResult& history, const QString& path) {
     ExportOutcome outcome;
-    QFile file(path);
+    QSaveFile file(path);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        outcome.error = fileErrorMessage(errno != 0 ? errno : EIO);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) {
+        outcome.error = fileErrorMessage(QFileInfo(path).isDir() ? EISDIR : errno != 0 ? errno : EIO);
         return outcome;
     }
     Cp932Writer writer;
@@ -122,11 +164,10 @@ ExportOutcome exportWalkRecords(QueryResult& history, const QString& path) {
     if (!write(chunk)) return outcome;
     history.last();
     errno = 0;
-    if (!file.flush()) {
+    if (!file.commit()) {  // flushed, synced, then renamed over the target
         outcome.error = fileErrorMessage(errno != 0 ? errno : EIO);
         return outcome;
     }
-    file.close();
     outcome.written = true;
     outcome.replacedCharacters = writer.replacedCharacters();
     return outcome;

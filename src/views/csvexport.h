@@ -40,8 +40,14 @@ struct ExportOutcome {
     int replacedCharacters = 0;
 };
 
-// Writes the header and every row of the history query to the file, replacing it. The history
-// ends on its last row. Never changes a record.
+// Why a path cannot take the export, if it cannot: one of the program's own files (compared as
+// the same file, so another spelling or a link is caught), or something other than a regular
+// file that a write would hang on or destroy.
+std::optional<QString> exportTargetProblem(const QString& path, const QStringList& programFiles);
+
+// Writes the header and every row of the history query to a new file beside the target and
+// puts it in place only when it is complete and on the disk, so a failure leaves an earlier
+// file whole. The history ends on its last row. Never changes a record.
 ExportOutcome exportWalkRecords(QueryResult& history, const QString& path);
 
 // The message for a failed file operation, by the system's error number.

@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 
+#include "store/apperror.h"
 #include "store/queryresult.h"
 
 QueryTableModel::QueryTableModel(QueryResult& source, std::vector<GridColumn> columns, QObject* parent)
@@ -44,7 +45,15 @@ QVariant QueryTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
-            return source_.text(index.row(), sourceColumn);
+        case Qt::ToolTipRole:
+            // Cells are read while the grid paints, where no failure may escape: a value that
+            // cannot be read shows as a mark, and its cause as the tooltip.
+            try {
+                const QString text = source_.text(index.row(), sourceColumn);
+                return role == Qt::ToolTipRole ? QVariant() : QVariant(text);
+            } catch (const AppError& e) {
+                return role == Qt::ToolTipRole ? e.message() : QStringLiteral("####");
+            }
         case Qt::TextAlignmentRole: {
             Qt::Alignment a = columns_[index.column()].alignment;
             if (!a) {

@@ -9,14 +9,17 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
+#include <filesystem>
 
 #include "store/apperror.h"
 
-ReportPreviewWindow::ReportPreviewWindow(ReportDefinition definition, const QueryResult& rows, QWidget* parent)
+ReportPreviewWindow::ReportPreviewWindow(ReportDefinition definition, const QueryResult& rows, ErrorBox errorBox,
+                                         QWidget* parent)
     : QMainWindow(parent, Qt::Window),
       definition_(std::move(definition)),
       rows_(rows),
-      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+      errorBox_(std::move(errorBox)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Report Preview"));
     setObjectName(QStringLiteral("ReportPreview"));
@@ -61,10 +64,17 @@ ReportPreviewWindow::~ReportPreviewWindow() = default;
 void ReportPreviewWindow::render(QPrinter* printer) {
     const QString pattern = printing_ ? QStringLiteral("Printing page %p") : QStringLiteral("Generating page %p");
     status_->show();
-    pages_ = renderWalkReport(definition_, rows_, *printer, [&](int page) {
-        status_->setText(QString(pattern).replace(QStringLiteral("%p"), QString::number(page)));
-        status_->repaint();
-    });
+    renderError_.reset();
+    try {
+        pages_ = renderWalkReport(definition_, rows_, *printer, [&](int page) {
+            status_->setText(QString(pattern).replace(QStringLiteral("%p"), QString::number(page)));
+            status_->repaint();
+        });
+    } catch (const AppError& e) {
+        renderError_ = e.message();
+    } catch (const std::exception& e) {
+        renderError_ = QStringLiteral("The report cannot be drawn: %1").arg(QString::fromLocal8Bit(e.what()));
+    }
     status_->hide();
 }
 
@@ -73,21 +83,42 @@ void ReportPreviewWindow::print() {
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
     if (dialog.exec() != QDialog::Accepted) return;
+    printNow();
+}
+
+void ReportPreviewWindow::printNow() {
     printing_ = true;
     preview_->print();
     printing_ = false;
+    if (renderError_ && errorBox_) errorBox_(*renderError_);
 }
 
-ReportPreviewWindow* WalkReport::open(QWidget* owner, const QString& programFolder, const QueryResult& history) {
+ReportPreviewWindow* WalkReport::open(QWidget* owner, const QString& programFolder, const QueryResult& history,
+                                      ReportPreviewWindow::ErrorBox errorBox) {
     if (!definition_) {
         const QString path = QDir(programFolder).absoluteFilePath(QString::fromLatin1(kFileName));
+        const QString shown = QDir::toNativeSeparators(path);
+        // Only a regular file of sane size is read: a pipe would hang the window, a device
+        // such as /dev/zero would never end.
+        std::error_code error;
+        const auto status = std::filesystem::status(std::filesystem::path(path.toStdU16String()), error);
+        if (!std::filesystem::exists(status))
+            throw AppError(QStringLiteral("The following reporting project does not exist:\n\"%1\"").arg(shown));
+        if (!std::filesystem::is_regular_file(status))
+            throw AppError(QStringLiteral("The following reporting project is not a regular file:\n\"%1\"").arg(shown));
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            throw AppError(QStringLiteral("The following reporting project does not exist:\n\"%1\"")
-                               .arg(QDir::toNativeSeparators(path)));
-        definition_ = parseReportDefinition(QString::fromUtf8(file.readAll()));
+            throw AppError(QStringLiteral("The following reporting project cannot be read:\n\"%1\"").arg(shown));
+        const QByteArray text = file.read(kMaxDefinitionBytes + 1);
+        if (text.size() > kMaxDefinitionBytes)
+            throw AppError(QStringLiteral("The following reporting project is larger than 1 MB:\n\"%1\"").arg(shown));
+        definition_ = parseReportDefinition(QString::fromUtf8(text));
     }
-    auto* window = new ReportPreviewWindow(*definition_, history, owner);  // deletes itself on close
+    auto* window = new ReportPreviewWindow(*definition_, history, std::move(errorBox), owner);  // deletes itself on close
+    if (const std::optional<QString> failure = window->renderError()) {
+        delete window;
+        throw AppError(*failure);
+    }
     window->showMaximized();
     return window;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,13 +16,22 @@ class QPrinter;
 class ReportPreviewWindow : public QMainWindow {
     Q_OBJECT
 public:
-    ReportPreviewWindow(ReportDefinition definition, const QueryResult& rows, QWidget* parent);
+    using ErrorBox = std::function<void(const QString& message)>;
+    // Failures of printing go to the error box; the window stays open.
+    ReportPreviewWindow(ReportDefinition definition, const QueryResult& rows, ErrorBox errorBox, QWidget* parent);
     ~ReportPreviewWindow() override;
     QPrintPreviewWidget* preview() const { return preview_; }
+    QPrinter* printer() const { return printer_.get(); }
     int pageCount() const { return pages_; }
+    // The failure of the last drawing of the pages, if it failed.
+    const std::optional<QString>& renderError() const { return renderError_; }
+    // Asks for the printer, then prints.
     void print();
+    // Prints on the printer as it is set.
+    void printNow();
 
 private:
+    // Draws the pages; called from inside the preview widget, so it never lets a failure out.
     void render(QPrinter* printer);
 
     ReportDefinition definition_;
@@ -29,6 +39,8 @@ private:
     std::unique_ptr<QPrinter> printer_;
     QPrintPreviewWidget* preview_ = nullptr;
     std::unique_ptr<QLabel> status_;
+    ErrorBox errorBox_;
+    std::optional<QString> renderError_;
     bool printing_ = false;
     int pages_ = 0;
 };
@@ -37,8 +49,11 @@ private:
 class WalkReport {
 public:
     static constexpr auto kFileName = "WalkRecord.rav";
-    // Throws AppError when the definition is missing or unreadable.
-    ReportPreviewWindow* open(QWidget* owner, const QString& programFolder, const QueryResult& history);
+    static constexpr qint64 kMaxDefinitionBytes = 1024 * 1024;
+    // Throws AppError when the definition is missing, not a regular file of sane size or
+    // unreadable, or when its pages cannot be drawn.
+    ReportPreviewWindow* open(QWidget* owner, const QString& programFolder, const QueryResult& history,
+                              ReportPreviewWindow::ErrorBox errorBox);
 
 private:
     std::optional<ReportDefinition> definition_;

@@ -2,13 +2,14 @@
 
 #include "store/apperror.h"
 #include "store/conversions.h"
+#include "store/textforms.h"
 #include "walk/computations.h"
 
 ProfileWrite buildProfile(const ProfileInputs& in) {
     ProfileWrite p;
     p.useWeight = in.useWeight ? 1 : 0;
     p.useBfp = in.useBfp ? 1 : 0;
-    p.name = in.name;
+    p.name = textforms::wellFormed(in.name);
     p.birthday = conv::toDate(in.year + u'/' + in.month + u'/' + in.day);
     p.heigh = conv::toDecimal4(in.heigh);
     if (p.heigh < Decimal4()) throw errors::negative(QStringLiteral("身長"));
@@ -21,5 +22,10 @@ ProfileWrite buildProfile(const ProfileInputs& in) {
     p.savedAt = in.now;
     p.targetKm = walkcalc::targetKm(p.pace, p.targetFootstep);
     p.challengeFootstep = walkcalc::wholeRouteSteps(p.pace);
+    // Height and targets are copied into every day's record; they obey the same limit.
+    requireStorable(p.heigh, QStringLiteral("身長"));
+    requireStorable(p.weight, QStringLiteral("体重"));
+    requireStorable(p.targetKm, QStringLiteral("目標距離"));
+    requireStorable(p.challengeFootstep, QStringLiteral("全行程の歩数"));
     return p;
 }

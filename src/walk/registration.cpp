@@ -2,6 +2,7 @@
 
 #include "store/apperror.h"
 #include "store/conversions.h"
+#include "store/textforms.h"
 #include "walk/computations.h"
 #include "walk/dates.h"
 
@@ -37,7 +38,7 @@ WalkRecordWrite buildWalkRecord(const RegistrationInputs& in) {
     r.km = walkcalc::distanceKm(r.footstep, r.pace);
     r.heigh = conv::toDecimal4(in.heigh);
     r.age = conv::toInt(in.age);
-    r.diary = in.diary;
+    r.diary = textforms::wellFormed(in.diary);
     r.registeredAt = in.now;
     if (conv::toInt(in.useWeight) == 1) {
         r.weight = conv::toDecimal4(in.weight);
@@ -48,5 +49,12 @@ WalkRecordWrite buildWalkRecord(const RegistrationInputs& in) {
         r.bfp = conv::toDecimal4(in.bfp);
         if (*r.bfp < Decimal4()) throw errors::negative(QStringLiteral("体脂肪率"));
     }
+    // Values no walker reaches would make the totals overflow; they are refused, not stored.
+    requireStorable(r.footstepRate, QStringLiteral("目標達成率"));
+    requireStorable(r.km, QStringLiteral("歩行距離"));
+    requireStorable(r.heigh, QStringLiteral("身長"));
+    for (const auto& [value, what] : {std::pair{r.weight, QStringLiteral("体重")}, std::pair{r.bmi, QStringLiteral("BMI")},
+                                      std::pair{r.bfp, QStringLiteral("体脂肪率")}})
+        if (value) requireStorable(*value, what);
     return r;
 }

@@ -62,7 +62,8 @@ void corpus(bool decimal) {
     QTest::newRow("exponent") << "1e3" << false;
     QTest::newRow("hex") << "0x10" << false;
     QTest::newRow("just beyond 32 bits") << "2147483648" << decimal;
-    QTest::newRow("eleven digits") << "99999999999" << decimal;
+    // Beyond what a century of daily totals can sum in 64 bits.
+    QTest::newRow("eleven digits") << "99999999999" << false;
     QTest::newRow("10,000 characters") << QString(10000, '9') << false;
     QTest::newRow("line break") << "12\n" << false;
     QTest::newRow("control character") << "1\x01" << false;
@@ -159,13 +160,13 @@ private slots:
         QCOMPARE(sqlOn(w.folder.databasePath(), "PRAGMA integrity_check"), QStringList({"ok"}));
     }
 
-    void fullDiskWhileExporting() {
+    void deviceAsExportTarget() {
         if (!QFile::exists("/dev/full")) QSKIP("no /dev/full here");
         Window w;
         w.registerDay("8000", "65", "20");
         w.exportPath = QStringLiteral("/dev/full");
         QTest::mouseClick(w.form->findChild<QPushButton*>("Button11"), Qt::LeftButton);
-        QCOMPARE(w.prompter.errors, QStringList({"I/O エラー (112)"}));
+        QCOMPARE(w.prompter.errors, QStringList({"\"/dev/full\" は通常のファイルではないため、出力先にできません."}));
         QCOMPARE(w.records(), QStringList({"8000|650000|200000"}));
     }
 
