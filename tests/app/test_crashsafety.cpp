@@ -1,4 +1,6 @@
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRandomGenerator>
 #include <QTest>
 #include <csignal>
@@ -8,9 +10,70 @@
 
 // Kills a process that is registering days, saving the profile and starting challenges at
 // random moments, then checks that the database holds everything it reported, nothing half.
+namespace {
+struct Worker {
+    explicit Worker(const QString& folder, const QStringList& extra = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(ZELTAMORA_CRASHWORKER), QStringList{folder} + extra);
+    }
+    // The next line the worker prints, waiting for it.
+    QString line() {
+        while (!process.canReadLine() && process.waitForReadyRead(20000)) {
+        }
+        return QString::fromUtf8(process.readLine()).trimmed();
+    }
+    void kill() {
+        ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+        process.waitForFinished();
+    }
+    QProcess process;
+};
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}  // namespace
+
 class TestCrashSafety : public QObject {
     Q_OBJECT
 private slots:
+    // A user who copies the one database file after a crash has every day the program took.
+    void theFileAloneHoldsWhatWasAcknowledged() {
+        TestFolder folder;
+        Worker worker(folder.path(), {"--one-day"});
+        QCOMPARE(worker.line(), QStringLiteral("START"));
+        const QString reported = worker.line();
+        QVERIFY2(reported.startsWith("OK day "), qPrintable(reported));
+        worker.kill();
+        QTemporaryDir elsewhere;
+        QVERIFY(QFile::copy(folder.databasePath(), elsewhere.filePath("copy.nx1")));
+        const QStringList p = reported.split(' ');
+        QCOMPARE(sqlOn(elsewhere.filePath("copy.nx1"),
+                       QStringLiteral(R"(SELECT rcd_footstep FROM "qvzelta:qvrecord" WHERE rcd_dateInt=%1)").arg(p[2])),
+                 QStringList({p[3]}));
+    }
+
+    // A second start while one runs writes nothing and ends; a killed first copy blocks nothing.
+    void oneRunningCopyPerDatabase() {
+        TestFolder folder;
+        Worker first(folder.path(), {"--one-day"});
+        QCOMPARE(first.line(), QStringLiteral("START"));
+        QVERIFY(first.line().startsWith("OK day "));
+        const QByteArray before = contents(folder.databasePath());
+        Worker second(folder.path());
+        QVERIFY(second.process.waitForFinished(20000));
+        const QString said = QString::fromUtf8(second.process.readAllStandardOutput());
+        QVERIFY2(said.contains("Zeltamora はすでに起動しています") && !said.contains("START"), qPrintable(said));
+        QCOMPARE(contents(folder.databasePath()), before);
+        first.kill();
+        Worker third(folder.path(), {"--one-day"});
+        QCOMPARE(third.line(), QStringLiteral("START"));
+        third.kill();
+    }
+
     void survivesKillsAtRandomMoments() {
         const int kills = qEnvironmentVariableIntValue("ZELTAMORA_SOAK_KILLS") > 0
                               ? qEnvironmentVariableIntValue("ZELTAMORA_SOAK_KILLS")

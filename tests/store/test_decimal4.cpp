@@ -130,6 +130,26 @@ private slots:
             QCOMPARE(e.message(), QStringLiteral("'%1' は日付ではありません").arg(input));
         }
     }
+
+    // Sums that leave the 64-bit count throw instead of wrapping to a negative total.
+    void arithmeticNeverWraps() {
+        const Decimal4 max = Decimal4::fromCount(std::numeric_limits<std::int64_t>::max());
+        const Decimal4 min = Decimal4::fromCount(std::numeric_limits<std::int64_t>::min());
+        const Decimal4 one = Decimal4::fromCount(1);
+        QCOMPARE((max - one + one).count(), max.count());
+        QCOMPARE((min + one - one).count(), min.count());
+        QVERIFY_THROWS_EXCEPTION(AppError, max + one);
+        QVERIFY_THROWS_EXCEPTION(AppError, min - one);
+        QVERIFY_THROWS_EXCEPTION(AppError, one - min);
+        QVERIFY_THROWS_EXCEPTION(AppError, min + Decimal4::fromCount(-1));
+    }
+
+    void storableValuesSumOverACentury() {
+        requireStorable(Decimal4::fromCount(kMaxStoredCount), QStringLiteral("x"));
+        requireStorable(Decimal4::fromCount(-kMaxStoredCount), QStringLiteral("x"));
+        QVERIFY_THROWS_EXCEPTION(AppError, requireStorable(Decimal4::fromCount(kMaxStoredCount + 1), QStringLiteral("x")));
+        QVERIFY(kMaxStoredCount * 36525 > 0 && kMaxStoredCount <= std::numeric_limits<std::int64_t>::max() / 36525);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestDecimal4)

@@ -1,6 +1,10 @@
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 #include "app/prompter.h"
+#include "store/apperror.h"
 #include "store/textforms.h"
 
 class TestTextForms : public QObject {
@@ -25,12 +29,48 @@ private slots:
         QTest::newRow("text") << int(FieldKind::Text) << QVariant("朝 散歩") << "朝 散歩";
         QTest::newRow("no value") << int(FieldKind::Decimal4) << QVariant() << "";
         QTest::newRow("no date") << int(FieldKind::DateTime) << QVariant(QMetaType(QMetaType::QString)) << "";
+        QTest::newRow("most negative duration") << int(FieldKind::Duration)
+                                                << QVariant(std::numeric_limits<qint64>::min()) << "-2562047788015215:30:08";
     }
     void storedValues() {
         QFETCH(int, kind);
         QFETCH(QVariant, stored);
         QFETCH(QString, text);
         QCOMPARE(textforms::textOf(static_cast<FieldKind>(kind), stored), text);
+    }
+
+    // Stored by another program: no entry makes them, and they must not convert undefined.
+    void realsBeyondTheCountAreDamaged_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("decimal 1e300") << int(FieldKind::Decimal4) << 1e300;
+        QTest::newRow("decimal -2^63 - 2^11") << int(FieldKind::Decimal4) << -9223372036854777856.0;
+        QTest::newRow("integer 2^63") << int(FieldKind::Integer) << 9223372036854775808.0;
+        QTest::newRow("not a number") << int(FieldKind::Integer) << std::nan("");
+    }
+    void realsBeyondTheCountAreDamaged() {
+        QFETCH(int, kind);
+        QFETCH(double, stored);
+        QVERIFY_THROWS_EXCEPTION(AppError, textforms::textOf(static_cast<FieldKind>(kind), QVariant(stored)));
+    }
+
+    void wellFormedReplacesOneForOne_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QChar high(0xD83D), low(0xDE00);
+        auto units = [](std::initializer_list<QChar> chars) { return QString(chars.begin(), qsizetype(chars.size())); };
+        QTest::newRow("pair kept") << units({high, low}) << units({high, low});
+        QTest::newRow("lone high before a letter") << units({QChar('a'), high, QChar('b')}) << "a\uFFFDb";
+        QTest::newRow("lone low") << units({low, QChar('b')}) << "\uFFFDb";
+        QTest::newRow("two highs then low") << units({high, high, low}) << units({QChar(0xFFFD), high, low});
+        QTest::newRow("high at the end") << units({QChar('a'), high}) << "a\uFFFD";
+        QTest::newRow("non-characters") << QStringLiteral("\uFFFE\uFDD0x\U0001FFFF") << "\uFFFD\uFFFDx\uFFFD\uFFFD";
+        QTest::newRow("ordinary text") << "朝の散歩 ①～" << "朝の散歩 ①～";
+    }
+    void wellFormedReplacesOneForOne() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(textforms::wellFormed(text), expected);
     }
 
     void errorBoxAppendsFullStop_data() {

@@ -1,6 +1,7 @@
 // Works the real window without end so a test can kill it at any moment: registers new days,
 // saves the profile now and then and starts the next challenge at every goal. After each
 // operation that succeeded it prints one line and flushes: crashworker FOLDER
+// With --one-day it registers one day, reports it and then waits to be killed.
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -40,13 +41,15 @@ int main(int argc, char** argv) {
     QDate day = history.rowCount() > 0
                     ? QDate::fromString(history.text(history.rowCount() - 1, QStringLiteral("rcd_date")), "yyyy/MM/dd").addDays(1)
                     : QDate(2000, 1, 1);
+    const bool oneDay = app.arguments().contains(QStringLiteral("--one-day"));
     for (int op = 0;; ++op) {
+        if (oneDay && op == 1) return QApplication::exec();
         const int before = prompter.failures;
         if (ui.btnNextChallenge->isEnabled()) {
             ui.btnNextChallenge->click();
             if (prompter.failures == before)
                 std::printf("OK next %s\n", qPrintable(form.store()->tblBasic().currentText(QStringLiteral("cha_count"))));
-        } else if (op % 7 == 3) {
+        } else if (op % 7 == 3 && !oneDay) {
             ui.btnPinfoUpdate->click();
             const QString stride = QString::number(65 + op % 10);
             ui.dbePace->setText(stride);

@@ -113,6 +113,14 @@ private slots:
         QCOMPARE(w.prompter.errors, QStringList({error}));
     }
 
+    // A broken character becomes one "?" and never takes its neighbour with it.
+    void brokenUtf16KeepsItsNeighbours() {
+        csv::Cp932Writer writer;
+        const QString line = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00) + QStringLiteral("歩");
+        QCOMPARE(writer.encodeLine(line), QByteArray("a?b?\x95\xe0\r\n"));
+        QCOMPARE(writer.replacedCharacters(), 2);
+    }
+
     void systemErrorsHaveTheirMessages() {
         QCOMPARE(csv::fileErrorMessage(EMFILE), QStringLiteral("オープンしたファイルが多すぎます"));
         QCOMPARE(csv::fileErrorMessage(ENOSPC), QStringLiteral("I/O エラー (112)"));

@@ -1,0 +1,436 @@
+// Ordinary accidents on the real window: files left beside the database, files restored by
+// hand, a second start, exports onto the program's own files, special files, values no entry
+// could make, a full disk, and what the window does after a start that failed.
+#include <QCalendarWidget>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/tform1.h"
+#include "store/recordstore.h"
+#include "support/fixtures.h"
+#include "support/sqlitefaults.h"
+#include "views/reportwindow.h"
+
+namespace {
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every file in a folder with its bytes.
+QMap<QString, QByteArray> snapshot(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        files[name] = contents(QDir(folder).filePath(name));
+    return files;
+}
+
+// Days from 2009-01-01 on, with a memo long enough that a few hundred fill several pages.
+QString insertDays(int first, int count, const QString& memo = QStringLiteral("散歩 %1")) {
+    QStringList values;
+    for (int i = first; i < first + count; ++i) {
+        const QDate d = QDate(2009, 1, 1).addDays(i);
+        values << QStringLiteral("(1,'%1 00:00:00',%2,'x','%3',%4,8000,0,70,%5,1700000,650000,224913,200000,39,'%6','%1 00:00:00')")
+                      .arg(d.toString("yyyy-MM-dd"), d.toString("yyyyMMdd"), d.toString("yyyy/MM"))
+                      .arg(1000 + i)
+                      .arg((1000 + i) * 7)
+                      .arg(QString(memo).replace("%1", QString::number(i)));
+    }
+    return QStringLiteral(
+               R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_youbi,rcd_ym,rcd_footstep,tgt_footstep,footstep_rate,rcd_pace,rcd_km,rcd_heigh,rcd_weight,bmi,bfp,rcd_age,diary,rcd_date_time) VALUES )") +
+           values.join(',');
+}
+
+struct Window {
+    Window() : clock(QDateTime(QDate(2009, 1, 1), QTime(21, 0, 0))) {}
+    TForm1& start() {
+        FormServices services{folder.path(), &clock, &prompter};
+        services.chooseExportFile = [this](const QString&) { return exportPath; };
+        form = std::make_unique<TForm1>(services);
+        form->show();
+        return *form;
+    }
+    const DataPage& ui() const { return form->dataPage(); }
+    void registerDay(const QString& steps, const QString& memo = QStringLiteral("m")) {
+        ui().edtRFootstep->setText(steps);
+        ui().edtRWeight->setText("65");
+        ui().edtRBFP->setText("20");
+        ui().edtRDiary->setText(memo);
+        QTest::mouseClick(ui().btnWalkRecord, Qt::LeftButton);
+    }
+    QString db() const { return folder.databasePath(); }
+    QString firstError() const { return prompter.errors.value(0); }
+    TestFolder folder;
+    FakeClock clock;
+    RecordingPrompter prompter;
+    std::optional<QString> exportPath;
+    std::unique_ptr<TForm1> form;
+};
+
+void useReportDefinition(const Window& w, const QByteArray& text) {
+    QFile f(QDir(w.folder.path()).filePath("WalkRecord.rav"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+}  // namespace
+
+class TestSafety : public QObject {
+    Q_OBJECT
+private slots:
+    void refusedFileIsLeftByteIdentical_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("backup restored over a later log") << "backup" << "qvzelta.nx1-wal";
+        QTest::newRow("log of another database") << "foreign log" << "qvzelta.nx1-wal";
+        QTest::newRow("route without points") << "no route" << "地点がありません";
+        QTest::newRow("not a database") << "text" << "データベースファイルではありません";
+    }
+    void refusedFileIsLeftByteIdentical() {
+        QFETCH(QString, situation);
+        QFETCH(QString, told);
+        Window w;
+        if (situation == "backup") {
+            // The user keeps a copy, works on, and after a crash puts the copy back.
+            const QByteArray backup = contents(w.db());
+            sqlitefaults::runInWriteAheadLog(w.db(), {insertDays(0, 300)});
+            sqlitefaults::leaveInWriteAheadLog(w.db(), {insertDays(300, 5)});
+            QFile f(w.db());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(backup);
+        } else if (situation == "foreign log") {
+            QTemporaryDir other;
+            const QString path = other.filePath("other.db");
+            sqlitefaults::leaveInWriteAheadLog(path, {"CREATE TABLE notes(x)", "INSERT INTO notes VALUES ('x')"});
+            QVERIFY(QFile::copy(path + "-wal", w.db() + "-wal"));
+        } else if (situation == "no route") {
+            sqlOn(w.db(), R"(DELETE FROM "qvzelta")");
+        } else {
+            QFile f(w.db());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("歩数,体重\n8000,65\n");
+        }
+        const auto before = snapshot(w.folder.path());
+        w.start();
+        // Checked while the window and its error are still there.
+        QCOMPARE(w.prompter.errors.size(), 1);
+        QVERIFY2(w.firstError().contains(told), qPrintable(w.firstError()));
+        QVERIFY(snapshot(w.folder.path()) == before);
+        QVERIFY(w.form->store() == nullptr);
+    }
+
+    void logOfAnEarlierCrashIsRecoveredIntoTheOneFile() {
+        Window w;
+        sqlitefaults::leaveInWriteAheadLog(w.db(), {insertDays(0, 3)});
+        QVERIFY(QFile::exists(w.db() + "-wal"));
+        w.start();
+        QCOMPARE(w.prompter.errors, QStringList());
+        QCOMPARE(w.form->store()->qryqvrecordSort().rowCount(), 3);
+        QVERIFY(!QFile::exists(w.db() + "-wal"));
+        // The file alone now holds the days and stays in rollback-journal mode.
+        QTemporaryDir elsewhere;
+        QVERIFY(QFile::copy(w.db(), elsewhere.filePath("copy.nx1")));
+        QCOMPARE(sqlOn(elsewhere.filePath("copy.nx1"), R"(SELECT count(*) FROM "qvzelta:qvrecord")"), QStringList({"3"}));
+        QCOMPARE(sqlOn(elsewhere.filePath("copy.nx1"), "PRAGMA journal_mode"), QStringList({"delete"}));
+    }
+
+    void secondCopyEndsWithoutWriting() {
+        Window first;
+        first.start();
+        QCOMPARE(first.prompter.errors, QStringList());
+        const QByteArray before = contents(first.db());
+        RecordingPrompter prompter;
+        FakeClock clock(first.clock.now());
+        {
+            TForm1 second({first.folder.path(), &clock, &prompter});
+            QVERIFY(second.endsAtOnce());
+            QCOMPARE(prompter.errors.size(), 1);
+            QVERIFY2(prompter.errors[0].contains("Zeltamora はすでに起動しています"), qPrintable(prompter.errors[0]));
+        }
+        QCOMPARE(contents(first.db()), before);
+        // The first copy works on; once it has ended, the next start is an ordinary one.
+        first.registerDay("8000");
+        QCOMPARE(first.prompter.errors, QStringList());
+        first.form.reset();
+        first.start();
+        QVERIFY(!first.form->endsAtOnce());
+        QCOMPARE(first.prompter.errors, QStringList());
+    }
+
+    void exportNeverOverwritesTheProgramsFiles_data() {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("the database") << "db";
+        QTest::newRow("the database, spelt another way") << "spelling";
+        QTest::newRow("a link to the database") << "symlink";
+        QTest::newRow("a hard link to the database") << "hardlink";
+        QTest::newRow("the journal, not there yet") << "journal";
+        QTest::newRow("the report definition") << "definition";
+        QTest::newRow("the program") << "program";
+    }
+    void exportNeverOverwritesTheProgramsFiles() {
+        QFETCH(QString, target);
+        Window w;
+        w.start();
+        w.registerDay("8000");
+        QTemporaryDir out;
+        const QString db = w.db();
+        QString path;
+        if (target == "db") path = db;
+        if (target == "spelling") path = w.folder.path() + "/./../" + QDir(w.folder.path()).dirName() + "/qvzelta.nx1";
+        if (target == "symlink") QFile::link(db, path = out.filePath("walk.txt"));
+        if (target == "hardlink") QVERIFY(::link(qPrintable(db), qPrintable(path = out.filePath("walk.txt"))) == 0);
+        if (target == "journal") path = db + "-journal";
+        if (target == "definition") path = QDir(w.folder.path()).filePath("WalkRecord.rav");
+        if (target == "program") path = QCoreApplication::applicationFilePath();
+        const QByteArray program = contents(QCoreApplication::applicationFilePath());
+        const QByteArray before = contents(db);
+        w.exportPath = path;
+        QTest::mouseClick(w.form->findChild<QPushButton*>("Button11"), Qt::LeftButton);
+        QCOMPARE(w.prompter.errors.size(), 1);
+        QVERIFY2(w.firstError().contains("このプログラムが使っているファイル"), qPrintable(w.firstError()));
+        QCOMPARE(contents(db), before);
+        QVERIFY(!QFile::exists(db + "-journal") && !QFile::exists(QDir(w.folder.path()).filePath("WalkRecord.rav")));
+        QCOMPARE(contents(QCoreApplication::applicationFilePath()), program);
+        w.registerDay("9000");
+        QCOMPARE(w.prompter.errors.size(), 1);
+    }
+
+    void exportToAPipeIsRefusedAtOnce() {
+        Window w;
+        w.start();
+        QTemporaryDir out;
+        const QString fifo = out.filePath("pipe.txt");
+        QVERIFY(::mkfifo(qPrintable(fifo), 0600) == 0);
+        w.exportPath = fifo;
+        QTest::mouseClick(w.form->findChild<QPushButton*>("Button11"), Qt::LeftButton);
+        QCOMPARE(w.prompter.errors.size(), 1);
+        QVERIFY2(w.firstError().contains("通常のファイルではない"), qPrintable(w.firstError()));
+    }
+
+    void failedExportLeavesTheEarlierFileWhole() {
+        Window w;
+        w.start();
+        w.registerDay("8000");
+        QTemporaryDir out;
+        w.exportPath = out.filePath("walk.txt");
+        auto* exportButton = w.form->findChild<QPushButton*>("Button11");
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        QCOMPARE(w.prompter.errors, QStringList());
+        const QByteArray good = contents(*w.exportPath);
+        QVERIFY(good.size() > 100);
+        // Many days later the disk has room for 16 KB more: the export fails part-way.
+        sqlOn(w.db(), insertDays(10, 2000, QStringLiteral("長いメモ %1 ").repeated(4)));
+        w.form.reset();
+        w.start();
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 16 * 1024;
+        std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+        QTest::mouseClick(w.form->findChild<QPushButton*>("Button11"), Qt::LeftButton);
+        setrlimit(RLIMIT_FSIZE, &old);
+        QCOMPARE(w.prompter.errors.size(), 1);
+        QCOMPARE(contents(*w.exportPath), good);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList({"walk.txt"}));  // nothing half-written left
+    }
+
+    void storedMemoIsNeverShortened_data() {
+        QTest::addColumn<QString>("memo");
+        QTest::newRow("longer than the box takes") << QString(kMemoMaxLength + 5, QChar(u'歩'));
+        QTest::newRow("line breaks") << QStringLiteral("朝\n夕\r\n夜");
+    }
+    void storedMemoIsNeverShortened() {
+        QFETCH(QString, memo);
+        Window w;
+        sqlOn(w.db(), insertDays(0, 1, QStringLiteral("x")));
+        sqlOn(w.db(), QStringLiteral(R"(UPDATE "qvzelta:qvrecord" SET diary='%1')").arg(memo));
+        w.start();
+        QCOMPARE(w.ui().edtRDiary->text().size(), memo.size());
+        w.ui().edtRFootstep->setText("9000");
+        QTest::mouseClick(w.ui().btnWalkRecord, Qt::LeftButton);
+        QCOMPARE(w.prompter.errors, QStringList());
+        QCOMPARE(sqlOn(w.db(), R"(SELECT rcd_footstep FROM "qvzelta:qvrecord")"), QStringList({"9000"}));
+        QVERIFY(sqlOn(w.db(), R"(SELECT diary FROM "qvzelta:qvrecord")") == QStringList({memo}));
+    }
+
+    void brokenUtf16IsReplacedNotMerged() {
+        Window w;
+        w.start();
+        const QString memo = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("bc") + QChar(0xDC00) + QStringLiteral("d") +
+                             QChar(0xFFFF) + QStringLiteral("😀");
+        w.registerDay("8000", memo);
+        QCOMPARE(w.prompter.errors, QStringList());
+        const QString expected = QStringLiteral("a\uFFFDbc\uFFFDd\uFFFD😀");
+        QCOMPARE(sqlOn(w.db(), R"(SELECT diary FROM "qvzelta:qvrecord")"), QStringList({expected}));
+    }
+
+    void valuesBeyondWhatTotalsHoldAreRefused() {
+        Window w;
+        sqlOn(w.db(), R"(UPDATE "qvzelta:gbasic" SET bsc_pace=2147483647)");
+        w.start();
+        QCOMPARE(w.prompter.errors, QStringList());
+        w.registerDay("2147483647");
+        QCOMPARE(w.prompter.errors, QStringList({"歩行距離が大きすぎて記録できません."}));
+        QCOMPARE(sqlOn(w.db(), R"(SELECT count(*) FROM "qvzelta:qvrecord")"), QStringList({"0"}));
+    }
+
+    void damagedStoredValuesAreReported_data() {
+        QTest::addColumn<QString>("update");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a real beyond 64 bits") << "rcd_km=1e300" << "記録できない値";
+        QTest::newRow("integers whose sum overflows") << "rcd_km=9223372036854775000" << "合計が大きすぎて";
+    }
+    void damagedStoredValuesAreReported() {
+        QFETCH(QString, update);
+        QFETCH(QString, told);
+        Window w;
+        sqlOn(w.db(), insertDays(0, 2));
+        sqlOn(w.db(), QStringLiteral(R"(UPDATE "qvzelta:qvrecord" SET %1 WHERE rcd_dateInt=20090102)").arg(update));
+        w.start();
+        QVERIFY(!w.prompter.errors.isEmpty());
+        QVERIFY2(w.firstError().contains(told), qPrintable(w.firstError()));
+        // The history grid still paints; a value it cannot read shows as a mark.
+        auto* grid = w.form->findChild<QTableView*>("dbgWalkRecord");
+        QStringList cells;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            for (int c = 0; c < grid->model()->columnCount(); ++c) cells << grid->model()->index(r, c).data().toString();
+        QVERIFY(!cells.isEmpty());
+        QVERIFY2(cells.contains("####") == update.contains("1e300"), qPrintable(cells.join("|")));
+        grid->grab();
+    }
+
+    void diskFullIsToldInWords_data() {
+        QTest::addColumn<bool>("atStart");
+        QTest::newRow("at start") << true;
+        QTest::newRow("at the commit of a registration") << false;
+    }
+    void diskFullIsToldInWords() {
+        QFETCH(bool, atStart);
+        Window w;
+        sqlitefaults::failDatabaseWrites(atStart);
+        w.start();
+        if (!atStart) {
+            QCOMPARE(w.prompter.errors, QStringList());
+            sqlitefaults::failDatabaseWrites(true);
+            w.registerDay("8000");
+        }
+        sqlitefaults::failDatabaseWrites(false);
+        QCOMPARE(w.prompter.errors.size(), 1);
+        QVERIFY2(w.firstError().contains("空き容量"), qPrintable(w.firstError()));
+        w.form.reset();
+        QCOMPARE(sqlOn(w.db(), R"(SELECT count(*) FROM "qvzelta:qvrecord")"), QStringList({"0"}));
+        QCOMPARE(sqlOn(w.db(), "PRAGMA integrity_check"), QStringList({"ok"}));
+    }
+
+    void handlersAfterAFailedStartSaySo_data() {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("handler");
+        for (const char* cause : {"damaged", "no profile"})
+            for (const char* handler : {"register", "calendar", "profile", "next", "export", "report"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(cause, handler))) << cause << handler;
+    }
+    void handlersAfterAFailedStartSaySo() {
+        QFETCH(QString, cause);
+        QFETCH(QString, handler);
+        Window w;
+        if (cause == "damaged") {
+            QFile f(w.db());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(4096);
+            f.write(QByteArray(8192, '\x5a'));
+        } else {
+            sqlOn(w.db(), R"(DELETE FROM "qvzelta:gbasic")");
+        }
+        TForm1& form = w.start();
+        QCOMPARE(w.prompter.errors.size(), 1);
+        if (cause == "no profile") QVERIFY2(w.firstError().contains("基礎データのテーブル"), qPrintable(w.firstError()));
+        w.exportPath = QTemporaryDir().filePath("walk.txt");
+        w.ui().edtRFootstep->setText("8000");
+        if (handler == "register") form.btnWalkRecordClick();
+        if (handler == "calendar") form.MonthCalendar1Click(QDate(2009, 1, 2));
+        if (handler == "profile") form.btnPinfoRegiClick();
+        if (handler == "next") form.btnNextChallengeClick();
+        if (handler == "export") form.Button11Click();
+        if (handler == "report") form.Button12Click();
+        QCOMPARE(w.prompter.errors.size(), 2);
+        QVERIFY2(w.prompter.errors[1].startsWith("データベースが開かれていないため"), qPrintable(w.prompter.errors[1]));
+        // The route area stays display-only whatever happened.
+        QVERIFY(form.findChild<QWidget*>("Panel7")->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
+    void missingProfileStillLogsTheRunAndEnds() {
+        Window w;
+        sqlOn(w.db(), R"(DELETE FROM "qvzelta:gbasic")");
+        w.start();
+        QCOMPARE(sqlOn(w.db(), R"(SELECT count(*) FROM "qvzelta:gcount" WHERE start_date_time IS NOT NULL)"), QStringList({"1"}));
+        w.clock.advanceSeconds(60);
+        QTest::mouseClick(w.form->findChild<QPushButton*>("Button26"), Qt::LeftButton);
+        QVERIFY(!w.form->isVisible());
+        QCOMPARE(sqlOn(w.db(), R"(SELECT input_time FROM "qvzelta:gcount")"), QStringList({"60"}));
+    }
+
+    void reportFailuresKeepTheProgramRunning_data() {
+        QTest::addColumn<QByteArray>("definition");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a total over a text column") << QByteArray("title = x\ncolumn = diary | メモ | 40 | left | total\n")
+                                                    << "浮動小数点数ではありません";
+        QTest::newRow("a printer that cannot be opened") << QByteArray("title = x\ncolumn = rcd_date | 日 | 30\n")
+                                                         << "The printer cannot be opened";
+    }
+    void reportFailuresKeepTheProgramRunning() {
+        QFETCH(QByteArray, definition);
+        QFETCH(QString, told);
+        Window w;
+        sqlOn(w.db(), insertDays(0, 3));
+        useReportDefinition(w, definition);
+        w.start();
+        QTest::mouseClick(w.form->findChild<QPushButton*>("Button12"), Qt::LeftButton);
+        if (auto* preview = w.form->findChild<ReportPreviewWindow*>()) {
+            // Printing to a file in a folder that does not exist.
+            preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+            preview->printer()->setOutputFileName(QTemporaryDir().filePath("missing/report.pdf"));
+            preview->printNow();
+            QVERIFY(preview->isVisible());
+            preview->close();
+        }
+        QCOMPARE(w.prompter.errors.size(), 1);
+        QVERIFY2(w.firstError().contains(told), qPrintable(w.firstError()));
+        w.registerDay("8000");
+        QCOMPARE(w.prompter.errors.size(), 1);
+    }
+
+    void reportDefinitionMustBeARegularFileOfSaneSize_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("a pipe") << "fifo" << "not a regular file";
+        QTest::newRow("a link to /dev/zero") << "zero" << "not a regular file";
+        QTest::newRow("two megabytes") << "large" << "larger than 1 MB";
+    }
+    void reportDefinitionMustBeARegularFileOfSaneSize() {
+        QFETCH(QString, kind);
+        QFETCH(QString, told);
+        Window w;
+        const QString path = QDir(w.folder.path()).filePath("WalkRecord.rav");
+        if (kind == "fifo") QVERIFY(::mkfifo(qPrintable(path), 0600) == 0);
+        if (kind == "zero") QVERIFY(QFile::link("/dev/zero", path));
+        if (kind == "large") useReportDefinition(w, QByteArray(2 * 1024 * 1024, '#'));
+        w.start();
+        QTest::mouseClick(w.form->findChild<QPushButton*>("Button12"), Qt::LeftButton);
+        QCOMPARE(w.prompter.errors.size(), 1);
+        QVERIFY2(w.firstError().contains(told), qPrintable(w.firstError()));
+    }
+};
+
+QTEST_MAIN(TestSafety)
+#include "test_safety.moc"
