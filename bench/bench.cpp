@@ -134,6 +134,29 @@ int sqlOnce(const QString& path) {
     return count;
 }
 
+// One record inserted and committed durably through the C API in the given journal mode, on a
+// copy of the file: what keeping every commit in the one file costs against a log.
+double commitMs(const QString& path, const char* journal, const char* sync, int runs) {
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath("commit.nx1");
+    QFile::copy(path, copy);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, QStringLiteral("PRAGMA journal_mode=%1; PRAGMA synchronous=%2").arg(journal, sync).toUtf8().constData(),
+                 nullptr, nullptr, nullptr);
+    int key = 30000101;
+    const double ms = medianMs(runs, [&] {
+        sqlite3_exec(db,
+                     QStringLiteral(R"(BEGIN IMMEDIATE; INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_dateInt,rcd_footstep) VALUES (1,%1,9000); COMMIT)")
+                         .arg(++key)
+                         .toUtf8()
+                         .constData(),
+                     nullptr, nullptr, nullptr);
+    });
+    sqlite3_close(db);
+    return ms;
+}
+
 void row(const char* what, double ms, double floor) {
     std::printf("| %-44s | %9.2f ms | %9.2f ms | %6.2f |\n", what, ms, floor, floor > 0 ? ms / floor : 0.0);
 }
@@ -179,12 +202,24 @@ int main(int argc, char** argv) {
         form->show();
         row("startup (FormCreate to ready)", startup, floorMs(db, registration, 5));
 
+        // One running copy per database: the window ends before another process starts on it.
+        form.reset();
         QProcess launch;
         const double process = medianMs(5, [&] {
             launch.start(launcher, {dir.path()});
             launch.waitForFinished(30000);
         });
         row("process launch to window shown", process, 0);
+        {
+            // The same refresh with no grid or chart attached: what the views add is the difference.
+            RecordStore bare(dir.path());
+            const double queriesOnly = medianMs(9, [&] { refreshAllViews(bare, chaCount); });
+            row("refresh, queries alone (no grids, charts)", queriesOnly, floorMs(db, display, 9));
+        }
+        row("commit of one record, rollback journal (used)", commitMs(db, "DELETE", "EXTRA", 9), 0);
+        row("commit of one record, write-ahead log", commitMs(db, "WAL", "FULL", 9), 0);
+        form = std::make_unique<TForm1>(FormServices{dir.path(), &clock, &prompter});
+        form->show();
 
         const DataPage& ui = form->dataPage();
         auto registerDay = [&](const QDate& d, int steps) {
@@ -201,12 +236,6 @@ int main(int argc, char** argv) {
         row("registration, existing day", sameDay, floorMs(db, registration, 9));
         const double refresh = medianMs(9, [&] { refreshAllViews(*form->store(), chaCount); });
         row("refresh all views", refresh, floorMs(db, display, 9));
-        {
-            // The same refresh with no grid or chart attached: what the views add is the difference.
-            RecordStore bare(dir.path());
-            const double queriesOnly = medianMs(9, [&] { refreshAllViews(bare, chaCount); });
-            row("refresh, queries alone (no grids, charts)", queriesOnly, floorMs(db, display, 9));
-        }
         const QString out = dir.filePath("export.txt");
         const double exportMs = medianMs(5, [&] { csv::exportWalkRecords(form->store()->qryqvrecordSort(), out); });
         row("CSV export of all records", exportMs, floorMs(db, {{queries::history().text, {}}}, 5));

@@ -31,10 +31,6 @@ struct Worker {
     QProcess process;
 };
 
-QByteArray contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 }  // namespace
 
 class TestCrashSafety : public QObject {
@@ -62,12 +58,12 @@ private slots:
         Worker first(folder.path(), {"--one-day"});
         QCOMPARE(first.line(), QStringLiteral("START"));
         QVERIFY(first.line().startsWith("OK day "));
-        const QByteArray before = contents(folder.databasePath());
+        const QByteArray before = fileBytes(folder.databasePath());
         Worker second(folder.path());
         QVERIFY(second.process.waitForFinished(20000));
         const QString said = QString::fromUtf8(second.process.readAllStandardOutput());
         QVERIFY2(said.contains("Zeltamora はすでに起動しています") && !said.contains("START"), qPrintable(said));
-        QCOMPARE(contents(folder.databasePath()), before);
+        QCOMPARE(fileBytes(folder.databasePath()), before);
         first.kill();
         Worker third(folder.path(), {"--one-day"});
         QCOMPARE(third.line(), QStringLiteral("START"));

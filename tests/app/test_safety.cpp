@@ -23,16 +23,11 @@
 #include "views/reportwindow.h"
 
 namespace {
-QByteArray contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Every file in a folder with its bytes.
 QMap<QString, QByteArray> snapshot(const QString& folder) {
     QMap<QString, QByteArray> files;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        files[name] = contents(QDir(folder).filePath(name));
+        files[name] = fileBytes(QDir(folder).filePath(name));
     return files;
 }
 
@@ -102,7 +97,7 @@ private slots:
         Window w;
         if (situation == "backup") {
             // The user keeps a copy, works on, and after a crash puts the copy back.
-            const QByteArray backup = contents(w.db());
+            const QByteArray backup = fileBytes(w.db());
             sqlitefaults::runInWriteAheadLog(w.db(), {insertDays(0, 300)});
             sqlitefaults::leaveInWriteAheadLog(w.db(), {insertDays(300, 5)});
             QFile f(w.db());
@@ -148,7 +143,7 @@ private slots:
         Window first;
         first.start();
         QCOMPARE(first.prompter.errors, QStringList());
-        const QByteArray before = contents(first.db());
+        const QByteArray before = fileBytes(first.db());
         RecordingPrompter prompter;
         FakeClock clock(first.clock.now());
         {
@@ -157,7 +152,7 @@ private slots:
             QCOMPARE(prompter.errors.size(), 1);
             QVERIFY2(prompter.errors[0].contains("Zeltamora はすでに起動しています"), qPrintable(prompter.errors[0]));
         }
-        QCOMPARE(contents(first.db()), before);
+        QCOMPARE(fileBytes(first.db()), before);
         // The first copy works on; once it has ended, the next start is an ordinary one.
         first.registerDay("8000");
         QCOMPARE(first.prompter.errors, QStringList());
@@ -192,15 +187,15 @@ private slots:
         if (target == "journal") path = db + "-journal";
         if (target == "definition") path = QDir(w.folder.path()).filePath("WalkRecord.rav");
         if (target == "program") path = QCoreApplication::applicationFilePath();
-        const QByteArray program = contents(QCoreApplication::applicationFilePath());
-        const QByteArray before = contents(db);
+        const QByteArray program = fileBytes(QCoreApplication::applicationFilePath());
+        const QByteArray before = fileBytes(db);
         w.exportPath = path;
         QTest::mouseClick(w.form->findChild<QPushButton*>("Button11"), Qt::LeftButton);
         QCOMPARE(w.prompter.errors.size(), 1);
         QVERIFY2(w.firstError().contains("このプログラムが使っているファイル"), qPrintable(w.firstError()));
-        QCOMPARE(contents(db), before);
+        QCOMPARE(fileBytes(db), before);
         QVERIFY(!QFile::exists(db + "-journal") && !QFile::exists(QDir(w.folder.path()).filePath("WalkRecord.rav")));
-        QCOMPARE(contents(QCoreApplication::applicationFilePath()), program);
+        QCOMPARE(fileBytes(QCoreApplication::applicationFilePath()), program);
         w.registerDay("9000");
         QCOMPARE(w.prompter.errors.size(), 1);
     }
@@ -226,7 +221,7 @@ private slots:
         auto* exportButton = w.form->findChild<QPushButton*>("Button11");
         QTest::mouseClick(exportButton, Qt::LeftButton);
         QCOMPARE(w.prompter.errors, QStringList());
-        const QByteArray good = contents(*w.exportPath);
+        const QByteArray good = fileBytes(*w.exportPath);
         QVERIFY(good.size() > 100);
         // Many days later the disk has room for 16 KB more: the export fails part-way.
         sqlOn(w.db(), insertDays(10, 2000, QStringLiteral("長いメモ %1 ").repeated(4)));
@@ -241,7 +236,7 @@ private slots:
         QTest::mouseClick(w.form->findChild<QPushButton*>("Button11"), Qt::LeftButton);
         setrlimit(RLIMIT_FSIZE, &old);
         QCOMPARE(w.prompter.errors.size(), 1);
-        QCOMPARE(contents(*w.exportPath), good);
+        QCOMPARE(fileBytes(*w.exportPath), good);
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList({"walk.txt"}));  // nothing half-written left
     }
 

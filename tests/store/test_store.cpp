@@ -25,12 +25,6 @@ WalkRecordWrite day(int chaCount, QDate date, int steps, int target = 10000) {
     return r;
 }
 
-QByteArray contents(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
 QStringList column(QueryResult& result, const QString& name) {
     QStringList texts;
     for (int row = 0; row < result.rowCount(); ++row) texts << result.text(row, name);
@@ -59,7 +53,7 @@ private slots:
             f.write(QByteArray(4096, 'x'));
         }
         if (arrange == u"drop") sqlOn(folder.databasePath(), R"(DROP TABLE "qvzelta:gcount")");
-        const QByteArray before = contents(folder.databasePath());
+        const QByteArray before = fileBytes(folder.databasePath());
         try {
             RecordStore store(folder.path());
             QFAIL("opened");
@@ -68,7 +62,7 @@ private slots:
             QVERIFY2(e.message().contains(cause), qPrintable(e.message()));
         }
         QCOMPARE(QFile::exists(folder.databasePath()), arrange != u"remove");
-        QCOMPARE(contents(folder.databasePath()), before);
+        QCOMPARE(fileBytes(folder.databasePath()), before);
     }
 
     void emptyStoreGivesEmptyResults() {
@@ -233,9 +227,9 @@ private slots:
         QCOMPARE(QProcess::execute(ZELTAMORA_MAKEDB, {ZELTAMORA_ROUTE_CSV, target}), 0);
         QCOMPARE(sqlOn(target, R"(SELECT count(*) FROM "qvzelta")"), QStringList({"69"}));
         sqlOn(target, R"(INSERT INTO "qvzelta:gcount" (start_date_time) VALUES ('2009-07-26 10:00:00'))");
-        const QByteArray before = contents(target);
+        const QByteArray before = fileBytes(target);
         QCOMPARE(QProcess::execute(ZELTAMORA_MAKEDB, {ZELTAMORA_ROUTE_CSV, target}), 0);
-        QCOMPARE(contents(target), before);
+        QCOMPARE(fileBytes(target), before);
         QCOMPARE(sqlOn(target, R"(SELECT count(*) FROM "qvzelta:gcount")"), QStringList({"1"}));
     }
 

@@ -19,6 +19,11 @@ QString TestFolder::databasePath() const {
     return dir_.filePath(QString::fromLatin1(schema::kDatabaseFileName));
 }
 
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QStringList sqlOn(const QString& databasePath, const QString& statement) {
     static std::atomic<int> counter{0};
     const QString name = QStringLiteral("fixture-%1").arg(++counter);

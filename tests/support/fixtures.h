@@ -38,6 +38,9 @@ public:
     QStringList errors;
 };
 
+// A file's bytes; empty when it cannot be read.
+QByteArray fileBytes(const QString& path);
+
 // Runs one SQL statement on a database file outside the program, for arranging fixtures and
 // checking what was stored. Returns the first column of every row as text.
 QStringList sqlOn(const QString& databasePath, const QString& statement);

@@ -25,11 +25,6 @@ const char* kRecords =
     R"((1,'2009-07-26 00:00:00',20090726,'日','2009/07',8000,10000,800000,70,56000,1705000,NULL,NULL,NULL,39,'朝 散歩','2009-07-26 21:21:18'),)"
     R"((2,'2009-07-28 00:00:00',20090728,'火','2009/07',0,10000,0,70,0,1705000,650000,223602,195000,39,'～①　全角空白😀','2009-07-28 09:05:00'))";
 
-QByteArray contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 struct Window {
     explicit Window(const char* sql = nullptr) : clock(QDateTime(QDate(2009, 7, 29), QTime(20, 0, 0))) {
         if (sql) sqlOn(folder.databasePath(), QString::fromUtf8(sql));
@@ -62,7 +57,7 @@ private slots:
         w.chosen = out.filePath("walk.txt");
         w.clickExport();
         QCOMPARE(w.prompter.errors, QStringList());
-        QCOMPARE(contents(*w.chosen), contents(QStringLiteral(ZELTAMORA_TESTS_DIR "/views/export_expected.csv")));
+        QCOMPARE(fileBytes(*w.chosen), fileBytes(QStringLiteral(ZELTAMORA_TESTS_DIR "/views/export_expected.csv")));
         QCOMPARE(w.prompter.messages.size(), 1);
         QVERIFY(w.prompter.messages[0].contains("1 文字"));
         // The records themselves never change.
@@ -74,7 +69,7 @@ private slots:
         // The name is offered again, and the file is replaced without a question.
         w.clickExport();
         QCOMPARE(w.offered, QStringList({"", *w.chosen}));
-        QCOMPARE(contents(*w.chosen), contents(QStringLiteral(ZELTAMORA_TESTS_DIR "/views/export_expected.csv")));
+        QCOMPARE(fileBytes(*w.chosen), fileBytes(QStringLiteral(ZELTAMORA_TESTS_DIR "/views/export_expected.csv")));
     }
 
     void exportWithoutRecordsIsTheHeaderAlone() {
@@ -82,7 +77,7 @@ private slots:
         QTemporaryDir out;
         w.chosen = out.filePath("empty.txt");
         w.clickExport();
-        const QByteArray bytes = contents(*w.chosen);
+        const QByteArray bytes = fileBytes(*w.chosen);
         QCOMPARE(bytes.size(), 202);
         QVERIFY(bytes.endsWith("\r\n"));
         QCOMPARE(w.prompter.messages, QStringList());
