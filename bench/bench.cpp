@@ -216,8 +216,8 @@ int main(int argc, char** argv) {
             const double queriesOnly = medianMs(9, [&] { refreshAllViews(bare, chaCount); });
             row("refresh, queries alone (no grids, charts)", queriesOnly, floorMs(db, display, 9));
         }
-        row("commit of one record, rollback journal (used)", commitMs(db, "DELETE", "EXTRA", 9), 0);
-        row("commit of one record, write-ahead log", commitMs(db, "WAL", "FULL", 9), 0);
+        row("durable commit of a record, rollback journal", commitMs(db, "DELETE", "EXTRA", 9), 0);
+        row("durable commit of a record, write-ahead log", commitMs(db, "WAL", "FULL", 9), 0);
         form = std::make_unique<TForm1>(FormServices{dir.path(), &clock, &prompter});
         form->show();
 

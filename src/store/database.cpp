@@ -103,7 +103,7 @@ std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
         try {
             connect(copy)->verify();
         } catch (const AppError& e) {
-            throw fileError(filePath, QStringLiteral("一緒に残っていた %1 (前回の異常終了で書きかけの変更) を反映すると、"
+            throw fileError(filePath, QStringLiteral("一緒に残っていた %1 (前回の異常終了で残った変更) を反映すると、"
                                                      "次の問題があります: %2。どのファイルも変更していません")
                                           .arg(companions.join(QStringLiteral(", ")), e.message()));
         }
