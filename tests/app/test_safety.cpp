@@ -88,6 +88,7 @@ private slots:
         QTest::addColumn<QString>("told");
         QTest::newRow("backup restored over a later log") << "backup" << "qvzelta.nx1-wal";
         QTest::newRow("log of another database") << "foreign log" << "qvzelta.nx1-wal";
+        QTest::newRow("backup restored beside a journal") << "journal" << "qvzelta.nx1-journal";
         QTest::newRow("route without points") << "no route" << "地点がありません";
         QTest::newRow("not a database") << "text" << "データベースファイルではありません";
     }
@@ -103,6 +104,18 @@ private slots:
             QFile f(w.db());
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(backup);
+        } else if (situation == "journal") {
+            // Killed while deleting days; the user then puts back a copy made before those days.
+            const QByteArray backup = fileBytes(w.db());
+            sqlOn(w.db(), insertDays(0, 300));
+            const QByteArray journal = sqlitefaults::journalOfUnfinishedTransaction(
+                w.db(), {R"(DELETE FROM "qvzelta:qvrecord" WHERE rcd_dateInt % 3 = 0)"});
+            QVERIFY(journal.size() > 4096);
+            for (const auto& [path, bytes] : {std::pair{w.db(), backup}, std::pair{w.db() + "-journal", journal}}) {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(bytes);
+            }
         } else if (situation == "foreign log") {
             QTemporaryDir other;
             const QString path = other.filePath("other.db");

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QtGlobal>
 #include <atomic>
 #include <cstring>
@@ -98,6 +99,24 @@ void install() {
     sqlite3_vfs_register(&faulty, 1);
 }
 }  // namespace
+
+QByteArray journalOfUnfinishedTransaction(const QString& databasePath, const QStringList& statements) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(databasePath.toUtf8().constData(), &db) != SQLITE_OK) qFatal("cannot open %s", qPrintable(databasePath));
+    QStringList all{QStringLiteral("PRAGMA journal_mode=DELETE"), QStringLiteral("PRAGMA cache_size=1"),
+                    QStringLiteral("BEGIN")};
+    all << statements;
+    for (const QString& statement : all) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
+            qFatal("%s: %s", error, qPrintable(statement));
+    }
+    QFile journal(databasePath + QStringLiteral("-journal"));
+    const QByteArray bytes = journal.open(QIODevice::ReadOnly) ? journal.readAll() : QByteArray();
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return bytes;
+}
 
 void leaveInWriteAheadLog(const QString& databasePath, const QStringList& statements) {
     run(databasePath, statements, true);

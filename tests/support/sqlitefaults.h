@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,10 @@ namespace sqlitefaults {
 void leaveInWriteAheadLog(const QString& databasePath, const QStringList& statements);
 // Runs statements in write-ahead-log mode and closes normally, so the log is written back.
 void runInWriteAheadLog(const QString& databasePath, const QStringList& statements);
+
+// The rollback journal a program killed in the middle of the given statements leaves: runs
+// them in a transaction, keeps a copy of the journal as it stands, and rolls back.
+QByteArray journalOfUnfinishedTransaction(const QString& databasePath, const QStringList& statements);
 
 // From the next write on, writes to any main database file fail as on a full disk (journals
 // are still written, so a commit is what fails).
