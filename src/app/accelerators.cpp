@@ -2,14 +2,25 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
 
 LetterAccelerators::LetterAccelerators(QTabWidget* pages) : QObject(pages), pages_(pages) {}
 
+namespace {
+// The calendar is built of a grid and buttons, but it is neither for the user.
+bool insideCalendar(const QWidget* w) {
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (qobject_cast<const QCalendarWidget*>(p)) return true;
+    return false;
+}
+}  // namespace
+
 void LetterAccelerators::watchControls() {
     for (QWidget* w : pages_->findChildren<QWidget*>()) {
+        if (insideCalendar(w)) continue;
         if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractItemView*>(w)) {
             w->removeEventFilter(this);
             w->installEventFilter(this);

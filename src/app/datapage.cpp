@@ -14,6 +14,7 @@
 #include <QTextCharFormat>
 
 #include "app/inputfilters.h"
+#include "views/fitting.h"
 
 void setBoxColour(QLineEdit* box, bool editable) {
     QPalette palette = box->palette();
@@ -28,8 +29,17 @@ void makeDisplayOnly(QWidget* area) {
     for (QWidget* child : area->findChildren<QWidget*>()) {
         child->setFocusPolicy(Qt::NoFocus);
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
-        if (auto* box = qobject_cast<QLineEdit*>(child)) box->setReadOnly(true);
+        if (auto* box = qobject_cast<QLineEdit*>(child)) {
+            box->setReadOnly(true);
+            fitting::keepWholeText(box);
+        }
     }
+}
+
+void setPhrasedText(QLabel* label, const QStringList& lines) {
+    label->setWordWrap(false);
+    label->setText(lines.join(u'\n'));
+    label->setAccessibleName(lines.join(QString()));
 }
 
 namespace {
@@ -198,6 +208,7 @@ void buildDayInput(QWidget* page, DataPage& p) {
     for (QLineEdit* b : {p.edtRFootstep, p.edtRWeight, p.edtRBFP, p.edtRDiary}) setBoxColour(b, true);
     p.edtStepRate->setEnabled(false);
     p.edtStepRate->setFocusPolicy(Qt::NoFocus);
+    fitting::keepWholeText(p.edtStepRate);
     QWidget::setTabOrder(p.edtRFootstep, p.edtRWeight);
     QWidget::setTabOrder(p.edtRWeight, p.edtRBFP);
     QWidget::setTabOrder(p.edtRBFP, p.edtRDiary);
@@ -211,11 +222,11 @@ void buildDayResults(QWidget* page, DataPage& p) {
     label(area, QStringLiteral("歩行距離"), 8, 12);
     p.dbeKm = box(area, QStringLiteral("dbeKm"), QRect(132, 12, 90, 28));
     label(area, QStringLiteral("km"), 226, 12);
-    p.lblNextTry = new QLabel(QStringLiteral("ゴールに着いたので次の挑戦を開始してください。"), area);
+    p.lblNextTry = new QLabel(area);
     p.lblNextTry->setObjectName(QStringLiteral("lblNextTry"));
     p.lblNextTry->setFont(pixelFont(17, true));
     p.lblNextTry->setStyleSheet(QStringLiteral("color: red;"));
-    p.lblNextTry->setWordWrap(true);
+    setPhrasedText(p.lblNextTry, {QStringLiteral("ゴールに着いたので"), QStringLiteral("次の挑戦を開始してください。")});
     p.lblNextTry->setGeometry(252, 4, 316, 46);
     label(area, QStringLiteral("BMI"), 8, 56);
     p.dbeBMI = box(area, QStringLiteral("dbeBMI"), QRect(132, 56, 90, 28));
@@ -311,6 +322,7 @@ DataPage buildDataPage(QWidget* page) {
     p.MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     p.MonthCalendar1->setFont(pixelFont(16, false));
     p.MonthCalendar1->setGeometry(0, 0, 258, 241);
+    makeNavigationOnly(p.MonthCalendar1);
 
     buildSelectedDay(page, p);
     buildDayInput(page, p);

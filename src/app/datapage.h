@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QStringList>
 
 class QCalendarWidget;
 class QCheckBox;
@@ -22,6 +23,10 @@ void setBoxColour(QLineEdit* box, bool editable);
 // Makes an area display-only: its controls keep their normal look but take no focus, no click
 // and no text selection.
 void makeDisplayOnly(QWidget* area);
+
+// Sets a label's text broken into the given lines, at the phrases where Japanese breaks well;
+// screen readers read it as the one sentence.
+void setPhrasedText(QLabel* label, const QStringList& lines);
 
 // The controls of the data-entry page, owned by the page.
 struct DataPage {

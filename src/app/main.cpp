@@ -4,6 +4,7 @@
 
 #include "app/clock.h"
 #include "app/prompter.h"
+#include "app/qttranslations.h"
 #include "app/tform1.h"
 #include "store/apperror.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zeltamora"));
     QApplication::setFont(windowFont());
+    installQtJapanese(&app);
 
     SystemClock clock;
     DialogPrompter prompter;

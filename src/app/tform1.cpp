@@ -126,15 +126,15 @@ void TForm1::buildPages() {
     gridPages_.challenges =
         addPage(QStringLiteral("tabChallengRecord"), QStringLiteral("挑戦記録"), QStringLiteral("Button2"));
     gridPages_.usageLog = addPage(QStringLiteral("tabProgSCount"), QStringLiteral("利用記録"), QStringLiteral("Button26"));
-    auto* note = new QLabel(
-        QStringLiteral("各画面の［プログラム終了］ボタンで終了するとプログラム終了時間と入力時間が記録されます。"),
-        gridPages_.usageLog);
+    auto* note = new QLabel(gridPages_.usageLog);
+    note->setObjectName(QStringLiteral("lblUsageNote"));
+    setPhrasedText(note, {QStringLiteral("各画面の［プログラム終了］ボタンで終了すると"),
+                          QStringLiteral("プログラム終了時間と入力時間が記録されます。")});
     QFont noteFont = note->font();
     noteFont.setPixelSize(16);
     noteFont.setBold(true);
     note->setFont(noteFont);
     note->setStyleSheet(QStringLiteral("color: red;"));
-    note->setWordWrap(true);
     note->setGeometry(356, 630, 635, 42);
     QWidget* guide = addPage(QStringLiteral("tabUserGuide"), QStringLiteral("使用方法"), QStringLiteral("Button1"));
     buildGuidePage(guide, QStringLiteral(ZELTAMORA_HOMEPAGE), services_.openUrl);

@@ -226,5 +226,7 @@ void TForm1::btnNextChallengeClick() {
         store_->qryNowChaSort().open({Param(QStringLiteral("cha_count"), profileChaCount())});
         store_->qryStnNavi().open(
             {Param(QStringLiteral("NowKM"), conv::toDecimal4(ui_.edtNowKMSum->text()))});
+        // The button just pressed is now disabled; the focus goes where a stray key does no harm.
+        ui_.MonthCalendar1->setFocus();
     });
 }

@@ -4,6 +4,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMouseEvent>
@@ -12,9 +13,11 @@
 #include <cmath>
 
 #include "store/queryresult.h"
+#include "views/fitting.h"
 
 namespace {
 constexpr double kDragThreshold = 4;
+constexpr int kRouteLabelGap = 8;  // between a route point's name and the bar
 
 QFont pixelFont(int pixels, bool bold) {
     QFont f;
@@ -110,14 +113,82 @@ struct RecordChart::Impl {
         const int first = std::max(0, static_cast<int>(std::ceil(min)));
         const int last = std::min(static_cast<int>(labels.size()) - 1, static_cast<int>(std::floor(max)));
         // Labels thin out so they never overlap; zooming in shows every one.
-        const double perLabel = pixels > 0 ? (max - min) / pixels * 18.0 : 1.0;
+        const double labelPixels = QFontMetricsF(positions->labelsFont()).height() + 4;
+        const double perLabel = pixels > 0 ? (max - min) / pixels * labelPixels : 1.0;
         const int step = std::max(1, static_cast<int>(std::ceil(perLabel)));
-        for (int row = first; row <= last; row += step) {
+        std::vector<int> rows;
+        for (int row = first; row <= last; row += step) rows.push_back(row);
+        // The last row in view is always named (on the route, the goal); it takes the place of
+        // the one before when the two would overlap.
+        if (!rows.empty() && rows.back() != last) {
+            if (last - rows.back() < step && rows.size() > 1) rows.back() = last;
+            else rows.push_back(last);
+        }
+        for (const int row : rows) {
             // Category labels must be unique; a zero-width space keeps repeated texts apart.
             QString label = labels[row];
             while (positions->categoriesLabels().contains(label)) label += QChar(0x200B);
             positions->append(label, row);
         }
+    }
+
+    // The value axis reads like its quantity: whole numbers for counts, the decimals the ticks
+    // need otherwise, never below zero for values that cannot be, and a bare axis when empty.
+    void scaleValues(const std::vector<std::optional<double>>& data) {
+        double low = 0, high = 0;
+        bool any = false, whole = true;
+        for (const auto& v : data) {
+            if (!v) continue;
+            low = any ? std::min(low, *v) : *v;
+            high = any ? std::max(high, *v) : *v;
+            whole = whole && std::floor(*v) == *v;
+            any = true;
+        }
+        values->setTickType(QValueAxis::TicksFixed);
+        values->setLabelsVisible(any);
+        if (!any) {
+            values->setRange(0, 1);
+            values->setTickCount(2);
+            return;
+        }
+        const bool nonNegative = low >= 0;
+        if (high == low) {
+            low -= whole ? 2 : 1;
+            high += whole ? 2 : 1;
+        }
+        const double pad = (high - low) * 0.05;
+        low -= pad;
+        high += pad;
+        if (nonNegative) low = std::max(low, 0.0);
+        values->setRange(low, high);
+        values->applyNiceNumbers();
+        if (nonNegative && values->min() < 0) values->setMin(0);
+        double interval = (values->max() - values->min()) / std::max(1, values->tickCount() - 1);
+        if (whole && interval < 1) {
+            values->setTickType(QValueAxis::TicksDynamic);
+            values->setTickAnchor(std::ceil(values->min()));
+            values->setTickInterval(1);
+            interval = 1;
+        }
+        int decimals = 0;
+        while (!whole && decimals < 4 && std::abs(interval * std::pow(10.0, decimals) - std::round(interval * std::pow(10.0, decimals))) > 1e-6)
+            ++decimals;
+        values->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
+    }
+
+    // The route: the bar keeps the Part's right margin, and the names take everything to the left
+    // of it, the left margin included, in the largest size in which the longest fits.
+    void layoutRoute(const QStringList& labels, QSize size) {
+        const double w = size.width(), h = size.height();
+        const double right = w / 5, top = h / 100;
+        const double barWidth = std::max(12.0, w / 5);
+        const QRectF plot(w - right - barWidth, top, barWidth, std::max(1.0, h - top - 2));
+        chart->setPlotArea(plot);
+        QFont font = pixelFont(11, false);
+        QString longest;
+        for (const QString& label : labels)
+            if (QFontMetrics(font).horizontalAdvance(label) > QFontMetrics(font).horizontalAdvance(longest)) longest = label;
+        positions->setLabelsFont(fitting::fittedFont(font, longest, static_cast<int>(plot.left()) - kRouteLabelGap));
     }
 };
 
@@ -201,14 +272,22 @@ QWidget* RecordChart::mouseTarget() const { return impl_->view->viewport(); }
 
 QRectF RecordChart::plotArea() const { return impl_->chart->plotArea(); }
 
+QStringList RecordChart::shownLabels() const {
+    QStringList shown = impl_->positions->categoriesLabels();
+    for (QString& label : shown) label.remove(QChar(0x200B));
+    return shown;
+}
+
+QFont RecordChart::labelsFont() const { return impl_->positions->labelsFont(); }
+
+QString RecordChart::valueLabelFormat() const {
+    return impl_->values->labelsVisible() ? impl_->values->labelFormat() : QString();
+}
+
 void RecordChart::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     impl_->view->setGeometry(rect());
-    if (kind_ == Kind::Route) {
-        // Margins in per cent of the chart's size: right 20, top 1, bottom 0; on the left the point
-        // names take the room the margin would.
-        impl_->chart->setMargins(QMargins(0, height() / 100, width() / 5, 0));
-    }
+    if (kind_ == Kind::Route) impl_->layoutRoute(labels_, size());
     impl_->relabel(labels_, kind_ == Kind::Route, size());
 }
 
@@ -244,26 +323,15 @@ void RecordChart::reload() {
             attach(series);
             segment.clear();
         };
-        double low = 0, high = 1;
-        bool any = false;
         for (std::size_t i = 0; i < values_.size(); ++i) {
             if (!values_[i]) {
                 flush();
                 continue;
             }
             segment.append(QPointF(static_cast<double>(i), *values_[i]));
-            low = any ? std::min(low, *values_[i]) : *values_[i];
-            high = any ? std::max(high, *values_[i]) : *values_[i];
-            any = true;
         }
         flush();
-        if (!any || high == low) {
-            low = any ? low - 1 : 0;
-            high = any ? high + 1 : 1;
-        }
-        const double pad = (high - low) * 0.05;
-        impl_->values->setRange(low - pad, high + pad);
-        impl_->values->applyNiceNumbers();
+        impl_->scaleValues(values_);
     } else {
         auto* upper = new QLineSeries();
         auto* lower = new QLineSeries();
@@ -279,6 +347,7 @@ void RecordChart::reload() {
         area->setPointsVisible(false);
         attach(area);
     }
+    if (kind_ == Kind::Route) impl_->layoutRoute(labels_, size());
     impl_->fullMin = -0.5;
     impl_->fullMax = std::max<double>(0.5, static_cast<double>(values_.size()) - 0.5);
     impl_->positions->setRange(impl_->fullMin, impl_->fullMax);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QPoint>
 #include <QRectF>
 #include <QString>
@@ -41,6 +42,11 @@ public:
     // Where to press the mouse: the widget that takes it, and the plot area within it.
     QWidget* mouseTarget() const;
     QRectF plotArea() const;
+    // The row labels written along the zoom axis now, and their font.
+    QStringList shownLabels() const;
+    QFont labelsFont() const;
+    // The printf form of the value axis's labels; empty when the axis shows none.
+    QString valueLabelFormat() const;
 
     void setup(const LineChartSpec& spec);  // line charts only
     void setupRoute();                      // the route chart only

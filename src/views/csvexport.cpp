@@ -46,8 +46,30 @@ std::unique_ptr<QStringEncoder> makeEncoder() {
 Cp932Writer::Cp932Writer() : encoder_(makeEncoder()) {}
 Cp932Writer::~Cp932Writer() = default;
 
+namespace {
+// Characters the JIS table and Windows' own table of code page 932 give different code points
+// for: Windows writes these bytes for either, so the export does too.
+constexpr std::pair<char16_t, char16_t> kWindowsSame[] = {
+    {0x2212, 0xFF0D},  // − minus sign as the full-width hyphen-minus, 81 7C
+    {0x2016, 0x2225},  // ‖ double vertical line as the parallel sign, 81 61
+    {0x00AC, 0xFFE2},  // ¬ not sign, 81 CA
+    {0x00A2, 0xFFE0},  // ¢ cent sign, 81 91
+    {0x00A3, 0xFFE1},  // £ pound sign, 81 92
+    {0x2014, 0x2015},  // — em dash as the horizontal bar, 81 5C
+    {0x301C, 0xFF5E},  // 〜 wave dash as the full-width tilde, 81 60
+};
+
+QString asWindowsWrites(QString text) {
+    for (QChar& c : text)
+        for (const auto& [jis, windows] : kWindowsSame)
+            if (c.unicode() == jis) c = QChar(windows);
+    return text;
+}
+}  // namespace
+
 QByteArray Cp932Writer::encodeLine(const QString& text) {
-    const QString line = textforms::wellFormed(text);  // a lone surrogate would take its neighbour
+    // A lone surrogate would take its neighbour; JIS forms are written as Windows writes them.
+    const QString line = asWindowsWrites(textforms::wellFormed(text));
     QByteArray bytes = encoder_->encode(line);
     if (encoder_->hasError()) {
         // Rare: some character has no code. Encode this line a character at a time; a single

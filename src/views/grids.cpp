@@ -7,6 +7,7 @@
 
 #include "store/apperror.h"
 #include "store/queryresult.h"
+#include "views/fitting.h"
 
 QueryTableModel::QueryTableModel(QueryResult& source, std::vector<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), source_(source), columns_(std::move(columns)) {
@@ -90,6 +91,7 @@ QTableView* makeGrid(QWidget* parent, const QString& name, const QRect& place, Q
     for (const GridColumn& c : columns) widths.push_back(c.width);
     auto* model = new QueryTableModel(source, std::move(columns), view);  // owned by the view
     view->setModel(model);
+    view->setItemDelegate(new WholeTextDelegate(view));  // cells shrink to fit, never cut
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);

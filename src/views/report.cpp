@@ -103,7 +103,9 @@ int renderWalkReport(const ReportDefinition& d, const QueryResult& rows, QPrinte
     std::vector<Decimal4> totals(d.columns.size());
     auto cell = [&](std::size_t c, double y, const QString& text) {
         const QRectF box(x[c] + dotsPerMm, y, (d.columns[c].widthMm - 2) * dotsPerMm, rowHeight);
-        painter.drawText(box, static_cast<int>(d.columns[c].alignment | Qt::AlignVCenter), text);
+        // A text wider than its column ends with "…" instead of being cut through a character.
+        const QString shown = QFontMetricsF(painter.font(), &printer).elidedText(text, Qt::ElideRight, box.width());
+        painter.drawText(box, static_cast<int>(d.columns[c].alignment | Qt::AlignVCenter), shown);
     };
     int line = 0;
     for (int p = 1; p <= pages; ++p) {

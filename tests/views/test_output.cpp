@@ -23,7 +23,7 @@ const char* kRecords =
     R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_youbi,rcd_ym,rcd_footstep,tgt_footstep,footstep_rate,rcd_pace,rcd_km,rcd_heigh,rcd_weight,bmi,bfp,rcd_age,diary,rcd_date_time) VALUES )"
     R"((1,'2009-07-27 00:00:00',20090727,'月','2009/07',9000,10000,900000,70,63000,1705000,655000,224913,200000,39,'say "hi", ok)" "\t" R"(end','2009-07-27 00:00:00'),)"
     R"((1,'2009-07-26 00:00:00',20090726,'日','2009/07',8000,10000,800000,70,56000,1705000,NULL,NULL,NULL,39,'朝 散歩','2009-07-26 21:21:18'),)"
-    R"((2,'2009-07-28 00:00:00',20090728,'火','2009/07',0,10000,0,70,0,1705000,650000,223602,195000,39,'～①　全角空白😀','2009-07-28 09:05:00'))";
+    R"((2,'2009-07-28 00:00:00',20090728,'火','2009/07',0,10000,0,70,0,1705000,650000,223602,195000,39,'～①　全角空白😀−‖¬¢£—〜','2009-07-28 09:05:00'))";
 
 struct Window {
     explicit Window(const char* sql = nullptr) : clock(QDateTime(QDate(2009, 7, 29), QTime(20, 0, 0))) {
@@ -62,7 +62,7 @@ private slots:
         QVERIFY(w.prompter.messages[0].contains("1 文字"));
         // The records themselves never change.
         QVERIFY(sqlOn(w.folder.databasePath(), R"(SELECT diary FROM "qvzelta:qvrecord" WHERE rcd_dateInt=20090728)")[0]
-                    .endsWith(QStringLiteral("😀")));
+                    .endsWith(QStringLiteral("😀−‖¬¢£—〜")));
         auto* history = w.form->findChild<QTableView*>("dbgWalkRecord");
         QCOMPARE(history->selectionModel()->selectedRows().value(0).row(), 2);
 

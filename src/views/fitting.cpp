@@ -1,0 +1,75 @@
+#include "views/fitting.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QStyle>
+
+namespace fitting {
+
+QFont fittedFont(QFont font, const QString& text, int width) {
+    if (font.pixelSize() <= 0) font.setPixelSize(QFontMetrics(font).height() * 3 / 4);
+    while (font.pixelSize() > kSmallestPixels && QFontMetrics(font).horizontalAdvance(text) > width)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
+int textRoom(const QLineEdit* box) {
+    const int frame = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) : 0;
+    const QMargins margins = box->textMargins();
+    // Qt keeps two pixels of the box's own either side of the text; one more for rounding.
+    return box->width() - 2 * frame - margins.left() - margins.right() - 2 * 2 - 1;
+}
+
+namespace {
+class WholeText : public QObject {
+public:
+    explicit WholeText(QLineEdit* box) : QObject(box), box_(box), base_(box->font()) {
+        connect(box, &QLineEdit::textChanged, this, &WholeText::fit);
+        box->installEventFilter(this);
+        fit();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit() {
+        const QString text = box_->text();
+        const QFont font = fittedFont(base_, text, textRoom(box_));
+        if (font != box_->font()) box_->setFont(font);
+        box_->setToolTip(QFontMetrics(font).horizontalAdvance(text) > textRoom(box_) ? text : QString());
+        box_->setCursorPosition(0);  // the start of the value, never its end
+    }
+
+    QLineEdit* box_;
+    QFont base_;
+};
+}  // namespace
+
+void keepWholeText(QLineEdit* box) {
+    if (box->property("keepsWholeText").toBool()) return;
+    box->setProperty("keepsWholeText", true);
+    new WholeText(box);  // owned by the box
+}
+
+}  // namespace fitting
+
+QFont WholeTextDelegate::cellFont(const QModelIndex& index, int width) const {
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, width, 24);
+    initStyleOption(&option, index);
+    return option.font;
+}
+
+void WholeTextDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (option->rect.width() <= 0 || option->text.isEmpty()) return;
+    const QWidget* view = qobject_cast<const QAbstractItemView*>(parent());
+    const QStyle* style = view ? view->style() : option->widget ? option->widget->style() : nullptr;
+    const int margin = style ? style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1 : 3;
+    option->font = fitting::fittedFont(option->font, option->text, option->rect.width() - 2 * margin - 1);
+    option->fontMetrics = QFontMetrics(option->font);
+}

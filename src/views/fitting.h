@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStyledItemDelegate>
+
+class QLineEdit;
+
+// Values are shown whole. The sizes of boxes and columns suit the original font; a wider
+// fallback font draws a text that would not fit a few pixels smaller instead of cutting it.
+namespace fitting {
+
+inline constexpr int kSmallestPixels = 9;
+
+// The font, made smaller one pixel at a time down to kSmallestPixels, in which the text fits.
+QFont fittedFont(QFont font, const QString& text, int width);
+
+// The width a line edit gives its text.
+int textRoom(const QLineEdit* box);
+
+// Keeps a read-only box showing its whole text, start first: smaller when it would not fit, and
+// with the whole value as its tooltip when even the smallest size does not fit.
+void keepWholeText(QLineEdit* box);
+
+}  // namespace fitting
+
+// Draws each grid cell in the largest font, up to the grid's own, in which its text fits.
+class WholeTextDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    // The font the cell is drawn in at the given width.
+    QFont cellFont(const QModelIndex& index, int width) const;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
