@@ -1,5 +1,7 @@
-// Takes a screenshot of every page of the real window over a sample of a few months of
-// records in two challenges. Run under a display (Xvfb): screenshots SHIPPED_DB OUT_FOLDER
+// Takes a screenshot of every page of the real window over a sample of a few months: a first
+// challenge walked to the goal, then, through the window, the next challenge started and 17 days
+// of it registered, which brings the walker just short of 大井川焼津藤枝スマートIC.
+// Run under a display (Xvfb): screenshots SHIPPED_DB OUT_FOLDER
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,8 @@
 #include "app/clock.h"
 #include "app/prompter.h"
 #include "app/tform1.h"
+#include <QPushButton>
+#include <QLineEdit>
 #include "store/recordstore.h"
 #include "walk/computations.h"
 #include "walk/dates.h"
@@ -29,16 +33,16 @@ public:
     void error(const QString& text) override { qWarning("%s", qPrintable(errorBoxText(text))); }
 };
 
+// The first challenge, day by day until the goal is reached.
 void fillSample(const QString& folder) {
     RecordStore store(folder);
     QRandomGenerator random(20090701);
     const QDate first(2009, 7, 1);
     qint64 walked = 0;
-    int challenge = 1;
-    for (int i = 0; i < 110; ++i) {
+    for (int i = 0; walked < 765714; ++i) {
         const QDate day = first.addDays(i);
         WalkRecordWrite r;
-        r.chaCount = challenge;
+        r.chaCount = 1;
         r.date = day;
         r.dateInt = CalcDateInt(DateText(day));
         r.youbi = WeekdayText(day);
@@ -50,7 +54,7 @@ void fillSample(const QString& folder) {
         r.km = walkcalc::distanceKm(r.footstep, 70);
         r.heigh = Decimal4::fromInteger(170);
         r.age = 39;
-        r.diary = i % 9 == 0 ? QStringLiteral("朝 散歩、公園まで") : QString();
+        r.diary = i % 9 == 0 ? QStringLiteral("朝 散歩、公園まで。帰りに図書館へ寄って本を返した") : QString();
         r.registeredAt = QDateTime(day, QTime(21, 0, 0));
         if (i % 5 != 4) {
             r.weight = Decimal4::fromCount(650000 - i * 300);
@@ -59,11 +63,13 @@ void fillSample(const QString& folder) {
         }
         store.insertWalkRecord(r);
         walked += r.footstep;
-        if (walked >= 765714 && challenge == 1) {
-            challenge = 2;
-            store.setChallengeCount(2);
-        }
     }
+}
+
+void save(TForm1& form, int page, const QString& folder, const QString& name) {
+    form.pages()->setCurrentIndex(page);
+    for (int n = 0; n < 5; ++n) QApplication::processEvents();
+    form.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 }  // namespace
 
@@ -86,13 +92,22 @@ int main(int argc, char** argv) {
     TForm1 form({dir.path(), &clock, &prompter});
     form.show();
     QDir().mkpath(args[2]);
-    const QStringList names = {"01-data-entry", "02-history", "03-route", "04-step-charts", "05-rate-charts",
-                               "06-bmi-charts", "07-best", "08-worst", "09-challenges", "10-usage-log", "11-guide"};
-    for (int i = 0; i < form.pages()->count(); ++i) {
-        form.pages()->setCurrentIndex(i);
-        for (int n = 0; n < 5; ++n) QApplication::processEvents();
-        form.grab().save(QDir(args[2]).filePath(names.value(i) + QStringLiteral(".png")));
+    // At the goal, then the next challenge just started: 765714.2857 steps to go.
+    save(form, 0, args[2], QStringLiteral("13-goal-reached"));
+    form.dataPage().btnNextChallenge->click();
+    save(form, 0, args[2], QStringLiteral("01-data-entry"));
+    const DataPage& ui = form.dataPage();
+    for (int day = 4; day <= 20; ++day) {
+        form.MonthCalendar1Click(QDate(2009, 10, day));
+        ui.edtRFootstep->setText(QString::number(14000 + day * 100));
+        ui.edtRWeight->setText(QStringLiteral("61.5"));
+        ui.edtRBFP->setText(QStringLiteral("19.5"));
+        ui.edtRDiary->setText(day % 4 == 0 ? QStringLiteral("川沿いを往復") : QString());
+        ui.btnWalkRecord->click();
     }
+    const QStringList names = {"01-data-entry-walking", "02-history", "03-route", "04-step-charts", "05-rate-charts",
+                               "06-bmi-charts", "07-best", "08-worst", "09-challenges", "10-usage-log", "11-guide"};
+    for (int i = 1; i < form.pages()->count(); ++i) save(form, i, args[2], names.value(i));
     form.Button12Click();
     if (auto* preview = form.findChild<QMainWindow*>(QStringLiteral("ReportPreview"))) {
         preview->resize(1004, 703);

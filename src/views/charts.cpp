@@ -151,6 +151,7 @@ struct RecordChart::Impl {
             values->setTickCount(2);
             return;
         }
+        values->setTickCount(5);
         const bool nonNegative = low >= 0;
         if (high == low) {
             low -= whole ? 2 : 1;

@@ -27,6 +27,10 @@ class WholeText : public QObject {
 public:
     explicit WholeText(QLineEdit* box) : QObject(box), box_(box), base_(box->font()) {
         connect(box, &QLineEdit::textChanged, this, &WholeText::fit);
+        // Setting the same text again moves the cursor to the end without a change of text.
+        connect(box, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
+            if (now != 0) box_->setCursorPosition(0);
+        });
         box->installEventFilter(this);
         fit();
     }

@@ -1,0 +1,218 @@
+// The window as a Japanese user reads it: keys on the calendar, whole values in boxes and
+// cells, notices broken at phrases, chart axes and route names, Qt's dialogs in Japanese.
+#include <QCalendarWidget>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "app/qttranslations.h"
+#include "app/tform1.h"
+#include "store/recordstore.h"
+#include "support/fixtures.h"
+#include "views/charts.h"
+#include "views/fitting.h"
+#include "views/report.h"
+
+namespace {
+struct Window {
+    Window() : clock(QDateTime(QDate(2009, 10, 20), QTime(20, 0, 0))) {
+        form = std::make_unique<TForm1>(FormServices{folder.path(), &clock, &prompter});
+        form->show();
+    }
+    const DataPage& ui() const { return form->dataPage(); }
+    QTableView* calendarView() const { return ui().MonthCalendar1->findChild<QTableView*>(); }
+    void registerDay(const QDate& day, int steps, const QString& memo = {}) {
+        form->MonthCalendar1Click(day);
+        ui().edtRFootstep->setText(QString::number(steps));
+        ui().edtRWeight->setText("61.5");
+        ui().edtRBFP->setText("19.5");
+        ui().edtRDiary->setText(memo);
+        QTest::mouseClick(ui().btnWalkRecord, Qt::LeftButton);
+    }
+    int records() const { return sqlOn(folder.databasePath(), R"(SELECT count(*) FROM "qvzelta:qvrecord")")[0].toInt(); }
+    TestFolder folder;
+    FakeClock clock;
+    RecordingPrompter prompter;
+    std::unique_ptr<TForm1> form;
+};
+
+// Every box of the display-only areas shows its whole text from its start, or offers it whole as
+// its tooltip when even the smallest size cannot.
+QStringList cutBoxes(const TForm1& form) {
+    QStringList cut;
+    for (QLineEdit* box : form.findChildren<QLineEdit*>()) {
+        if (!box->isReadOnly() && box->isEnabled()) continue;
+        if (!box->isVisible() || box->text().isEmpty()) continue;
+        const bool fits = box->fontMetrics().horizontalAdvance(box->text()) <= fitting::textRoom(box);
+        if (!fits && (box->cursorPosition() != 0 || box->toolTip() != box->text()))
+            cut << box->objectName() + '=' + box->text();
+    }
+    return cut;
+}
+}  // namespace
+
+class TestReadability : public QObject {
+    Q_OBJECT
+private slots:
+    void lettersOnTheCalendarDoNothing_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("e would end the program") << int(Qt::Key_E);
+        QTest::newRow("r would register") << int(Qt::Key_R);
+        QTest::newRow("a blank") << int(Qt::Key_Space);
+    }
+    void lettersOnTheCalendarDoNothing() {
+        QFETCH(int, key);
+        Window w;
+        QTest::mouseClick(w.calendarView()->viewport(), Qt::LeftButton, {},
+                          w.calendarView()->visualRect(w.calendarView()->model()->index(3, 2)).center());
+        w.ui().edtRFootstep->setText("8000");
+        w.ui().edtRWeight->setText("61.5");
+        w.ui().edtRBFP->setText("19.5");
+        QTest::keyClick(w.calendarView(), static_cast<Qt::Key>(key));
+        QVERIFY(w.form->isVisible());
+        QCOMPARE(w.records(), 0);
+        QCOMPARE(w.prompter.errors + w.prompter.messages, QStringList());
+    }
+
+    void digitsOnTheCalendarChangeNoDay() {
+        Window w;
+        const QString day = w.ui().edtInputdate->text();
+        w.calendarView()->setFocus();
+        QTest::keyClicks(w.calendarView(), "8000");
+        QTest::keyClick(w.calendarView(), Qt::Key_Return);
+        QCOMPARE(w.ui().MonthCalendar1->selectedDate(), QDate(2009, 10, 20));
+        QCOMPARE(w.ui().edtInputdate->text(), day);
+        QCOMPARE(w.ui().edtAge->text(), QStringLiteral("39"));
+    }
+
+    void focusAfterTheNextChallengeIsHarmless() {
+        Window w;
+        w.registerDay(QDate(2009, 10, 20), 800000);
+        QVERIFY(w.ui().btnNextChallenge->isEnabled());
+        w.ui().btnNextChallenge->setFocus();
+        QTest::keyClick(w.ui().btnNextChallenge, Qt::Key_Space);
+        QCOMPARE(w.ui().dbeChacount->text(), QStringLiteral("2"));
+        QWidget* focus = w.form->focusWidget();
+        QVERIFY(focus && (focus == w.ui().MonthCalendar1 || w.ui().MonthCalendar1->isAncestorOf(focus)));
+        QTest::keyClick(focus, Qt::Key_Space);
+        QTest::keyClick(focus, Qt::Key_E);
+        QVERIFY(w.form->isVisible());
+        // The remaining steps are the whole-route count, shown whole from its start.
+        QCOMPARE(w.ui().edtRestFootstep->text(), QStringLiteral("765714.2857"));
+        QCOMPARE(cutBoxes(*w.form), QStringList());
+    }
+
+    void boxesShowWholeValues_data() {
+        QTest::addColumn<QList<int>>("steps");
+        QTest::newRow("a rate of 154.3125") << QList<int>{12345};
+        QTest::newRow("just short of 大井川焼津藤枝スマートIC") << QList<int>{255000};
+        QTest::newRow("ten times the route") << QList<int>{7657143};
+        QTest::newRow("beyond the goal by 536.0005 km") << QList<int>{1531429, 1};
+    }
+    void boxesShowWholeValues() {
+        QFETCH(QList<int>, steps);
+        Window w;
+        for (int i = 0; i < steps.size(); ++i) w.registerDay(QDate(2009, 10, 20 - i), steps[i]);
+        QCOMPARE(w.prompter.errors, QStringList());
+        for (int page : {0, 2}) {
+            w.form->pages()->setCurrentIndex(page);
+            QVERIFY2(cutBoxes(*w.form).isEmpty(), qPrintable(cutBoxes(*w.form).join(" | ")));
+        }
+        if (steps[0] == 255000) QCOMPARE(w.form->findChild<QLineEdit*>("edtNextStn")->text(), QStringLiteral("大井川焼津藤枝スマートIC"));
+    }
+
+    void gridCellsShowWholeTexts() {
+        Window w;
+        for (int day = 1; day <= 20; ++day) w.registerDay(QDate(2009, 10, day), 9000 + day * 37);
+        w.form->pages()->setCurrentIndex(1);
+        auto* history = w.form->findChild<QTableView*>("dbgWalkRecord");
+        auto* delegate = qobject_cast<WholeTextDelegate*>(history->itemDelegate());
+        QVERIFY(delegate);
+        bool smaller = false;
+        for (int row = 0; row < history->model()->rowCount(); ++row) {
+            for (int column = 0; column < history->model()->columnCount() - 1; ++column) {  // the memo runs on
+                const QModelIndex index = history->model()->index(row, column);
+                const int width = history->columnWidth(column);
+                const QFont font = delegate->cellFont(index, width);
+                QVERIFY2(QFontMetrics(font).horizontalAdvance(index.data().toString()) <= width - 4,
+                         qPrintable(index.data().toString()));
+                smaller = smaller || font.pixelSize() < history->font().pixelSize();
+            }
+        }
+        QVERIFY(smaller || QFontMetrics(history->font()).horizontalAdvance("21.2803") <= history->columnWidth(6) - 4);
+    }
+
+    void noticesBreakAtPhrases() {
+        Window w;
+        QLabel* goal = w.ui().lblNextTry;
+        auto* note = w.form->findChild<QLabel*>("lblUsageNote");
+        QCOMPARE(goal->text().split('\n'), QStringList({"ゴールに着いたので", "次の挑戦を開始してください。"}));
+        QCOMPARE(note->text().split('\n'),
+                 QStringList({"各画面の［プログラム終了］ボタンで終了すると", "プログラム終了時間と入力時間が記録されます。"}));
+        for (QLabel* label : {goal, note}) {
+            for (const QString& line : label->text().split('\n'))
+                QVERIFY2(label->fontMetrics().horizontalAdvance(line) <= label->width(), qPrintable(line));
+            QVERIFY(!label->accessibleName().contains('\n'));
+        }
+    }
+
+    void routeChartNamesEveryShownPointWhole() {
+        Window w;
+        w.registerDay(QDate(2009, 10, 20), 255000);
+        w.form->pages()->setCurrentIndex(2);
+        auto* route = w.form->findChild<RecordChart*>("DBChart7");
+        const QStringList shown = route->shownLabels();
+        QVERIFY(shown.size() > 10);
+        QCOMPARE(shown.first(), QStringLiteral("東京IC"));
+        QCOMPARE(shown.last(), QStringLiteral("西宮IC"));
+        const QFontMetrics metrics(route->labelsFont());
+        for (const QString& name : route->labels())
+            QVERIFY2(metrics.horizontalAdvance(name) <= route->plotArea().left(), qPrintable(name));
+    }
+
+    void valueAxesReadLikeTheirQuantity() {
+        Window w;
+        QCOMPARE(w.form->findChild<RecordChart*>("DBChart1")->valueLabelFormat(), QString());  // empty: a bare axis
+        for (int day = 1; day <= 5; ++day) w.registerDay(QDate(2009, 10, day), 9000 + day * 1000);
+        auto* steps = w.form->findChild<RecordChart*>("DBChart1");
+        QCOMPARE(steps->valueLabelFormat(), QStringLiteral("%.0f"));
+        QVERIFY(steps->otherAxisRange().first >= 0);
+        auto* bmi = w.form->findChild<RecordChart*>("DBChart5");
+        QVERIFY(bmi->valueLabelFormat() != QStringLiteral("%.0f") || bmi->otherAxisRange().second - bmi->otherAxisRange().first >= 4);
+        w.registerDay(QDate(2009, 10, 6), 0);
+        QVERIFY(w.form->findChild<RecordChart*>("DBChart1")->otherAxisRange().first >= 0);
+    }
+
+    void qtDialogsSpeakJapanese() {
+        QVERIFY(installQtJapanese(qApp));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("名前を付けて保存"));
+        QVERIFY(QCoreApplication::translate("QPlatformTheme", "Cancel") != QStringLiteral("Cancel"));
+    }
+
+    void reportEllipsisInsteadOfCut() {
+        Window w;
+        const QString memo = QStringLiteral("朝から川沿いを歩いて隣町の図書館まで行き、帰りは公園を回って夕方に戻った長い一日");
+        w.registerDay(QDate(2009, 10, 20), 9000, memo);
+        const ReportDefinition definition = parseReportDefinition("title = 歩行記録\ncolumn = diary | メモ | 40\n");
+        QTemporaryDir out;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out.filePath("report.pdf"));
+        applyPaper(definition, printer);
+        renderWalkReport(definition, w.form->store()->qryqvrecordSort(), printer);
+        QProcess text;
+        text.start("pdftotext", {out.filePath("report.pdf"), "-"});
+        QVERIFY(text.waitForFinished());
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(printed.contains(memo.left(5)) && printed.contains(QStringLiteral("…")) && !printed.contains(memo),
+                 qPrintable(printed));
+    }
+};
+
+QTEST_MAIN(TestReadability)
+#include "test_readability.moc"
