@@ -26,10 +26,10 @@ struct Window {
     }
     const DataPage& ui() const { return form->dataPage(); }
     QTableView* calendarView() const { return ui().MonthCalendar1->findChild<QTableView*>(); }
-    void registerDay(const QDate& day, int steps, const QString& memo = {}) {
+    void registerDay(const QDate& day, int steps, const QString& memo = {}, const QString& weight = "61.5") {
         form->MonthCalendar1Click(day);
         ui().edtRFootstep->setText(QString::number(steps));
-        ui().edtRWeight->setText("61.5");
+        ui().edtRWeight->setText(weight);
         ui().edtRBFP->setText("19.5");
         ui().edtRDiary->setText(memo);
         QTest::mouseClick(ui().btnWalkRecord, Qt::LeftButton);
@@ -182,8 +182,11 @@ private slots:
         auto* steps = w.form->findChild<RecordChart*>("DBChart1");
         QCOMPARE(steps->valueLabelFormat(), QStringLiteral("%.0f"));
         QVERIFY(steps->otherAxisRange().first >= 0);
+        // Monthly BMIs a fraction apart need decimals to tell the ticks apart.
+        w.registerDay(QDate(2009, 9, 30), 9000, {}, "62");
         auto* bmi = w.form->findChild<RecordChart*>("DBChart5");
-        QVERIFY(bmi->valueLabelFormat() != QStringLiteral("%.0f") || bmi->otherAxisRange().second - bmi->otherAxisRange().first >= 4);
+        QCOMPARE(bmi->values().size(), std::size_t(2));
+        QVERIFY2(bmi->valueLabelFormat() != QStringLiteral("%.0f"), qPrintable(bmi->valueLabelFormat()));
         w.registerDay(QDate(2009, 10, 6), 0);
         QVERIFY(w.form->findChild<RecordChart*>("DBChart1")->otherAxisRange().first >= 0);
     }
