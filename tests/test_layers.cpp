@@ -16,7 +16,8 @@ private slots:
             {"app", {"store", "walk", "views", "app"}},
         };
         const QString root = QStringLiteral(ZELTAMORA_SOURCE_DIR "/src");
-        const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s*"([^/"]+)/)"));
+        // (An ordinary string: moc does not read raw strings.)
+        const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^/\"]+)/"));
         QStringList broken;
         int files = 0;
         for (QDirIterator it(root, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
