@@ -236,7 +236,7 @@ void buildDayResults(QWidget* page, DataPage& p) {
     makeDisplayOnly(area);
 }
 
-void buildProfile(QWidget* page, DataPage& p) {
+void buildProfilePanel(QWidget* page, DataPage& p) {
     QFrame* area = panel(page, QStringLiteral("Panel3"), QRect(581, 57, 415, 382));
     label(area, QStringLiteral("基礎データの登録"), 8, 6, 19, true);
     int y = 44;
@@ -327,7 +327,7 @@ DataPage buildDataPage(QWidget* page) {
     buildSelectedDay(page, p);
     buildDayInput(page, p);
     buildDayResults(page, p);
-    buildProfile(page, p);
+    buildProfilePanel(page, p);
     buildProfileTotals(page, p);
     return p;
 }

@@ -162,7 +162,7 @@ void TForm1::connectHandlers() {
 }
 
 void TForm1::bindToStore() {
-    QueryResult& day = store_->qryInputDate();
+    QueryResult& day = store_->dayRecord();
     bindBox(ui_.dbeRcha_count, day, QStringLiteral("cha_count"));
     bindBox(ui_.dbeRFootstep, day, QStringLiteral("rcd_footstep"));
     bindBox(ui_.dbeRWeight, day, QStringLiteral("rcd_weight"));
@@ -170,12 +170,12 @@ void TForm1::bindToStore() {
     bindBox(ui_.dbeKm, day, QStringLiteral("rcd_km"));
     bindBox(ui_.dbeBMI, day, QStringLiteral("bmi"));
     bindBox(ui_.dbeRDateTime, day, QStringLiteral("rcd_date_time"));
-    QueryResult& profile = store_->tblBasic();
+    QueryResult& profile = store_->profile();
     bindBox(ui_.dbetargetKM, profile, QStringLiteral("tgt_km"));
     bindBox(ui_.dbeChafootstep, profile, QStringLiteral("cha_footstep"));
     bindBox(ui_.dbeChacount, profile, QStringLiteral("cha_count"));
     bindBox(ui_.dbeDatetime, profile, QStringLiteral("bsc_date_time"));
-    QueryResult& railroad = store_->tblRailroad();
+    QueryResult& railroad = store_->route();
     bindBox(route_.dbeNextStnCompanyName, railroad, QStringLiteral("company_name"));
     bindBox(route_.dbeexttnineame, railroad, QStringLiteral("line_name"));
 
@@ -233,7 +233,7 @@ void TForm1::initialWindowState() {
     ui_.edtGoalStn->setText(progress::kGoalName);
     refreshAllViews(*store_, profileChaCount());
     UpdateProgress(false);
-    ui_.edtStepRate->setText(store_->qryInputDate().currentText(QStringLiteral("footstep_rate")));
+    ui_.edtStepRate->setText(store_->dayRecord().currentText(QStringLiteral("footstep_rate")));
     ui_.MonthCalendar1->setSelectedDate(services_.clock->now().date());
 }
 
@@ -247,7 +247,7 @@ void TForm1::EndProgram() {
     });
 }
 
-QString TForm1::profileText(const QString& field) const { return store_->tblBasic().currentText(field); }
+QString TForm1::profileText(const QString& field) const { return store_->profile().currentText(field); }
 
 int TForm1::profileChaCount() const { return conv::toInt(profileText(QStringLiteral("cha_count"))); }
 

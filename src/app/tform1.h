@@ -72,6 +72,8 @@ private:
     void showProfileEditors();
     void setProfileEditMode(bool editing);
     void setGoalState(bool reached);
+    void showProgress(const QString& stepSum, const QString& kmSum, const QString& restSteps, const QString& restKm,
+                      const QString& rate);
     int profileChaCount() const;
     QString profileText(const QString& field) const;
     RegistrationInputs registrationInputs() const;

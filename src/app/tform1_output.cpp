@@ -24,7 +24,7 @@ void TForm1::Button11Click() {
         if (!path) return;
         lastExportName_ = *path;
         if (const auto problem = csv::exportTargetProblem(*path, programFiles())) throw AppError(*problem);
-        const csv::ExportOutcome outcome = csv::exportWalkRecords(store_->qryqvrecordSort(), *path);
+        const csv::ExportOutcome outcome = csv::exportWalkRecords(store_->history(), *path);
         if (!outcome.written) throw AppError(outcome.error);
         if (outcome.replacedCharacters > 0)
             services_.prompter->message(
@@ -37,7 +37,7 @@ void TForm1::Button11Click() {
 void TForm1::Button12Click() {
     guarded([this] {
         requireDatabase();
-        report_->open(this, services_.databaseFolder, store_->qryqvrecordSort(),
+        report_->open(this, services_.databaseFolder, store_->history(),
                       [this](const QString& message) { services_.prompter->error(message); });
     });
 }

@@ -27,7 +27,7 @@ void TForm1::MonthCalendar1Click(const QDate& date) {
     guarded([this, date] {
         requireDatabase();
         selectDay(date);
-        ui_.edtStepRate->setText(store_->qryInputDate().currentText(QStringLiteral("footstep_rate")));
+        ui_.edtStepRate->setText(store_->dayRecord().currentText(QStringLiteral("footstep_rate")));
         ApplyInputLock();
     });
 }
@@ -41,7 +41,7 @@ void TForm1::selectDay(const QDate& date) {
     ui_.edtInputDateInt->setText(texts.dateInt);
     ui_.edtInputYM->setText(texts.ym);
     loadDayRecord();
-    const QueryResult& day = store_->qryInputDate();
+    const QueryResult& day = store_->dayRecord();
     ui_.edtRFootstep->setText(day.currentText(QStringLiteral("rcd_footstep")));
     ui_.edtRWeight->setText(day.currentText(QStringLiteral("rcd_weight")));
     ui_.edtRBFP->setText(day.currentText(QStringLiteral("bfp")));
@@ -51,13 +51,10 @@ void TForm1::selectDay(const QDate& date) {
     ui_.edtRDiary->setText(memo);
 }
 
-void TForm1::loadDayRecord() {
-    store_->qryInputDate().open(
-        {Param(QStringLiteral("dateint"), conv::toInt(ui_.edtInputDateInt->text()))});
-}
+void TForm1::loadDayRecord() { store_->openDayRecord(conv::toInt(ui_.edtInputDateInt->text())); }
 
 void TForm1::ApplyInputLock() {
-    const InputLockState s = inputLockState(store_->qryInputDate().currentText(QStringLiteral("cha_count")),
+    const InputLockState s = inputLockState(store_->dayRecord().currentText(QStringLiteral("cha_count")),
                                             profileText(QStringLiteral("cha_count")),
                                             profileText(QStringLiteral("use_weight")),
                                             profileText(QStringLiteral("use_bfp")));
@@ -88,7 +85,7 @@ RegistrationInputs TForm1::registrationInputs() const {
     in.targetFootstep = ui_.dbeTargetFootstep->text();
     in.pace = ui_.dbePace->text();
     in.heigh = ui_.dbeHeigh->text();
-    in.loadedDateInt = store_->qryInputDate().currentText(QStringLiteral("rcd_dateInt"));
+    in.loadedDateInt = store_->dayRecord().currentText(QStringLiteral("rcd_dateInt"));
     in.now = services_.clock->now();
     return in;
 }
@@ -96,19 +93,17 @@ RegistrationInputs TForm1::registrationInputs() const {
 void TForm1::btnWalkRecordClick() {
     guarded([this] {
         requireDatabase();
-        const RegistrationInputs in = registrationInputs();
-        if (const auto message = registrationEmptinessMessage(in)) {
-            services_.prompter->message(*message);
+        const RegistrationPlan plan = planRegistration(registrationInputs());
+        if (plan.message) {
+            services_.prompter->message(*plan.message);
             return;
         }
-        // Everything is converted and computed first, then stored in one transaction.
-        const WalkRecordWrite record = buildWalkRecord(in);
-        if (registrationUpdatesRecord(in))
-            store_->updateWalkRecord(record);
+        if (plan.update)
+            store_->updateWalkRecord(plan.record);
         else
-            store_->insertWalkRecord(record);
+            store_->insertWalkRecord(plan.record);
         loadDayRecord();
-        ui_.edtStepRate->setText(store_->qryInputDate().currentText(QStringLiteral("footstep_rate")));
+        ui_.edtStepRate->setText(store_->dayRecord().currentText(QStringLiteral("footstep_rate")));
         refreshAllViews(*store_, profileChaCount());
         UpdateProgress(true);
     });
@@ -120,49 +115,27 @@ void TForm1::setGoalState(bool reached) {
 }
 
 void TForm1::UpdateProgress(bool afterRegistration) {
-    // 1. Sums of the current challenge.
-    QueryResult& sums = store_->qryNowSum();
-    sums.open({Param(QStringLiteral("cha_count"), profileChaCount())});
-    const QString stepSum = sums.currentText(QStringLiteral("sum(rcd_footstep)"));
-    ui_.edtNowFootstepSum->setText(stepSum.isEmpty() ? QStringLiteral("0") : stepSum);
-    ui_.edtNowKMSum->setText(stepSum.isEmpty() ? QStringLiteral("0")
-                                               : sums.currentText(QStringLiteral("sum(rcd_km)")));
-    // 2. Remaining steps.
-    const Decimal4 rest = walkcalc::remainingSteps(conv::toInt(ui_.dbePace->text()),
-                                                   conv::toDecimal4(ui_.edtNowFootstepSum->text()));
-    ui_.edtRestFootstep->setText(rest.toWholeText());
-    // 3. Remaining kilometres.
-    const Decimal4 length = conv::toDecimal4(ui_.edtChallengeKM->text());
-    const Decimal4 walked = conv::toDecimal4(ui_.edtNowKMSum->text());
-    ui_.edtRestKM->setText((length - walked).toText());
-    // 4. Percentage of the route.
-    ui_.edtProgressRate->setText(walkcalc::progressPercent(walked, length).toGroupedText2());
-    // 5. Goal snap, only right after a registration.
-    if (afterRegistration && conv::toInt(ui_.edtRestFootstep->text()) == 0) {
-        ui_.edtRestKM->setText(QStringLiteral("0"));
-        ui_.edtProgressRate->setText(QStringLiteral("100.00"));
-        ui_.edtNowKMSum->setText(length.toText());
-    }
-    // 6. Goal state.
-    setGoalState(conv::toDecimal4(ui_.edtRestFootstep->text()) <= Decimal4());
-    // 7. Next point.
-    const Decimal4 reached = conv::toDecimal4(ui_.edtNowKMSum->text());
-    QueryResult& route = store_->tblRailroad();
-    if (reached > length) {
-        route_.edtNextStn->setText(ui_.edtGoalStn->text());
-        route_.edtNextStnKM->setText((length - reached).toText());
-        route.last();
-    } else {
-        std::vector<Decimal4> distances;
-        for (int row = 0; row < route.rowCount(); ++row)
-            distances.push_back(conv::toDecimal4(route.text(row, QStringLiteral("distance"))));
-        const int next = progress::nextPointRow(distances, reached);
-        route.moveTo(next);
-        route_.edtNextStn->setText(route.currentText(QStringLiteral("stn_name")));
-        route_.edtNextStnKM->setText((distances[next] - reached).toText());
-    }
-    // 8. Route chart.
-    store_->qryStnNavi().open({Param(QStringLiteral("NowKM"), reached)});
+    store_->openChallengeSums(profileChaCount());
+    const QueryResult& sums = store_->challengeSums();
+    const progress::ProgressTexts p = progress::updateProgress(
+        {sums.currentText(QStringLiteral("sum(rcd_footstep)")), sums.currentText(QStringLiteral("sum(rcd_km)")),
+         ui_.dbePace->text(), ui_.edtChallengeKM->text(), store_->routeDistances(), afterRegistration});
+    showProgress(p.nowFootstepSum, p.nowKmSum, p.restFootstep, p.restKm, p.progressRate);
+    setGoalState(p.goalReached);
+    QueryResult& route = store_->route();
+    route.moveTo(p.nextRow);
+    route_.edtNextStn->setText(p.beyondGoal ? ui_.edtGoalStn->text() : route.currentText(QStringLiteral("stn_name")));
+    route_.edtNextStnKM->setText(p.nextStnKm);
+    store_->openRouteProgress(p.reachedKm);
+}
+
+void TForm1::showProgress(const QString& stepSum, const QString& kmSum, const QString& restSteps, const QString& restKm,
+                          const QString& rate) {
+    ui_.edtNowFootstepSum->setText(stepSum);
+    ui_.edtNowKMSum->setText(kmSum);
+    ui_.edtRestFootstep->setText(restSteps);
+    ui_.edtRestKM->setText(restKm);
+    ui_.edtProgressRate->setText(rate);
 }
 
 void TForm1::setProfileEditMode(bool editing) {
@@ -196,7 +169,7 @@ void TForm1::btnPinfoRegiClick() {
         in.targetFootstep = ui_.dbeTargetFootstep->text();
         in.now = services_.clock->now();
         // A save that fails stores nothing and stays in edit mode.
-        store_->saveProfile(buildProfile(in));
+        store_->saveProfile(profileToSave(in));
         showProfileEditors();
         ui_.edtAge->setText(QString::number(
             CalcAge(profileText(QStringLiteral("bsc_birthday")), ui_.edtInputdate->text())));
@@ -210,22 +183,19 @@ void TForm1::btnNextChallengeClick() {
         requireDatabase();
         store_->setChallengeCount(profileChaCount() + 1);
         setGoalState(false);
-        ui_.edtNowFootstepSum->setText(QStringLiteral("0"));
-        ui_.edtNowKMSum->setText(QStringLiteral("0"));
-        ui_.edtRestFootstep->setText(profileText(QStringLiteral("cha_footstep")));
-        ui_.edtRestKM->setText(ui_.edtChallengeKM->text());
-        ui_.edtProgressRate->setText(QStringLiteral("0"));
+        const progress::ChallengeStartTexts start =
+            progress::startOfChallenge(profileText(QStringLiteral("cha_footstep")), ui_.edtChallengeKM->text());
+        showProgress(start.nowFootstepSum, start.nowKmSum, start.restFootstep, start.restKm, start.progressRate);
         for (QWidget* input : {static_cast<QWidget*>(ui_.edtRFootstep), static_cast<QWidget*>(ui_.edtRWeight),
                                static_cast<QWidget*>(ui_.edtRBFP), static_cast<QWidget*>(ui_.edtRDiary),
                                static_cast<QWidget*>(ui_.btnWalkRecord)})
             input->setEnabled(false);
-        QueryResult& route = store_->tblRailroad();
+        QueryResult& route = store_->route();
         route.first();
         route_.edtNextStn->setText(route.currentText(QStringLiteral("stn_name")));
         route_.edtNextStnKM->setText(route.currentText(QStringLiteral("distance")));
-        store_->qryNowChaSort().open({Param(QStringLiteral("cha_count"), profileChaCount())});
-        store_->qryStnNavi().open(
-            {Param(QStringLiteral("NowKM"), conv::toDecimal4(ui_.edtNowKMSum->text()))});
+        store_->openCurrentChallenge(profileChaCount());
+        store_->openRouteProgress(conv::toDecimal4(ui_.edtNowKMSum->text()));
         // The button just pressed is now disabled; the focus goes where a stray key does no harm.
         ui_.MonthCalendar1->setFocus();
     });

@@ -166,19 +166,50 @@ std::unique_ptr<Database> Database::createNew(const QString& filePath) {
     return self;
 }
 
-QSqlQuery& Database::prepared(const QString& text) {
+namespace {
+// The names after ":" outside quotes: "qvzelta:qvrecord" is a table, not a parameter.
+QStringList placeholdersOf(const QString& text) {
+    QStringList names;
+    QChar quote;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u':') {
+            qsizetype end = i + 1;
+            while (end < text.size() && (text[end].isLetterOrNumber() || text[end] == u'_')) ++end;
+            if (end > i + 1) names << text.mid(i + 1, end - i - 1);
+            i = end - 1;
+        }
+    }
+    names.removeDuplicates();
+    return names;
+}
+}  // namespace
+
+Database::Statement& Database::prepared(const QString& text) {
     auto it = statements_.find(text);
     if (it == statements_.end()) {
         auto q = std::make_unique<QSqlQuery>(QSqlDatabase::database(connectionName_, false));
         q->setForwardOnly(true);
         if (!q->prepare(text)) fail(q->lastError());
-        it = statements_.emplace(text, std::move(q)).first;
+        it = statements_.emplace(text, Statement{std::move(q), placeholdersOf(text)}).first;
     }
-    return *it->second;
+    return it->second;
 }
 
 QSqlQuery& Database::run(const QString& text, const Params& params) {
-    QSqlQuery& q = prepared(text);
+    Statement& statement = prepared(text);
+    QStringList unbound = statement.placeholders;
+    for (const Param& p : params) {
+        if (unbound.removeAll(p.name) == 0)
+            throw AppError(QStringLiteral("内部エラー: 文に引数 :%1 がありません (%2)").arg(p.name, text.left(60)));
+    }
+    if (!unbound.isEmpty())
+        throw AppError(QStringLiteral("内部エラー: 引数 :%1 が渡されていません (%2)").arg(unbound.join(u','), text.left(60)));
+    QSqlQuery& q = *statement.query;
     q.finish();
     for (const Param& p : params) q.bindValue(u':' + p.name, p.value);
     if (!q.exec()) fail(q.lastError());
@@ -210,7 +241,7 @@ void Database::commit() {
 }
 
 void Database::rollback() noexcept {
-    for (auto& [text, q] : statements_) q->finish();
+    for (auto& [text, statement] : statements_) statement.query->finish();
     QSqlQuery q(QSqlDatabase::database(connectionName_, false));
     q.exec(queries::transactionRollback().text);  // nothing to undo is no failure here
 }

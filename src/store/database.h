@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <unordered_map>
 
@@ -36,6 +37,8 @@ public:
     qint64 insert(const NamedQuery& query, const Params& params);
     // Runs a statement text (a named query's text, possibly wrapped) and leaves the cursor
     // before the first row. The returned query stays valid until the same text runs again.
+    // Every named parameter of the text must be given and no other: a misspelt name throws
+    // instead of leaving a value unbound.
     QSqlQuery& run(const QString& text, const Params& params);
 
     // Caps the file's size in pages, as a full disk would: fault tests use it.
@@ -52,12 +55,16 @@ private:
     // Tables, a quick integrity check and the route's points; throws the cause.
     void verify();
     void useRollbackJournal();
-    QSqlQuery& prepared(const QString& text);
+    struct Statement {
+        std::unique_ptr<QSqlQuery> query;
+        QStringList placeholders;  // the named parameters the text takes
+    };
+    Statement& prepared(const QString& text);
     [[noreturn]] void fail(const QSqlError& error) const;
 
     QString filePath_;
     QString connectionName_;
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> statements_;
+    std::unordered_map<QString, Statement> statements_;
     std::unique_ptr<QLockFile> singleUse_;
 };
 

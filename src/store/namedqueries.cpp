@@ -123,9 +123,8 @@ const NamedQuery& routeProgress() {
 }
 
 const NamedQuery& walkRecordInsert() {
-    static const NamedQuery q = withoutRows(
-        "walkRecordInsert",
-        R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_youbi,rcd_ym,rcd_footstep,tgt_footstep,footstep_rate,rcd_pace,rcd_km,rcd_heigh,rcd_weight,bmi,bfp,rcd_age,diary,rcd_date_time) VALUES (:cha_count,:rcd_date,:rcd_dateInt,:rcd_youbi,:rcd_ym,:rcd_footstep,:tgt_footstep,:footstep_rate,:rcd_pace,:rcd_km,:rcd_heigh,:rcd_weight,:bmi,:bfp,:rcd_age,:diary,:rcd_date_time))");
+    static const NamedQuery q{QStringLiteral("walkRecordInsert"),
+                              schema::insertStatement(schema::kWalkRecordTable, schema::walkRecordFields()), {}};
     return q;
 }
 
@@ -257,16 +256,14 @@ const NamedQuery& transactionRollback() {
 }
 
 const NamedQuery& routeInsert() {
-    static const NamedQuery q = withoutRows(
-        "routeInsert",
-        R"(INSERT INTO "qvzelta" (stn_number,stn_name,stn_read,distance,during_distance,prefecture,stn_address,company_name,line_name) VALUES (:stn_number,:stn_name,:stn_read,:distance,:during_distance,:prefecture,:stn_address,:company_name,:line_name))");
+    static const NamedQuery q{QStringLiteral("routeInsert"), schema::insertStatement(schema::kRouteTable, schema::routeFields()),
+                              {}};
     return q;
 }
 
 const NamedQuery& profileInsert() {
-    static const NamedQuery q = withoutRows(
-        "profileInsert",
-        R"(INSERT INTO "qvzelta:gbasic" (bsc_name,bsc_birthday,bsc_heigh,bsc_weight,bsc_pace,tgt_footstep,bsc_date_time,tgt_km,cha_footstep,use_weight,use_bfp,cha_count) VALUES (:bsc_name,:bsc_birthday,:bsc_heigh,:bsc_weight,:bsc_pace,:tgt_footstep,:bsc_date_time,:tgt_km,:cha_footstep,:use_weight,:use_bfp,:cha_count))");
+    static const NamedQuery q{QStringLiteral("profileInsert"),
+                              schema::insertStatement(schema::kProfileTable, schema::profileFields()), {}};
     return q;
 }
 

@@ -42,6 +42,26 @@ QueryResult* RecordStore::make(const NamedQuery& query) {
     return new QueryResult(*db_, query, this);  // owned by this store
 }
 
+std::vector<Decimal4> RecordStore::routeDistances() const {
+    std::vector<Decimal4> distances;
+    const int column = route_->columnIndex(QStringLiteral("distance"));
+    for (int row = 0; row < route_->rowCount(); ++row)
+        distances.push_back(Decimal4::fromCount(route_->value(row, column).toLongLong()));
+    return distances;
+}
+
+void RecordStore::openDayRecord(int dateKey) { dayRecord_->open({Param(QStringLiteral("dateint"), dateKey)}); }
+
+void RecordStore::openCurrentChallenge(int challenge) {
+    currentChallenge_->open({Param(QStringLiteral("cha_count"), challenge)});
+}
+
+void RecordStore::openChallengeSums(int challenge) { sums_->open({Param(QStringLiteral("cha_count"), challenge)}); }
+
+void RecordStore::openRouteProgress(Decimal4 walkedKm) {
+    routeProgress_->open({Param(QStringLiteral("NowKM"), walkedKm)});
+}
+
 qint64 RecordStore::profileRowId() const {
     return profile_->value(profile_->currentRow(), profile_->columnIndex(QStringLiteral("row_id")))
         .toLongLong();

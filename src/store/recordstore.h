@@ -5,45 +5,11 @@
 #include <QObject>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "store/database.h"
 #include "store/queryresult.h"
-
-// One walk record as registration writes it. Identity fields are written only on insert.
-struct WalkRecordWrite {
-    int chaCount = 0;
-    QDate date;
-    int dateInt = 0;
-    QString youbi;
-    QString ym;
-    int footstep = 0;
-    int targetFootstep = 0;
-    Decimal4 footstepRate;
-    int pace = 0;
-    Decimal4 km;
-    Decimal4 heigh;
-    int age = 0;
-    QString diary;
-    QDateTime registeredAt;
-    // Present only while the profile records them; an update keeps the stored values otherwise.
-    std::optional<Decimal4> weight;
-    std::optional<Decimal4> bmi;
-    std::optional<Decimal4> bfp;
-};
-
-struct ProfileWrite {
-    QString name;
-    QDate birthday;
-    Decimal4 heigh;
-    Decimal4 weight;
-    int pace = 0;
-    int targetFootstep = 0;
-    QDateTime savedAt;
-    Decimal4 targetKm;
-    Decimal4 challengeFootstep;
-    int useWeight = 0;
-    int useBfp = 0;
-};
+#include "store/records.h"
 
 // The database file with its tables and the queries over them, as the window uses them.
 class RecordStore : public QObject {
@@ -58,21 +24,29 @@ public:
 
     Database& database() { return *db_; }
 
-    // Tables, each with its current row.
-    QueryResult& tblProgSCount() { return *usageLog_; }
-    QueryResult& tblRailroad() { return *route_; }
-    QueryResult& tblBasic() { return *profile_; }
+    // Tables, each with its current row (the original window's names in the comments).
+    QueryResult& usageLog() { return *usageLog_; }  // tblProgSCount
+    QueryResult& route() { return *route_; }        // tblRailroad
+    QueryResult& profile() { return *profile_; }    // tblBasic: the single profile row
+    // The route points' distances from the start, in route order.
+    std::vector<Decimal4> routeDistances() const;
 
-    // Queries of the window.
-    QueryResult& qryInputDate() { return *dayRecord_; }
-    QueryResult& qryqvrecordSort() { return *history_; }
-    QueryResult& qryNowChaSort() { return *currentChallenge_; }
-    QueryResult& qryYMsort() { return *months_; }
-    QueryResult& qryFootstepBest() { return *best_; }
-    QueryResult& qryFootstepWorst() { return *worst_; }
-    QueryResult& qryChallengeRecord() { return *challenges_; }
-    QueryResult& qryNowSum() { return *sums_; }
-    QueryResult& qryStnNavi() { return *routeProgress_; }
+    // Queries of the window. Those that take a parameter are opened through their opener;
+    // the others are opened as they are, by refresh all views.
+    QueryResult& dayRecord() { return *dayRecord_; }                // qryInputDate
+    QueryResult& history() { return *history_; }                   // qryqvrecordSort
+    QueryResult& currentChallenge() { return *currentChallenge_; }  // qryNowChaSort
+    QueryResult& months() { return *months_; }                      // qryYMsort
+    QueryResult& bestDays() { return *best_; }                      // qryFootstepBest
+    QueryResult& worstDays() { return *worst_; }                    // qryFootstepWorst
+    QueryResult& challenges() { return *challenges_; }              // qryChallengeRecord
+    QueryResult& challengeSums() { return *sums_; }                 // qryNowSum
+    QueryResult& routeProgress() { return *routeProgress_; }        // qryStnNavi
+
+    void openDayRecord(int dateKey);
+    void openCurrentChallenge(int challenge);
+    void openChallengeSums(int challenge);
+    void openRouteProgress(Decimal4 walkedKm);
 
     // Appends the run's usage-log row and returns its id; the usage log moves to its last row.
     qint64 appendRunStart(const QDateTime& start);

@@ -70,6 +70,16 @@ QStringList tablesInOpeningOrder() {
             QString::fromLatin1(kWalkRecordTable), QString::fromLatin1(kProfileTable)};
 }
 
+QString insertStatement(const char* table, std::span<const Field> fields) {
+    QStringList names, placeholders;
+    for (const Field& f : fields) {
+        names << QString::fromLatin1(f.name);
+        placeholders << u':' + QString::fromLatin1(f.name);
+    }
+    return QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+        .arg(QString::fromLatin1(table), names.join(u','), placeholders.join(u','));
+}
+
 QStringList createStatements() {
     return {
         createTable(kRouteTable, kRoute),

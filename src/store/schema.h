@@ -34,4 +34,7 @@ QStringList tablesInOpeningOrder();
 // Statements that create an empty database with every table and index.
 QStringList createStatements();
 
+// "INSERT INTO table (f1,f2,…) VALUES (:f1,:f2,…)" over every field of the list, in its order.
+QString insertStatement(const char* table, std::span<const Field> fields);
+
 }  // namespace schema

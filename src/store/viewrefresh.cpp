@@ -3,12 +3,12 @@
 #include "store/recordstore.h"
 
 void refreshAllViews(RecordStore& store, int chaCount) {
-    store.qryqvrecordSort().open();
-    store.qryqvrecordSort().last();
-    store.qryNowChaSort().open({Param(QStringLiteral("cha_count"), chaCount)});
-    store.qryYMsort().open();
-    store.qryFootstepBest().open();
-    store.qryFootstepWorst().open();
-    store.qryChallengeRecord().open();
-    store.qryChallengeRecord().last();
+    store.history().open();
+    store.history().last();
+    store.openCurrentChallenge(chaCount);
+    store.months().open();
+    store.bestDays().open();
+    store.worstDays().open();
+    store.challenges().open();
+    store.challenges().last();
 }

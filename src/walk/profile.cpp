@@ -5,7 +5,7 @@
 #include "store/textforms.h"
 #include "walk/computations.h"
 
-ProfileWrite buildProfile(const ProfileInputs& in) {
+ProfileWrite profileToSave(const ProfileInputs& in) {
     ProfileWrite p;
     p.useWeight = in.useWeight ? 1 : 0;
     p.useBfp = in.useBfp ? 1 : 0;

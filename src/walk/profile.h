@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "store/recordstore.h"
+#include "store/records.h"
 
 // What a profile save reads: the editors' texts and the two check boxes.
 struct ProfileInputs {
@@ -22,4 +22,4 @@ struct ProfileInputs {
 
 // Converts every value and derives the daily target distance and the whole-route steps,
 // in the order of the save; throws AppError at the first value that does not convert.
-ProfileWrite buildProfile(const ProfileInputs& in);
+ProfileWrite profileToSave(const ProfileInputs& in);

@@ -6,19 +6,8 @@
 #include "walk/computations.h"
 #include "walk/dates.h"
 
-std::optional<QString> registrationEmptinessMessage(const RegistrationInputs& in) {
-    if (in.footstep.isEmpty()) return QStringLiteral("歩数が入力されていません。");
-    if (conv::toInt(in.useWeight) == 1 && in.weight.isEmpty())
-        return QStringLiteral("体重が入力されていません。");
-    if (conv::toInt(in.useBfp) == 1 && in.bfp.isEmpty())
-        return QStringLiteral("体脂肪率が入力されていません。");
-    return std::nullopt;
-}
-
-bool registrationUpdatesRecord(const RegistrationInputs& in) { return in.loadedDateInt == in.dateInt; }
-
-WalkRecordWrite buildWalkRecord(const RegistrationInputs& in) {
-    const bool update = registrationUpdatesRecord(in);
+namespace {
+WalkRecordWrite buildWalkRecord(const RegistrationInputs& in, bool update, bool useWeight, bool useBfp) {
     WalkRecordWrite r;
     if (!update) {
         r.chaCount = conv::toInt(in.profileChaCount);
@@ -40,12 +29,12 @@ WalkRecordWrite buildWalkRecord(const RegistrationInputs& in) {
     r.age = conv::toInt(in.age);
     r.diary = textforms::wellFormed(in.diary);
     r.registeredAt = in.now;
-    if (conv::toInt(in.useWeight) == 1) {
+    if (useWeight) {
         r.weight = conv::toDecimal4(in.weight);
         if (*r.weight < Decimal4()) throw errors::negative(QStringLiteral("体重"));
         r.bmi = walkcalc::bmi(*r.weight, r.heigh);
     }
-    if (conv::toInt(in.useBfp) == 1) {
+    if (useBfp) {
         r.bfp = conv::toDecimal4(in.bfp);
         if (*r.bfp < Decimal4()) throw errors::negative(QStringLiteral("体脂肪率"));
     }
@@ -57,4 +46,27 @@ WalkRecordWrite buildWalkRecord(const RegistrationInputs& in) {
                                       std::pair{r.bfp, QStringLiteral("体脂肪率")}})
         if (value) requireStorable(*value, what);
     return r;
+}
+}  // namespace
+
+RegistrationPlan planRegistration(const RegistrationInputs& in) {
+    RegistrationPlan plan;
+    if (in.footstep.isEmpty()) {
+        plan.message = QStringLiteral("歩数が入力されていません。");
+        return plan;
+    }
+    const bool useWeight = conv::toInt(in.useWeight) == 1;
+    if (useWeight && in.weight.isEmpty()) {
+        plan.message = QStringLiteral("体重が入力されていません。");
+        return plan;
+    }
+    const bool useBfp = conv::toInt(in.useBfp) == 1;
+    if (useBfp && in.bfp.isEmpty()) {
+        plan.message = QStringLiteral("体脂肪率が入力されていません。");
+        return plan;
+    }
+    // The loaded record is the selected day's: it is replaced, else a new one is added.
+    plan.update = in.loadedDateInt == in.dateInt;
+    plan.record = buildWalkRecord(in, plan.update, useWeight, useBfp);
+    return plan;
 }

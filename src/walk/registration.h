@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "store/recordstore.h"
+#include "store/records.h"
 
 // What a registration reads: the day's input boxes, the selected day's texts, the profile's
 // texts (as its boxes show them) and the loaded record's key.
@@ -31,12 +31,15 @@ struct RegistrationInputs {
     QDateTime now;
 };
 
-// The first emptiness message that applies, if any. Converts the recording flags, so an empty
-// flag throws AppError.
-std::optional<QString> registrationEmptinessMessage(const RegistrationInputs& in);
+// What a press of the register button comes to: a message for the message box when a required
+// box is empty, or else the record to store and whether it replaces the loaded one.
+struct RegistrationPlan {
+    std::optional<QString> message;
+    bool update = false;
+    WalkRecordWrite record;
+};
 
-// Update when the loaded record is the selected day's.
-bool registrationUpdatesRecord(const RegistrationInputs& in);
-
-// Converts and computes every value of the record before anything is written.
-WalkRecordWrite buildWalkRecord(const RegistrationInputs& in);
+// Checks the boxes, converts the recording flags once, decides insert or update once, and
+// converts and computes every value of the record before anything is written. Throws AppError
+// at the first text that does not convert or value that cannot be stored.
+RegistrationPlan planRegistration(const RegistrationInputs& in);

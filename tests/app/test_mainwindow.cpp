@@ -73,10 +73,10 @@ private slots:
         }
         w.showPage("tabRailroad");
         auto* route = w.find<QTableView>("dbgRailRoad");
-        const int before = w.form->store()->tblRailroad().currentRow();
+        const int before = w.form->store()->route().currentRow();
         QTest::mouseClick(route->viewport(), Qt::LeftButton, {}, route->visualRect(route->model()->index(5, 1)).center());
         QTest::keyClick(route, Qt::Key_Down);
-        QCOMPARE(w.form->store()->tblRailroad().currentRow(), before);
+        QCOMPARE(w.form->store()->route().currentRow(), before);
         QVERIFY(!route->hasFocus());
     }
 

@@ -207,7 +207,7 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(out.filePath("report.pdf"));
         applyPaper(definition, printer);
-        renderWalkReport(definition, w.form->store()->qryqvrecordSort(), printer);
+        renderWalkReport(definition, w.form->store()->history(), printer);
         QProcess text;
         text.start("pdftotext", {out.filePath("report.pdf"), "-"});
         QVERIFY(text.waitForFinished());

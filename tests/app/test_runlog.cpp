@@ -43,7 +43,7 @@ private slots:
         QVERIFY(!form.isVisible());
         QCOMPARE(usageLog(folder),
                  QStringList({start.toString("yyyy-MM-dd HH:mm:ss") + '|' + end + '|' + QString::number(seconds)}));
-        QCOMPARE(form.store()->tblProgSCount().currentText("input_time"), shown);
+        QCOMPARE(form.store()->usageLog().currentText("input_time"), shown);
     }
 
     void closingOtherwiseKeepsOnlyTheStart() {

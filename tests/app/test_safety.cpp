@@ -143,7 +143,7 @@ private slots:
         QVERIFY(QFile::exists(w.db() + "-wal"));
         w.start();
         QCOMPARE(w.prompter.errors, QStringList());
-        QCOMPARE(w.form->store()->qryqvrecordSort().rowCount(), 3);
+        QCOMPARE(w.form->store()->history().rowCount(), 3);
         QVERIFY(!QFile::exists(w.db() + "-wal"));
         // The file alone now holds the days and stays in rollback-journal mode.
         QTemporaryDir elsewhere;

@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(w.records("rcd_dateInt||'|'||rcd_youbi||'|'||rcd_footstep||'|'||footstep_rate||'|'||rcd_weight||'|'||diary||'|'||rcd_date_time"),
                  QStringList({"20090726|日|6500|812500|610000||2009-07-26 21:22:18"}));
         QCOMPARE(w.ui().edtStepRate->text(), QStringLiteral("81.25"));
-        QCOMPARE(w.form->store()->qryqvrecordSort().currentRow(), 0);
+        QCOMPARE(w.form->store()->history().currentRow(), 0);
     }
 
     void emptinessMessages_data() {
@@ -229,13 +229,13 @@ private slots:
         QCOMPARE(w.progress(), QStringList({"765714", "536", "0", "0", "100.00", "西宮IC", "0"}));
         QVERIFY(w.ui().btnNextChallenge->isEnabled());
         QVERIFY(w.ui().lblNextTry->isVisible());
-        QCOMPARE(w.form->store()->qryStnNavi().text(68, "pass"), QStringLiteral("1"));
+        QCOMPARE(w.form->store()->routeProgress().text(68, "pass"), QStringLiteral("1"));
 
         w.form.reset();
         w.start();
         QCOMPARE(w.progress(), QStringList({"765714", "535.9998", "0", "0.0002", "100.00", "西宮IC", "0.0002"}));
         QVERIFY(w.ui().btnNextChallenge->isEnabled());
-        QCOMPARE(w.form->store()->qryStnNavi().text(68, "pass"), QStringLiteral("0"));
+        QCOMPARE(w.form->store()->routeProgress().text(68, "pass"), QStringLiteral("0"));
     }
 
     void edgeCasesAroundTheGoal_data() {
@@ -265,9 +265,9 @@ private slots:
         QVERIFY(!w.ui().btnNextChallenge->isEnabled());
         QVERIFY(!w.ui().lblNextTry->isVisible());
         QVERIFY(!w.ui().edtRFootstep->isEnabled() && !w.ui().btnWalkRecord->isEnabled());
-        QCOMPARE(w.form->store()->qryNowChaSort().rowCount(), 0);
-        QCOMPARE(w.form->store()->qryStnNavi().text(1, "pass"), QStringLiteral("0"));
-        QCOMPARE(w.form->store()->tblRailroad().currentRow(), 0);
+        QCOMPARE(w.form->store()->currentChallenge().rowCount(), 0);
+        QCOMPARE(w.form->store()->routeProgress().text(1, "pass"), QStringLiteral("0"));
+        QCOMPARE(w.form->store()->route().currentRow(), 0);
 
         w.select(QDate(2009, 7, 1));
         QVERIFY(!w.ui().edtRFootstep->isEnabled());  // recorded in challenge 1
@@ -276,7 +276,7 @@ private slots:
         w.registerDay("10001");
         QCOMPARE(w.records("cha_count||'|'||rcd_dateInt"), QStringList({"1|20090701", "2|20090702"}));
         QCOMPARE(w.progress().mid(0, 4), QStringList({"10001", "7.0007", "755713", "528.9993"}));
-        QCOMPARE(w.form->store()->qryNowChaSort().rowCount(), 1);
+        QCOMPARE(w.form->store()->currentChallenge().rowCount(), 1);
     }
 
     void profileSaveWithAStrideChange() {

@@ -69,17 +69,17 @@ private slots:
         TestFolder folder;
         RecordStore store(folder.path());
         refreshAllViews(store, 1);
-        for (QueryResult* r : {&store.qryqvrecordSort(), &store.qryNowChaSort(), &store.qryYMsort(),
-                               &store.qryFootstepBest(), &store.qryFootstepWorst(), &store.qryChallengeRecord()}) {
+        for (QueryResult* r : {&store.history(), &store.currentChallenge(), &store.months(),
+                               &store.bestDays(), &store.worstDays(), &store.challenges()}) {
             QCOMPARE(r->rowCount(), 0);
             QCOMPARE(r->currentRow(), -1);
         }
-        store.qryNowSum().open({Param(QStringLiteral("cha_count"), 1)});
-        QCOMPARE(store.qryNowSum().rowCount(), 1);
-        QCOMPARE(store.qryNowSum().currentText(QStringLiteral("sum(rcd_footstep)")), QString());
-        QCOMPARE(store.qryNowSum().currentText(QStringLiteral("SUM(rcd_km)")), QString());
-        store.qryInputDate().open({Param(QStringLiteral("dateint"), 20090726)});
-        QCOMPARE(store.qryInputDate().currentText(QStringLiteral("rcd_footstep")), QString());
+        store.openChallengeSums(1);
+        QCOMPARE(store.challengeSums().rowCount(), 1);
+        QCOMPARE(store.challengeSums().currentText(QStringLiteral("sum(rcd_footstep)")), QString());
+        QCOMPARE(store.challengeSums().currentText(QStringLiteral("SUM(rcd_km)")), QString());
+        store.openDayRecord(20090726);
+        QCOMPARE(store.dayRecord().currentText(QStringLiteral("rcd_footstep")), QString());
     }
 
     void displayQueriesOrderAndGroup() {
@@ -94,17 +94,17 @@ private slots:
         store.insertWalkRecord(weighed);
         refreshAllViews(store, 2);
 
-        QCOMPARE(column(store.qryqvrecordSort(), "rcd_date"),
+        QCOMPARE(column(store.history(), "rcd_date"),
                  QStringList({"2009/07/01", "2009/07/02", "2009/08/03", "2009/08/04"}));
-        QCOMPARE(store.qryqvrecordSort().currentRow(), 3);
-        QCOMPARE(column(store.qryNowChaSort(), "rcd_dateInt"), QStringList({"20090803", "20090804"}));
+        QCOMPARE(store.history().currentRow(), 3);
+        QCOMPARE(column(store.currentChallenge(), "rcd_dateInt"), QStringList({"20090803", "20090804"}));
         // Equal steps: earliest first, in both orders.
-        QCOMPARE(column(store.qryFootstepBest(), "rcd_dateint"),
+        QCOMPARE(column(store.bestDays(), "rcd_dateint"),
                  QStringList({"20090702", "20090701", "20090803", "20090804"}));
-        QCOMPARE(column(store.qryFootstepWorst(), "rcd_dateint"),
+        QCOMPARE(column(store.worstDays(), "rcd_dateint"),
                  QStringList({"20090804", "20090701", "20090803", "20090702"}));
 
-        QueryResult& months = store.qryYMsort();
+        QueryResult& months = store.months();
         QCOMPARE(column(months, "rcd_ym"), QStringList({"2009/07", "2009/08"}));
         QCOMPARE(months.text(0, "SUM(rcd_footstep)"), QStringLiteral("17000"));
         QCOMPARE(months.text(0, "stepr"), QStringLiteral("85"));
@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(months.text(1, "AVG(bmi)"), QStringLiteral("22.4913"));  // days without weight left out
         QCOMPARE(months.text(1, "avg(rcd_weight)"), QStringLiteral("65"));
 
-        QueryResult& challenges = store.qryChallengeRecord();
+        QueryResult& challenges = store.challenges();
         QCOMPARE(challenges.rowCount(), 2);
         QCOMPARE(challenges.currentRow(), 1);
         QCOMPARE(challenges.text(0, "MIN(rcd_date)"), QStringLiteral("2009/07/01"));
@@ -121,9 +121,9 @@ private slots:
         QCOMPARE(challenges.text(1, "SUM(rcd_footstep)"), QStringLiteral("8500"));
         QCOMPARE(challenges.text(1, "AVG(rcd_pace)"), QStringLiteral("70"));
 
-        store.qryInputDate().open({Param(QStringLiteral("dateint"), 20090701)});
-        QCOMPARE(store.qryInputDate().currentText("RCD_DATE_TIME"), QStringLiteral("2009/07/01 21:21:18"));
-        QCOMPARE(store.qryInputDate().currentText("rcd_weight"), QString());
+        store.openDayRecord(20090701);
+        QCOMPARE(store.dayRecord().currentText("RCD_DATE_TIME"), QStringLiteral("2009/07/01 21:21:18"));
+        QCOMPARE(store.dayRecord().currentText("rcd_weight"), QString());
     }
 
     void monthWithZeroTargetsStillOpens() {
@@ -131,8 +131,8 @@ private slots:
         RecordStore store(folder.path());
         store.insertWalkRecord(day(1, QDate(2009, 7, 1), 8000, 0));
         store.insertWalkRecord(day(1, QDate(2009, 8, 1), 8000, 10000));
-        store.qryYMsort().open();
-        QCOMPARE(column(store.qryYMsort(), "stepr"), QStringList({"", "80"}));
+        store.months().open();
+        QCOMPARE(column(store.months(), "stepr"), QStringList({"", "80"}));
     }
 
     void routeProgressMarksPassedPoints_data() {
@@ -149,8 +149,8 @@ private slots:
         QFETCH(int, passed);
         TestFolder folder;
         RecordStore store(folder.path());
-        QueryResult& r = store.qryStnNavi();
-        r.open({Param(QStringLiteral("NowKM"), *Decimal4::parse(nowKm))});
+        store.openRouteProgress(*Decimal4::parse(nowKm));
+        QueryResult& r = store.routeProgress();
         QCOMPARE(r.rowCount(), 69);
         QStringList numbers = column(r, "stn_number");
         numbers.removeDuplicates();
@@ -178,15 +178,15 @@ private slots:
                   values.join(','));
         RecordStore store(folder.path());
         refreshAllViews(store, 1);
-        QueryResult& history = store.qryqvrecordSort();
+        QueryResult& history = store.history();
         QCOMPARE(history.rowCount(), 1000);
         QCOMPARE(history.currentRow(), 999);
         QCOMPARE(history.text(999, "rcd_date"), DateTextOf(first.addDays(999)));
         QCOMPARE(history.text(300, "rcd_date"), DateTextOf(first.addDays(300)));
         QCOMPARE(history.text(0, "rcd_date"), DateTextOf(first));
         // Best days: steps 6 first, earliest first among equals.
-        QCOMPARE(store.qryFootstepBest().text(0, "rcd_dateInt"), QStringLiteral("20000107"));
-        QCOMPARE(store.qryFootstepBest().text(1, "rcd_dateInt"), QStringLiteral("20000114"));
+        QCOMPARE(store.bestDays().text(0, "rcd_dateInt"), QStringLiteral("20000107"));
+        QCOMPARE(store.bestDays().text(1, "rcd_dateInt"), QStringLiteral("20000114"));
     }
 
     void oneRecordPerDay() {
@@ -210,7 +210,7 @@ private slots:
         {
             RecordStore store(folder.path());
             store.appendRunStart(start2);
-            QueryResult& log = store.tblProgSCount();
+            QueryResult& log = store.usageLog();
             QCOMPARE(log.rowCount(), 2);
             QCOMPARE(log.currentRow(), 1);
             QCOMPARE(log.text(0, "START_DATE_TIME"), QStringLiteral("2009/07/26 23:30:00"));

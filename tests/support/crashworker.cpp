@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     std::printf("START\n");
     std::fflush(stdout);
     const DataPage& ui = form.dataPage();
-    QueryResult& history = form.store()->qryqvrecordSort();
+    QueryResult& history = form.store()->history();
     QDate day = history.rowCount() > 0
                     ? QDate::fromString(history.text(history.rowCount() - 1, QStringLiteral("rcd_date")), "yyyy/MM/dd").addDays(1)
                     : QDate(2000, 1, 1);
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         if (ui.btnNextChallenge->isEnabled()) {
             ui.btnNextChallenge->click();
             if (prompter.failures == before)
-                std::printf("OK next %s\n", qPrintable(form.store()->tblBasic().currentText(QStringLiteral("cha_count"))));
+                std::printf("OK next %s\n", qPrintable(form.store()->profile().currentText(QStringLiteral("cha_count"))));
         } else if (op % 7 == 3 && !oneDay) {
             ui.btnPinfoUpdate->click();
             const QString stride = QString::number(65 + op % 10);

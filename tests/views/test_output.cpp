@@ -138,7 +138,7 @@ private slots:
               R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_youbi,rcd_ym,rcd_footstep,tgt_footstep,footstep_rate,rcd_pace,rcd_km,rcd_heigh,diary,rcd_date_time) VALUES )" +
                   values.join(','));
         RecordStore store(folder.path());
-        store.qryqvrecordSort().open();
+        store.history().open();
         QFile file(QStringLiteral(ZELTAMORA_REPORT_DEFINITION));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const ReportDefinition definition = parseReportDefinition(QString::fromUtf8(file.readAll()));
@@ -148,7 +148,7 @@ private slots:
         printer.setOutputFileName(out.filePath("report.pdf"));
         applyPaper(definition, printer);
         QList<int> progress;
-        const int pages = renderWalkReport(definition, store.qryqvrecordSort(), printer, [&](int p) { progress << p; });
+        const int pages = renderWalkReport(definition, store.history(), printer, [&](int p) { progress << p; });
         QVERIFY(pages >= 2);
         QCOMPARE(progress.size(), pages);
         QProcess text;

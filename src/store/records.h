@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+#include "store/decimal4.h"
+
+// What the rules hand the store to write: plain values, no database types.
+// One walk record as registration writes it. Identity fields are written only on insert.
+struct WalkRecordWrite {
+    int chaCount = 0;
+    QDate date;
+    int dateInt = 0;
+    QString youbi;
+    QString ym;
+    int footstep = 0;
+    int targetFootstep = 0;
+    Decimal4 footstepRate;
+    int pace = 0;
+    Decimal4 km;
+    Decimal4 heigh;
+    int age = 0;
+    QString diary;
+    QDateTime registeredAt;
+    // Present only while the profile records them; an update keeps the stored values otherwise.
+    std::optional<Decimal4> weight;
+    std::optional<Decimal4> bmi;
+    std::optional<Decimal4> bfp;
+};
+
+struct ProfileWrite {
+    QString name;
+    QDate birthday;
+    Decimal4 heigh;
+    Decimal4 weight;
+    int pace = 0;
+    int targetFootstep = 0;
+    QDateTime savedAt;
+    Decimal4 targetKm;
+    Decimal4 challengeFootstep;
+    int useWeight = 0;
+    int useBfp = 0;
+};
