@@ -60,12 +60,6 @@ private:
     QWidget* child_;
 };
 
-QFont pixelFont(int pixels, bool bold) {
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 QFrame* panel(QWidget* parent, const QString& name, QRect place) {
     auto* frame = new QFrame(parent);

@@ -6,7 +6,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -22,7 +21,6 @@
 #include "store/recordstore.h"
 #include "store/viewrefresh.h"
 #include "views/binding.h"
-#include "views/guidepage.h"
 #include "views/reportwindow.h"
 #include "walk/progress.h"
 
@@ -44,7 +42,10 @@ TForm1::TForm1(FormServices services, QWidget* parent)
     }
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kAppTitle);
-    buildPages();
+    pages_ = buildMainPages(this, QStringLiteral(ZELTAMORA_HOMEPAGE), services_.openUrl);
+    setCentralWidget(pages_.tabs);
+    letters_ = new LetterAccelerators(pages_.tabs);
+    letters_->watchControls();
     connectHandlers();
     applyAccessibleNames(this);
     resize(1004, 703);
@@ -74,81 +75,8 @@ void TForm1::requireDatabase() const {
                                       "起動時のエラーの原因を取り除いてから、プログラムを起動し直してください"));
 }
 
-QWidget* TForm1::addPage(const QString& name, const QString& caption, const QString& exitButtonName) {
-    auto* page = new QWidget(tabs_);
-    page->setObjectName(name);
-    tabs_->addTab(page, caption);
-    if (!exitButtonName.isEmpty()) {
-        auto* exit = new QPushButton(QStringLiteral("プログラム終了(&E)"), page);
-        exit->setObjectName(exitButtonName);
-        exit->setGeometry(855, 5, 141, 26);
-    }
-    return page;
-}
-
-void TForm1::buildPages() {
-    tabs_ = new QTabWidget(this);
-    tabs_->setObjectName(QStringLiteral("PageControl1"));
-    tabs_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 7px; }"));
-    setCentralWidget(tabs_);
-
-    QWidget* input = addPage(QStringLiteral("tabInput"), QStringLiteral("データ登録"), QString());
-    input->resize(1004, 673);
-    ui_ = buildDataPage(input);
-
-    gridPages_.history = addPage(QStringLiteral("tabWalkRecord"), QStringLiteral("データ履歴"), QStringLiteral("Button8"));
-    auto* exportButton = new QPushButton(QStringLiteral("CSV出力(&C)"), gridPages_.history);
-    exportButton->setObjectName(QStringLiteral("Button11"));
-    exportButton->setGeometry(27, 10, 185, 36);
-    auto* reportButton = new QPushButton(QStringLiteral("プレビューと印刷(&P)"), gridPages_.history);
-    reportButton->setObjectName(QStringLiteral("Button12"));
-    reportButton->setGeometry(248, 10, 233, 36);
-
-    QWidget* railroad = addPage(QStringLiteral("tabRailroad"), QStringLiteral("歩行Navi"), QString());
-    route_ = buildRouteArea(railroad);
-    makeDisplayOnly(route_.Panel7);  // also when no database opens
-    gridPages_.routeArea = route_.Panel7;
-    auto* routeRight = new QWidget(railroad);
-    routeRight->setObjectName(QStringLiteral("Panel8"));
-    routeRight->setGeometry(769, 0, 235, 673);
-    auto* routeExit = new QPushButton(QStringLiteral("プログラム終了(&E)"), routeRight);
-    routeExit->setObjectName(QStringLiteral("Button9"));
-    routeExit->setGeometry(86, 5, 141, 26);
-
-    chartPages_.routeRight = routeRight;
-    chartPages_.footstep =
-        addPage(QStringLiteral("tabFootstepChart"), QStringLiteral("歩数グラフ"), QStringLiteral("Button7"));
-    chartPages_.rate =
-        addPage(QStringLiteral("tabDistanceChart"), QStringLiteral("達成率グラフ"), QStringLiteral("Button6"));
-    chartPages_.weight = addPage(QStringLiteral("tabWeightChart"), QStringLiteral("BMIグラフ"), QStringLiteral("Button5"));
-    gridPages_.best = addPage(QStringLiteral("tabFootstepBest"), QStringLiteral("歩数ベスト"), QStringLiteral("Button4"));
-    gridPages_.worst = addPage(QStringLiteral("tabFootstepWorst"), QStringLiteral("歩数ワースト"), QStringLiteral("Button3"));
-    gridPages_.challenges =
-        addPage(QStringLiteral("tabChallengRecord"), QStringLiteral("挑戦記録"), QStringLiteral("Button2"));
-    gridPages_.usageLog = addPage(QStringLiteral("tabProgSCount"), QStringLiteral("利用記録"), QStringLiteral("Button26"));
-    auto* note = new QLabel(gridPages_.usageLog);
-    note->setObjectName(QStringLiteral("lblUsageNote"));
-    setPhrasedText(note, {QStringLiteral("各画面の［プログラム終了］ボタンで終了すると"),
-                          QStringLiteral("プログラム終了時間と入力時間が記録されます。")});
-    QFont noteFont = note->font();
-    noteFont.setPixelSize(16);
-    noteFont.setBold(true);
-    note->setFont(noteFont);
-    note->setStyleSheet(QStringLiteral("color: red;"));
-    note->setGeometry(356, 630, 635, 42);
-    QWidget* guide = addPage(QStringLiteral("tabUserGuide"), QStringLiteral("使用方法"), QStringLiteral("Button1"));
-    buildGuidePage(guide, QStringLiteral(ZELTAMORA_HOMEPAGE), services_.openUrl);
-    tabs_->setCurrentIndex(0);
-    letters_ = new LetterAccelerators(tabs_);
-    letters_->watchControls();
-}
-
 void TForm1::connectHandlers() {
-    for (const char* name : {"Button10", "Button8", "Button9", "Button7", "Button6", "Button5", "Button4",
-                             "Button3", "Button2", "Button26", "Button1"}) {
-        auto* exit = findChild<QPushButton*>(QString::fromLatin1(name));
-        connect(exit, &QPushButton::clicked, this, &TForm1::Button26Click);
-    }
+    for (QPushButton* exit : pages_.exitButtons) connect(exit, &QPushButton::clicked, this, &TForm1::Button26Click);
     connect(ui_.MonthCalendar1, &QCalendarWidget::clicked, this, &TForm1::MonthCalendar1Click);
     // Enter on the calendar selects the day too, so the page works from the keyboard alone;
     // moving through the days with the arrow keys selects nothing.
@@ -157,8 +85,8 @@ void TForm1::connectHandlers() {
     connect(ui_.btnNextChallenge, &QPushButton::clicked, this, &TForm1::btnNextChallengeClick);
     connect(ui_.btnPinfoUpdate, &QPushButton::clicked, this, &TForm1::btnPinfoUpdateClick);
     connect(ui_.btnPinfoRegi, &QPushButton::clicked, this, &TForm1::btnPinfoRegiClick);
-    connect(findChild<QPushButton*>(QStringLiteral("Button11")), &QPushButton::clicked, this, &TForm1::Button11Click);
-    connect(findChild<QPushButton*>(QStringLiteral("Button12")), &QPushButton::clicked, this, &TForm1::Button12Click);
+    connect(pages_.exportButton, &QPushButton::clicked, this, &TForm1::Button11Click);
+    connect(pages_.reportButton, &QPushButton::clicked, this, &TForm1::Button12Click);
 }
 
 void TForm1::bindToStore() {
@@ -179,8 +107,8 @@ void TForm1::bindToStore() {
     bindBox(route_.dbeNextStnCompanyName, railroad, QStringLiteral("company_name"));
     bindBox(route_.dbeexttnineame, railroad, QStringLiteral("line_name"));
 
-    grids_ = attachRecordGrids(gridPages_, *store_);
-    attachCharts(chartPages_, *store_);
+    grids_ = attachRecordGrids(pages_.grids, *store_);
+    attachCharts(pages_.charts, *store_);
     makeDisplayOnly(route_.Panel7);  // again, for the grid now in it
     applyAccessibleNames(this);
     letters_->watchControls();

@@ -6,7 +6,7 @@
 #include <optional>
 #include <QUrl>
 
-#include "app/datapage.h"
+#include "app/mainpages.h"
 #include "app/runlog.h"
 #include "views/chartpages.h"
 #include "views/recordgrids.h"
@@ -43,7 +43,7 @@ public:
     // at once, having written nothing.
     bool endsAtOnce() const { return endsAtOnce_; }
     const DataPage& dataPage() const { return ui_; }
-    QTabWidget* pages() const { return tabs_; }
+    QTabWidget* pages() const { return pages_.tabs; }
     const RecordGrids& grids() const { return grids_; }
 
     // Handlers, named after their control and event.
@@ -61,8 +61,6 @@ public:
     void Button12Click();  // walk report
 
 private:
-    void buildPages();
-    QWidget* addPage(const QString& name, const QString& caption, const QString& exitButtonName);
     void connectHandlers();
     void bindToStore();
     void initialWindowState();
@@ -90,11 +88,9 @@ private:
     bool started_ = false;  // the start ran to its end
     bool endsAtOnce_ = false;
     RunLog runLog_;
-    QTabWidget* tabs_ = nullptr;
-    DataPage ui_;
-    RouteArea route_;
-    GridPages gridPages_;
-    ChartPages chartPages_;
+    MainPages pages_;
+    DataPage& ui_ = pages_.data;
+    RouteArea& route_ = pages_.route;
     RecordGrids grids_;
     LetterAccelerators* letters_ = nullptr;
     QString lastExportName_;

@@ -19,12 +19,6 @@ namespace {
 constexpr double kDragThreshold = 4;
 constexpr int kRouteLabelGap = 8;  // between a route point's name and the bar
 
-QFont pixelFont(int pixels, bool bold) {
-    QFont f;
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
 }  // namespace
 
 // Zoom with the left button, scroll with the right, along one axis only.

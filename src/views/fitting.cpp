@@ -6,6 +6,13 @@
 #include <QLineEdit>
 #include <QStyle>
 
+QFont pixelFont(int pixels, bool bold) {
+    QFont font;
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
 namespace fitting {
 
 QFont fittedFont(QFont font, const QString& text, int width) {

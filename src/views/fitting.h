@@ -6,6 +6,9 @@
 
 class QLineEdit;
 
+// A font of the application's family at a size in pixels, as the window's layout gives sizes.
+QFont pixelFont(int pixels, bool bold = false);
+
 // Values are shown whole. The sizes of boxes and columns suit the original font; a wider
 // fallback font draws a text that would not fit a few pixels smaller instead of cutting it.
 namespace fitting {

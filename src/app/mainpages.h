@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QUrl>
+#include <functional>
+#include <vector>
+
+#include "app/datapage.h"
+#include "views/chartpages.h"
+#include "views/recordgrids.h"
+
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+// The window's eleven pages in their order, with what the handlers need of them. A page is added
+// here; its contents come from the builders of app/datapage and views/.
+struct MainPages {
+    QTabWidget* tabs = nullptr;
+    DataPage data;
+    RouteArea route;
+    GridPages grids;
+    ChartPages charts;
+    QPushButton* exportButton = nullptr;  // Button11
+    QPushButton* reportButton = nullptr;  // Button12
+    std::vector<QPushButton*> exitButtons;  // one per page, all running the one exit procedure
+};
+
+MainPages buildMainPages(QWidget* window, const QString& homePage, const std::function<void(const QUrl&)>& openUrl);
