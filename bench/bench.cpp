@@ -26,6 +26,7 @@
 #include "store/namedqueries.h"
 #include "store/recordstore.h"
 #include "store/viewrefresh.h"
+#include "support/testwindow.h"
 #include "views/csvexport.h"
 
 namespace {
@@ -221,18 +222,13 @@ int main(int argc, char** argv) {
         form = std::make_unique<TForm1>(FormServices{dir.path(), &clock, &prompter});
         form->show();
 
-        const DataPage& ui = form->dataPage();
-        auto registerDay = [&](const QDate& d, int steps) {
-            emit ui.MonthCalendar1->clicked(d);
-            ui.edtRFootstep->setText(QString::number(steps));
-            ui.edtRWeight->setText("64.5");
-            ui.edtRBFP->setText("19.5");
-            ui.btnWalkRecord->click();
+        auto registerOne = [&](const QDate& d, int steps) {
+            registerDay(*form, d, QString::number(steps), QStringLiteral("64.5"), QStringLiteral("19.5"));
         };
         int extra = 0;
-        const double newDay = medianMs(9, [&] { registerDay(next.addDays(++extra), 9000); });
+        const double newDay = medianMs(9, [&] { registerOne(next.addDays(++extra), 9000); });
         row("registration, new day", newDay, floorMs(db, registration, 9));
-        const double sameDay = medianMs(9, [&] { registerDay(next.addDays(1), 9000 + extra++); });
+        const double sameDay = medianMs(9, [&] { registerOne(next.addDays(1), 9000 + extra++); });
         row("registration, existing day", sameDay, floorMs(db, registration, 9));
         const double refresh = medianMs(9, [&] { refreshAllViews(*form->store(), chaCount); });
         row("refresh all views", refresh, floorMs(db, display, 9));

@@ -9,28 +9,15 @@
 
 #include "app/tform1.h"
 #include "store/recordstore.h"
-#include "support/fixtures.h"
+#include "support/testwindow.h"
 
 namespace {
-struct Window {
-    Window() : clock(QDateTime(QDate(2009, 7, 26), QTime(21, 0, 0))) { start(); }
-    void start() {
-        FormServices services{folder.path(), &clock, &prompter};
-        services.chooseExportFile = [this](const QString&) { return exportPath; };
-        form = std::make_unique<TForm1>(services);
-        form->show();
-    }
+struct Window : TestWindow {
+    Window() : TestWindow(QDateTime(QDate(2009, 7, 26), QTime(21, 0, 0))) { start(); }
     void registerDay(const QString& steps, const QString& weight, const QString& bfp, const QString& memo = "m") {
-        const DataPage& ui = form->dataPage();
-        ui.edtRFootstep->setText(steps);  // as pasted: no key filter
-        ui.edtRWeight->setText(weight);
-        ui.edtRBFP->setText(bfp);
-        ui.edtRDiary->setText(memo);
-        ui.btnWalkRecord->click();
+        TestWindow::registerDay(steps, weight, bfp, memo);
     }
-    QStringList records() const {
-        return sqlOn(folder.databasePath(), R"(SELECT rcd_footstep||'|'||rcd_weight||'|'||bfp FROM "qvzelta:qvrecord")");
-    }
+    QStringList records() const { return TestWindow::records("rcd_footstep||'|'||rcd_weight||'|'||bfp"); }
     QString profile() const {
         return sqlOn(folder.databasePath(),
                      R"(SELECT bsc_heigh||'|'||bsc_weight||'|'||bsc_pace||'|'||tgt_footstep||'|'||ifnull(bsc_date_time,'') FROM "qvzelta:gbasic")")[0];
@@ -42,11 +29,6 @@ struct Window {
             if (c.unicode() >= 0x3040) return all[0].size() < 200;
         return false;
     }
-    TestFolder folder;
-    FakeClock clock;
-    RecordingPrompter prompter;
-    std::optional<QString> exportPath;
-    std::unique_ptr<TForm1> form;
 };
 
 void corpus(bool decimal) {

@@ -12,33 +12,21 @@
 
 #include "app/tform1.h"
 #include "store/recordstore.h"
-#include "support/fixtures.h"
+#include "support/testwindow.h"
 
 namespace {
-struct Window {
-    explicit Window(const QString& arrangeSql = {}) : clock(QDateTime(QDate(2009, 7, 26), QTime(21, 0, 0))) {
-        for (const QString& statement : arrangeSql.split(';', Qt::SkipEmptyParts))
-            sqlOn(folder.databasePath(), statement);
-        FormServices services{folder.path(), &clock, &prompter};
-        services.chooseExportFile = [](const QString&) { return std::optional<QString>(); };  // cancelled
-        form = std::make_unique<TForm1>(services);
-        form->show();
+struct Window : TestWindow {
+    explicit Window(const QString& arrangeSql = {})
+        : TestWindow(QDateTime(QDate(2009, 7, 26), QTime(21, 0, 0)), arrangeSql) {
+        start();  // the save dialog is cancelled
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QApplication::setActiveWindow(form.get());
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
-    template <typename T>
-    T* find(const char* name) const {
-        return form->findChild<T*>(QString::fromLatin1(name));
     }
     void showPage(const char* name) { form->pages()->setCurrentWidget(find<QWidget>(name)); }
     QStringList usageEnds() const {
         return sqlOn(folder.databasePath(), R"(SELECT ifnull(end_date_time,'-') FROM "qvzelta:gcount")");
     }
-    TestFolder folder;
-    FakeClock clock;
-    RecordingPrompter prompter;
-    std::unique_ptr<TForm1> form;
 };
 
 const char* kTwoDays =

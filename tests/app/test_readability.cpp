@@ -13,32 +13,19 @@
 #include "app/qttranslations.h"
 #include "app/tform1.h"
 #include "store/recordstore.h"
-#include "support/fixtures.h"
+#include "support/testwindow.h"
 #include "views/charts.h"
 #include "views/fitting.h"
 #include "views/report.h"
 
 namespace {
-struct Window {
-    Window() : clock(QDateTime(QDate(2009, 10, 20), QTime(20, 0, 0))) {
-        form = std::make_unique<TForm1>(FormServices{folder.path(), &clock, &prompter});
-        form->show();
-    }
-    const DataPage& ui() const { return form->dataPage(); }
+struct Window : TestWindow {
+    Window() : TestWindow(QDateTime(QDate(2009, 10, 20), QTime(20, 0, 0))) { start(); }
     QTableView* calendarView() const { return ui().MonthCalendar1->findChild<QTableView*>(); }
     void registerDay(const QDate& day, int steps, const QString& memo = {}, const QString& weight = "61.5") {
-        form->MonthCalendar1Click(day);
-        ui().edtRFootstep->setText(QString::number(steps));
-        ui().edtRWeight->setText(weight);
-        ui().edtRBFP->setText("19.5");
-        ui().edtRDiary->setText(memo);
-        QTest::mouseClick(ui().btnWalkRecord, Qt::LeftButton);
+        TestWindow::registerDay(day, QString::number(steps), weight, QStringLiteral("19.5"), memo);
     }
-    int records() const { return sqlOn(folder.databasePath(), R"(SELECT count(*) FROM "qvzelta:qvrecord")")[0].toInt(); }
-    TestFolder folder;
-    FakeClock clock;
-    RecordingPrompter prompter;
-    std::unique_ptr<TForm1> form;
+    int recordCount() const { return records().size(); }
 };
 
 // Every box of the display-only areas shows its whole text from its start, or offers it whole as
@@ -75,7 +62,7 @@ private slots:
         w.ui().edtRBFP->setText("19.5");
         QTest::keyClick(w.calendarView(), static_cast<Qt::Key>(key));
         QVERIFY(w.form->isVisible());
-        QCOMPARE(w.records(), 0);
+        QCOMPARE(w.recordCount(), 0);
         QCOMPARE(w.prompter.errors + w.prompter.messages, QStringList());
     }
 

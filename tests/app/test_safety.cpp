@@ -18,7 +18,7 @@
 
 #include "app/tform1.h"
 #include "store/recordstore.h"
-#include "support/fixtures.h"
+#include "support/testwindow.h"
 #include "support/sqlitefaults.h"
 #include "views/reportwindow.h"
 
@@ -47,30 +47,12 @@ QString insertDays(int first, int count, const QString& memo = QStringLiteral("æ
            values.join(',');
 }
 
-struct Window {
-    Window() : clock(QDateTime(QDate(2009, 1, 1), QTime(21, 0, 0))) {}
-    TForm1& start() {
-        FormServices services{folder.path(), &clock, &prompter};
-        services.chooseExportFile = [this](const QString&) { return exportPath; };
-        form = std::make_unique<TForm1>(services);
-        form->show();
-        return *form;
-    }
-    const DataPage& ui() const { return form->dataPage(); }
+struct Window : TestWindow {
+    Window() : TestWindow(QDateTime(QDate(2009, 1, 1), QTime(21, 0, 0))) {}
     void registerDay(const QString& steps, const QString& memo = QStringLiteral("m")) {
-        ui().edtRFootstep->setText(steps);
-        ui().edtRWeight->setText("65");
-        ui().edtRBFP->setText("20");
-        ui().edtRDiary->setText(memo);
-        QTest::mouseClick(ui().btnWalkRecord, Qt::LeftButton);
+        TestWindow::registerDay(steps, QStringLiteral("65"), QStringLiteral("20"), memo);
     }
-    QString db() const { return folder.databasePath(); }
     QString firstError() const { return prompter.errors.value(0); }
-    TestFolder folder;
-    FakeClock clock;
-    RecordingPrompter prompter;
-    std::optional<QString> exportPath;
-    std::unique_ptr<TForm1> form;
 };
 
 void useReportDefinition(const Window& w, const QByteArray& text) {

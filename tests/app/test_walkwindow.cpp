@@ -8,55 +8,26 @@
 
 #include "app/tform1.h"
 #include "store/recordstore.h"
-#include "support/fixtures.h"
+#include "support/testwindow.h"
 
 namespace {
 const QDate kToday(2009, 7, 26);
 
 // A started window over a copy of the shipped database, with a fixed clock.
-struct Window {
-    explicit Window(const QString& arrangeSql = {}) : clock(QDateTime(kToday, QTime(21, 21, 18))) {
-        if (!arrangeSql.isEmpty())
-            for (const QString& statement : arrangeSql.split(';', Qt::SkipEmptyParts))
-                sqlOn(folder.databasePath(), statement);
+struct Window : TestWindow {
+    explicit Window(const QString& arrangeSql = {}) : TestWindow(QDateTime(kToday, QTime(21, 21, 18)), arrangeSql) {
         start();
     }
-    void start() {
-        form = std::make_unique<TForm1>(FormServices{folder.path(), &clock, &prompter});
-        form->show();
-    }
-    const DataPage& ui() const { return form->dataPage(); }
-    QLineEdit* box(const char* name) const { return form->findChild<QLineEdit*>(name); }
-    void select(const QDate& d) {
-        ui().MonthCalendar1->setSelectedDate(d);
-        emit ui().MonthCalendar1->clicked(d);
-    }
+    QLineEdit* box(const char* name) const { return find<QLineEdit>(name); }
     void type(QLineEdit* target, const QString& text) {
         target->clear();
         QTest::keyClicks(target, text);
-    }
-    void registerDay(const QString& steps, const QString& weight = "65", const QString& bfp = "20",
-                     const QString& memo = {}) {
-        ui().edtRFootstep->setText(steps);
-        ui().edtRWeight->setText(weight);
-        ui().edtRBFP->setText(bfp);
-        ui().edtRDiary->setText(memo);
-        QTest::mouseClick(ui().btnWalkRecord, Qt::LeftButton);
-    }
-    QStringList records(const QString& columns = "rcd_dateInt||'|'||rcd_footstep") const {
-        return sqlOn(folder.databasePath(),
-                     QStringLiteral(R"(SELECT %1 FROM "qvzelta:qvrecord" ORDER BY rcd_date)").arg(columns));
     }
     QStringList progress() const {
         return {ui().edtNowFootstepSum->text(), ui().edtNowKMSum->text(), ui().edtRestFootstep->text(),
                 ui().edtRestKM->text(), ui().edtProgressRate->text(), box("edtNextStn")->text(),
                 box("edtNextStnKM")->text()};
     }
-
-    TestFolder folder;
-    FakeClock clock;
-    RecordingPrompter prompter;
-    std::unique_ptr<TForm1> form;
 };
 
 bool isYellow(QLineEdit* b) { return b->palette().color(QPalette::Base) == QColor(255, 255, 128); }
@@ -191,7 +162,7 @@ private slots:
 
     void dayOfAnEarlierChallengeIsLocked() {
         Window w(oneDay(1, 20090720, 8000) + R"(UPDATE "qvzelta:gbasic" SET cha_count=2, use_bfp=0)");
-        w.select(QDate(2009, 7, 20));
+        w.selectDay(QDate(2009, 7, 20));
         QCOMPARE(w.ui().edtRFootstep->text(), QStringLiteral("8000"));
         QCOMPARE(w.ui().edtRWeight->text(), QStringLiteral("65"));
         QCOMPARE(w.box("dbeRcha_count")->text(), QStringLiteral("1"));
@@ -202,7 +173,7 @@ private slots:
         QVERIFY(isYellow(w.ui().edtRWeight));
         QVERIFY(!isYellow(w.ui().edtRBFP));
         // A day without a record opens again.
-        w.select(QDate(2009, 7, 21));
+        w.selectDay(QDate(2009, 7, 21));
         QVERIFY(w.ui().edtRFootstep->isEnabled() && w.ui().edtRWeight->isEnabled());
         QVERIFY(!w.ui().edtRBFP->isEnabled());
         QCOMPARE(w.ui().edtAge->text(), QStringLiteral("39"));
@@ -269,9 +240,9 @@ private slots:
         QCOMPARE(w.form->store()->routeProgress().text(1, "pass"), QStringLiteral("0"));
         QCOMPARE(w.form->store()->route().currentRow(), 0);
 
-        w.select(QDate(2009, 7, 1));
+        w.selectDay(QDate(2009, 7, 1));
         QVERIFY(!w.ui().edtRFootstep->isEnabled());  // recorded in challenge 1
-        w.select(QDate(2009, 7, 2));
+        w.selectDay(QDate(2009, 7, 2));
         QVERIFY(w.ui().edtRFootstep->isEnabled());
         w.registerDay("10001");
         QCOMPARE(w.records("cha_count||'|'||rcd_dateInt"), QStringList({"1|20090701", "2|20090702"}));
@@ -281,7 +252,7 @@ private slots:
 
     void profileSaveWithAStrideChange() {
         Window w;
-        w.select(QDate(2009, 5, 4));
+        w.selectDay(QDate(2009, 5, 4));
         QTest::mouseClick(w.ui().btnPinfoUpdate, Qt::LeftButton);
         QVERIFY(w.ui().dbePace->isEnabled() && isYellow(w.ui().dbePace));
         QVERIFY(!w.ui().btnPinfoUpdate->isEnabled() && w.ui().btnPinfoRegi->isEnabled());

@@ -13,6 +13,7 @@
 #include "app/prompter.h"
 #include "app/tform1.h"
 #include "store/recordstore.h"
+#include "support/testwindow.h"
 
 namespace {
 class Clock1 final : public Clock {
@@ -56,13 +57,9 @@ int main(int argc, char** argv) {
             ui.btnPinfoRegi->click();
             if (prompter.failures == before) std::printf("OK profile %s\n", qPrintable(stride));
         } else {
-            emit ui.MonthCalendar1->clicked(day);
             const int steps = 150000 + op % 1000;
-            ui.edtRFootstep->setText(QString::number(steps));
-            ui.edtRWeight->setText(QStringLiteral("64.5"));
-            ui.edtRBFP->setText(QStringLiteral("19.5"));
-            ui.edtRDiary->setText(QStringLiteral("day %1").arg(op));
-            ui.btnWalkRecord->click();
+            registerDay(form, day, QString::number(steps), QStringLiteral("64.5"), QStringLiteral("19.5"),
+                        QStringLiteral("day %1").arg(op));
             if (prompter.failures == before)
                 std::printf("OK day %s %d\n", qPrintable(day.toString("yyyyMMdd")), steps);
             day = day.addDays(1);

@@ -6,7 +6,7 @@
 
 #include "app/tform1.h"
 #include "store/recordstore.h"
-#include "support/fixtures.h"
+#include "support/testwindow.h"
 #include "views/charts.h"
 
 namespace {
@@ -19,23 +19,13 @@ const char* kDays =
 
 std::vector<std::optional<double>> vals(std::initializer_list<std::optional<double>> list) { return list; }
 
-struct Window {
-    explicit Window(const char* sql = nullptr) : clock(QDateTime(QDate(2009, 8, 2), QTime(20, 0, 0))) {
-        if (sql) sqlOn(folder.databasePath(), QString::fromUtf8(sql));
-        form = std::make_unique<TForm1>(FormServices{folder.path(), &clock, &prompter});
-        form->show();
+struct Window : TestWindow {
+    explicit Window(const char* sql = nullptr)
+        : TestWindow(QDateTime(QDate(2009, 8, 2), QTime(20, 0, 0)), QString::fromUtf8(sql ? sql : "")) {
+        start();
     }
-    RecordChart* chart(const char* name) { return form->findChild<RecordChart*>(name); }
-    void registerToday(const QString& steps) {
-        form->dataPage().edtRFootstep->setText(steps);
-        form->dataPage().edtRWeight->setText("64");
-        form->dataPage().edtRBFP->setText("19");
-        QTest::mouseClick(form->dataPage().btnWalkRecord, Qt::LeftButton);
-    }
-    TestFolder folder;
-    FakeClock clock;
-    RecordingPrompter prompter;
-    std::unique_ptr<TForm1> form;
+    RecordChart* chart(const char* name) { return find<RecordChart>(name); }
+    void registerToday(const QString& steps) { registerDay(steps, QStringLiteral("64"), QStringLiteral("19")); }
 };
 
 void drag(RecordChart* chart, Qt::MouseButton button, QPointF from, QPointF to) {

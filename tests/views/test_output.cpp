@@ -13,7 +13,7 @@
 #include "app/tform1.h"
 #include "store/apperror.h"
 #include "store/recordstore.h"
-#include "support/fixtures.h"
+#include "support/testwindow.h"
 #include "views/csvexport.h"
 #include "views/report.h"
 #include "views/reportwindow.h"
@@ -25,26 +25,12 @@ const char* kRecords =
     R"((1,'2009-07-26 00:00:00',20090726,'日','2009/07',8000,10000,800000,70,56000,1705000,NULL,NULL,NULL,39,'朝 散歩','2009-07-26 21:21:18'),)"
     R"((2,'2009-07-28 00:00:00',20090728,'火','2009/07',0,10000,0,70,0,1705000,650000,223602,195000,39,'～①　全角空白😀−‖¬¢£—〜','2009-07-28 09:05:00'))";
 
-struct Window {
-    explicit Window(const char* sql = nullptr) : clock(QDateTime(QDate(2009, 7, 29), QTime(20, 0, 0))) {
-        if (sql) sqlOn(folder.databasePath(), QString::fromUtf8(sql));
-        FormServices services{folder.path(), &clock, &prompter};
-        services.chooseExportFile = [this](const QString& last) -> std::optional<QString> {
-            offered << last;
-            return chosen;
-        };
-        services.openUrl = [this](const QUrl& url) { opened << url; };
-        form = std::make_unique<TForm1>(services);
-        form->show();
+struct Window : TestWindow {
+    explicit Window(const char* sql = nullptr)
+        : TestWindow(QDateTime(QDate(2009, 7, 29), QTime(20, 0, 0)), QString::fromUtf8(sql ? sql : "")) {
+        start();
     }
-    void clickExport() { QTest::mouseClick(form->findChild<QPushButton*>("Button11"), Qt::LeftButton); }
-    TestFolder folder;
-    FakeClock clock;
-    RecordingPrompter prompter;
-    std::optional<QString> chosen;
-    QStringList offered;
-    QList<QUrl> opened;
-    std::unique_ptr<TForm1> form;
+    void clickExport() { QTest::mouseClick(find<QPushButton>("Button11"), Qt::LeftButton); }
 };
 }  // namespace
 
@@ -54,10 +40,10 @@ private slots:
     void exportWritesCodePage932Exactly() {
         Window w(kRecords);
         QTemporaryDir out;
-        w.chosen = out.filePath("walk.txt");
+        w.exportPath = out.filePath("walk.txt");
         w.clickExport();
         QCOMPARE(w.prompter.errors, QStringList());
-        QCOMPARE(fileBytes(*w.chosen), fileBytes(QStringLiteral(ZELTAMORA_TESTS_DIR "/views/export_expected.csv")));
+        QCOMPARE(fileBytes(*w.exportPath), fileBytes(QStringLiteral(ZELTAMORA_TESTS_DIR "/views/export_expected.csv")));
         QCOMPARE(w.prompter.messages.size(), 1);
         QVERIFY(w.prompter.messages[0].contains("1 文字"));
         // The records themselves never change.
@@ -68,16 +54,16 @@ private slots:
 
         // The name is offered again, and the file is replaced without a question.
         w.clickExport();
-        QCOMPARE(w.offered, QStringList({"", *w.chosen}));
-        QCOMPARE(fileBytes(*w.chosen), fileBytes(QStringLiteral(ZELTAMORA_TESTS_DIR "/views/export_expected.csv")));
+        QCOMPARE(w.offeredNames, QStringList({"", *w.exportPath}));
+        QCOMPARE(fileBytes(*w.exportPath), fileBytes(QStringLiteral(ZELTAMORA_TESTS_DIR "/views/export_expected.csv")));
     }
 
     void exportWithoutRecordsIsTheHeaderAlone() {
         Window w;
         QTemporaryDir out;
-        w.chosen = out.filePath("empty.txt");
+        w.exportPath = out.filePath("empty.txt");
         w.clickExport();
-        const QByteArray bytes = fileBytes(*w.chosen);
+        const QByteArray bytes = fileBytes(*w.exportPath);
         QCOMPARE(bytes.size(), 202);
         QVERIFY(bytes.endsWith("\r\n"));
         QCOMPARE(w.prompter.messages, QStringList());
@@ -85,7 +71,7 @@ private slots:
 
     void cancellingChangesNothing() {
         Window w(kRecords);
-        w.chosen.reset();
+        w.exportPath.reset();
         w.clickExport();
         QCOMPARE(w.prompter.errors, QStringList());
         QCOMPARE(w.prompter.messages, QStringList());
@@ -103,7 +89,7 @@ private slots:
         Window w(kRecords);
         QTemporaryDir out;
         QDir(out.path()).mkdir("folder");
-        w.chosen = out.filePath(target);
+        w.exportPath = out.filePath(target);
         w.clickExport();
         QCOMPARE(w.prompter.errors, QStringList({error}));
     }

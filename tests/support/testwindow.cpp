@@ -1,0 +1,59 @@
+#include "support/testwindow.h"
+
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+void registerSelectedDay(TForm1& form, const QString& steps, const QString& weight, const QString& bfp,
+                         const QString& memo) {
+    const DataPage& ui = form.dataPage();
+    ui.edtRFootstep->setText(steps);  // as pasted: the key filters do not see it
+    ui.edtRWeight->setText(weight);
+    ui.edtRBFP->setText(bfp);
+    ui.edtRDiary->setText(memo);
+    QTest::mouseClick(ui.btnWalkRecord, Qt::LeftButton);
+}
+
+void registerDay(TForm1& form, const QDate& day, const QString& steps, const QString& weight, const QString& bfp,
+                 const QString& memo) {
+    form.dataPage().MonthCalendar1->setSelectedDate(day);
+    emit form.dataPage().MonthCalendar1->clicked(day);
+    registerSelectedDay(form, steps, weight, bfp, memo);
+}
+
+TestWindow::TestWindow(const QDateTime& now, const QString& arrangeSql) : clock(now) {
+    for (const QString& statement : arrangeSql.split(u';', Qt::SkipEmptyParts))
+        if (!statement.trimmed().isEmpty()) sqlOn(folder.databasePath(), statement);
+}
+
+TForm1& TestWindow::start() {
+    form.reset();
+    FormServices services{folder.path(), &clock, &prompter};
+    services.chooseExportFile = [this](const QString& lastName) {
+        offeredNames << lastName;
+        return exportPath;
+    };
+    services.openUrl = [this](const QUrl& url) { opened << url; };
+    form = std::make_unique<TForm1>(services);
+    form->show();
+    return *form;
+}
+
+void TestWindow::selectDay(const QDate& day) {
+    ui().MonthCalendar1->setSelectedDate(day);
+    emit ui().MonthCalendar1->clicked(day);
+}
+
+void TestWindow::registerDay(const QString& steps, const QString& weight, const QString& bfp, const QString& memo) {
+    registerSelectedDay(*form, steps, weight, bfp, memo);
+}
+
+void TestWindow::registerDay(const QDate& day, const QString& steps, const QString& weight, const QString& bfp,
+                             const QString& memo) {
+    ::registerDay(*form, day, steps, weight, bfp, memo);
+}
+
+QStringList TestWindow::records(const QString& columns) const {
+    return sqlOn(folder.databasePath(), QStringLiteral(R"(SELECT %1 FROM "qvzelta:qvrecord" ORDER BY rcd_date)").arg(columns));
+}

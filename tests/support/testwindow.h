@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+#include "app/tform1.h"
+#include "support/fixtures.h"
+
+// Registers a day as a user does: picks it on the calendar (a click), fills the four boxes and
+// presses the register button. The tests, the crash worker and the benchmark share it.
+void registerDay(TForm1& form, const QDate& day, const QString& steps, const QString& weight = QStringLiteral("65"),
+                 const QString& bfp = QStringLiteral("20"), const QString& memo = {});
+// The same on the day already selected.
+void registerSelectedDay(TForm1& form, const QString& steps, const QString& weight = QStringLiteral("65"),
+                         const QString& bfp = QStringLiteral("20"), const QString& memo = {});
+
+// The real window over a fresh copy of the shipped database in a temporary folder, with a fixed
+// clock, a prompter that records what it was asked to show, and a save dialog and browser that
+// the test answers. Nothing runs until start().
+class TestWindow {
+public:
+    // Arranges the database first: statements separated by ";" (none inside their texts).
+    explicit TestWindow(const QDateTime& now, const QString& arrangeSql = {});
+    virtual ~TestWindow() = default;
+
+    // A new window over the folder; a window still open ends first, without its exit button.
+    TForm1& start();
+    const DataPage& ui() const { return form->dataPage(); }
+    template <typename T>
+    T* find(const char* name) const {
+        return form->findChild<T*>(QString::fromLatin1(name));
+    }
+    QString db() const { return folder.databasePath(); }
+    // As a click on the calendar.
+    void selectDay(const QDate& day);
+    void registerDay(const QString& steps, const QString& weight = QStringLiteral("65"),
+                     const QString& bfp = QStringLiteral("20"), const QString& memo = {});
+    void registerDay(const QDate& day, const QString& steps, const QString& weight = QStringLiteral("65"),
+                     const QString& bfp = QStringLiteral("20"), const QString& memo = {});
+    // The given columns of every stored record, oldest day first.
+    QStringList records(const QString& columns = QStringLiteral("rcd_dateInt||'|'||rcd_footstep")) const;
+
+    TestFolder folder;
+    FakeClock clock;
+    RecordingPrompter prompter;
+    std::optional<QString> exportPath;  // the save dialog's answer; nothing: cancelled
+    QStringList offeredNames;           // the names the save dialog was offered
+    QList<QUrl> opened;                 // addresses handed to the browser
+    std::unique_ptr<TForm1> form;
+};
