@@ -31,14 +31,16 @@
 
 namespace {
 class BenchClock final : public Clock {
-public:
+  public:
     QDateTime now() const override { return now_; }
     QDateTime now_;
 };
 
 class QuietPrompter final : public Prompter {
-public:
-    void message(const QString& t) override { std::fprintf(stderr, "message: %s\n", qPrintable(t)); }
+  public:
+    void message(const QString& t) override {
+        std::fprintf(stderr, "message: %s\n", qPrintable(t));
+    }
     void error(const QString& t) override { std::fprintf(stderr, "error: %s\n", qPrintable(t)); }
 };
 
@@ -103,8 +105,11 @@ QDate fill(const QString& databasePath, int days) {
 }
 
 // The floor: statements through the C API, every row fetched and every cell turned into text.
-double floorMs(const QString& path, const std::vector<std::pair<QString, std::vector<std::pair<const char*, sqlite3_int64>>>>& statements,
-               int runs) {
+double floorMs(
+    const QString& path,
+    const std::vector<std::pair<QString, std::vector<std::pair<const char*, sqlite3_int64>>>>&
+        statements,
+    int runs) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     const double ms = medianMs(runs, [&] {
@@ -143,23 +148,30 @@ double commitMs(const QString& path, const char* journal, const char* sync, int 
     QFile::copy(path, copy);
     sqlite3* db = nullptr;
     sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, QStringLiteral("PRAGMA journal_mode=%1; PRAGMA synchronous=%2").arg(journal, sync).toUtf8().constData(),
+    sqlite3_exec(db,
+                 QStringLiteral("PRAGMA journal_mode=%1; PRAGMA synchronous=%2")
+                     .arg(journal, sync)
+                     .toUtf8()
+                     .constData(),
                  nullptr, nullptr, nullptr);
     int key = 30000101;
     const double ms = medianMs(runs, [&] {
-        sqlite3_exec(db,
-                     QStringLiteral(R"(BEGIN IMMEDIATE; INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_dateInt,rcd_footstep) VALUES (1,%1,9000); COMMIT)")
-                         .arg(++key)
-                         .toUtf8()
-                         .constData(),
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db,
+            QStringLiteral(
+                R"(BEGIN IMMEDIATE; INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_dateInt,rcd_footstep) VALUES (1,%1,9000); COMMIT)")
+                .arg(++key)
+                .toUtf8()
+                .constData(),
+            nullptr, nullptr, nullptr);
     });
     sqlite3_close(db);
     return ms;
 }
 
 void row(const char* what, double ms, double floor) {
-    std::printf("| %-44s | %9.2f ms | %9.2f ms | %6.2f |\n", what, ms, floor, floor > 0 ? ms / floor : 0.0);
+    std::printf("| %-44s | %9.2f ms | %9.2f ms | %6.2f |\n", what, ms, floor,
+                floor > 0 ? ms / floor : 0.0);
 }
 }  // namespace
 
@@ -180,18 +192,20 @@ int main(int argc, char** argv) {
         clock.now_ = QDateTime(next, QTime(20, 0, 0));
         QuietPrompter prompter;
         const int chaCount = sqlOnce(db);
-        std::printf("\n%d records\n\n| %-44s | %12s | %12s | %6s |\n|---|---|---|---|\n", days, "operation", "median",
-                    "floor", "ratio");
+        std::printf("\n%d records\n\n| %-44s | %12s | %12s | %6s |\n|---|---|---|---|\n", days,
+                    "operation", "median", "floor", "ratio");
 
-        const auto display = std::vector<std::pair<QString, std::vector<std::pair<const char*, sqlite3_int64>>>>{
-            {queries::history().text, {}},
-            {queries::currentChallenge().text, {{":cha_count", chaCount}}},
-            {queries::months().text, {}},
-            {queries::bestDays().text, {}},
-            {queries::worstDays().text, {}},
-            {queries::challenges().text, {}}};
+        const auto display =
+            std::vector<std::pair<QString, std::vector<std::pair<const char*, sqlite3_int64>>>>{
+                {queries::history().text, {}},
+                {queries::currentChallenge().text, {{":cha_count", chaCount}}},
+                {queries::months().text, {}},
+                {queries::bestDays().text, {}},
+                {queries::worstDays().text, {}},
+                {queries::challenges().text, {}}};
         auto registration = display;
-        registration.insert(registration.begin(), {queries::dayRecord().text, {{":dateint", 20000101}}});
+        registration.insert(registration.begin(),
+                            {queries::dayRecord().text, {{":dateint", 20000101}}});
         registration.push_back({queries::challengeSums().text, {{":cha_count", chaCount}}});
         registration.push_back({queries::routeProgress().text, {{":NowKM", 100000}}});
 
@@ -212,7 +226,8 @@ int main(int argc, char** argv) {
         });
         row("process launch to window shown", process, 0);
         {
-            // The same refresh with no grid or chart attached: what the views add is the difference.
+            // The same refresh with no grid or chart attached: what the views add is the
+            // difference.
             RecordStore bare(dir.path());
             const double queriesOnly = medianMs(9, [&] { refreshAllViews(bare, chaCount); });
             row("refresh, queries alone (no grids, charts)", queriesOnly, floorMs(db, display, 9));
@@ -223,7 +238,8 @@ int main(int argc, char** argv) {
         form->show();
 
         auto registerOne = [&](const QDate& d, int steps) {
-            registerDay(*form, d, QString::number(steps), QStringLiteral("64.5"), QStringLiteral("19.5"));
+            registerDay(*form, d, QString::number(steps), QStringLiteral("64.5"),
+                        QStringLiteral("19.5"));
         };
         int extra = 0;
         const double newDay = medianMs(9, [&] { registerOne(next.addDays(++extra), 9000); });
@@ -233,12 +249,13 @@ int main(int argc, char** argv) {
         const double refresh = medianMs(9, [&] { refreshAllViews(*form->store(), chaCount); });
         row("refresh all views", refresh, floorMs(db, display, 9));
         const QString out = dir.filePath("export.txt");
-        const double exportMs = medianMs(5, [&] { csv::exportWalkRecords(form->store()->history(), out); });
+        const double exportMs =
+            medianMs(5, [&] { csv::exportWalkRecords(form->store()->history(), out); });
         row("CSV export of all records", exportMs, floorMs(db, {{queries::history().text, {}}}, 5));
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("| %-44s | %9.1f MB | %12s | %6s |\n", "peak memory (whole run so far)", static_cast<double>(usage.ru_maxrss) / 1024.0, "",
-                    "");
+        std::printf("| %-44s | %9.1f MB | %12s | %6s |\n", "peak memory (whole run so far)",
+                    static_cast<double>(usage.ru_maxrss) / 1024.0, "", "");
     }
     return 0;
 }

@@ -7,7 +7,7 @@
 
 class TestLayers : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void includesFollowTheArrows() {
         const QMap<QString, QStringList> allowed = {
             {"store", {"store"}},
@@ -20,10 +20,12 @@ private slots:
         const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^/\"]+)/"));
         QStringList broken;
         int files = 0;
-        for (QDirIterator it(root, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        for (QDirIterator it(root, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
             const QString path = it.next();
             const QString layer = QDir(root).relativeFilePath(path).section('/', 0, 0);
-            QVERIFY2(allowed.contains(layer), qPrintable("a folder outside the four layers: " + layer));
+            QVERIFY2(allowed.contains(layer),
+                     qPrintable("a folder outside the four layers: " + layer));
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
             int line = 0;
@@ -31,7 +33,10 @@ private slots:
                 ++line;
                 const auto match = include.match(QString::fromUtf8(file.readLine()));
                 if (match.hasMatch() && !allowed[layer].contains(match.captured(1)))
-                    broken << QStringLiteral("%1:%2 includes %3/").arg(QDir(root).relativeFilePath(path)).arg(line).arg(match.captured(1));
+                    broken << QStringLiteral("%1:%2 includes %3/")
+                                  .arg(QDir(root).relativeFilePath(path))
+                                  .arg(line)
+                                  .arg(match.captured(1));
             }
             ++files;
         }

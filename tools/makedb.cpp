@@ -26,7 +26,8 @@ void fillRoute(Database& db, const QString& csvPath) {
         const QString line = in.readLine();
         if (line.trimmed().isEmpty()) continue;
         const QStringList cells = line.split(u',');
-        if (cells.size() != header.size()) throw AppError(QStringLiteral("bad route line: %1").arg(line));
+        if (cells.size() != header.size())
+            throw AppError(QStringLiteral("bad route line: %1").arg(line));
         Params params;
         for (qsizetype i = 0; i < header.size(); ++i) {
             const QString& name = header[i];
@@ -44,19 +45,18 @@ void fillRoute(Database& db, const QString& csvPath) {
 void addInitialProfile(Database& db) {
     constexpr int kStride = 70;
     constexpr int kTarget = 8000;
-    db.execute(queries::profileInsert(),
-               {Param(QStringLiteral("bsc_name"), QString()),
-                Param(QStringLiteral("bsc_birthday"), QDate(1970, 5, 5)),
-                Param(QStringLiteral("bsc_heigh"), Decimal4::fromInteger(170)),
-                Param(QStringLiteral("bsc_weight"), Decimal4::fromInteger(65)),
-                Param(QStringLiteral("bsc_pace"), kStride),
-                Param(QStringLiteral("tgt_footstep"), kTarget),
-                Param(QStringLiteral("bsc_date_time"), std::optional<QDateTime>()),
-                Param(QStringLiteral("tgt_km"), walkcalc::targetKm(kStride, kTarget)),
-                Param(QStringLiteral("cha_footstep"), walkcalc::wholeRouteSteps(kStride)),
-                Param(QStringLiteral("use_weight"), 1),
-                Param(QStringLiteral("use_bfp"), 1),
-                Param(QStringLiteral("cha_count"), 1)});
+    db.execute(
+        queries::profileInsert(),
+        {Param(QStringLiteral("bsc_name"), QString()),
+         Param(QStringLiteral("bsc_birthday"), QDate(1970, 5, 5)),
+         Param(QStringLiteral("bsc_heigh"), Decimal4::fromInteger(170)),
+         Param(QStringLiteral("bsc_weight"), Decimal4::fromInteger(65)),
+         Param(QStringLiteral("bsc_pace"), kStride), Param(QStringLiteral("tgt_footstep"), kTarget),
+         Param(QStringLiteral("bsc_date_time"), std::optional<QDateTime>()),
+         Param(QStringLiteral("tgt_km"), walkcalc::targetKm(kStride, kTarget)),
+         Param(QStringLiteral("cha_footstep"), walkcalc::wholeRouteSteps(kStride)),
+         Param(QStringLiteral("use_weight"), 1), Param(QStringLiteral("use_bfp"), 1),
+         Param(QStringLiteral("cha_count"), 1)});
 }
 }  // namespace
 
@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
             addInitialProfile(*db);
             tx.commit();
         }
-        if (!QFile::rename(partial, target)) throw AppError(QStringLiteral("cannot create %1").arg(target));
+        if (!QFile::rename(partial, target))
+            throw AppError(QStringLiteral("cannot create %1").arg(target));
     } catch (const AppError& e) {
         QFile::remove(partial);
         std::fprintf(stderr, "makedb: %s\n", e.what());

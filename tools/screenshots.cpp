@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -15,20 +17,18 @@
 #include "app/clock.h"
 #include "app/prompter.h"
 #include "app/tform1.h"
-#include <QPushButton>
-#include <QLineEdit>
 #include "store/recordstore.h"
 #include "walk/computations.h"
 #include "walk/dates.h"
 
 namespace {
 class FixedClock final : public Clock {
-public:
+  public:
     QDateTime now() const override { return QDateTime(QDate(2009, 10, 20), QTime(20, 15, 0)); }
 };
 
 class StderrPrompter final : public Prompter {
-public:
+  public:
     void message(const QString& text) override { qWarning("%s", qPrintable(text)); }
     void error(const QString& text) override { qWarning("%s", qPrintable(errorBoxText(text))); }
 };
@@ -54,7 +54,8 @@ void fillSample(const QString& folder) {
         r.km = walkcalc::distanceKm(r.footstep, 70);
         r.heigh = Decimal4::fromInteger(170);
         r.age = 39;
-        r.diary = i % 9 == 0 ? QStringLiteral("朝 散歩、公園まで。帰りに図書館へ寄って本を返した") : QString();
+        r.diary = i % 9 == 0 ? QStringLiteral("朝 散歩、公園まで。帰りに図書館へ寄って本を返した")
+                             : QString();
         r.registeredAt = QDateTime(day, QTime(21, 0, 0));
         if (i % 5 != 4) {
             r.weight = Decimal4::fromCount(650000 - i * 300);
@@ -76,14 +77,16 @@ void save(TForm1& form, int page, const QString& folder, const QString& name) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+    font.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
     font.setPixelSize(16);
     QApplication::setFont(font);
     const QStringList args = app.arguments();
     if (args.size() != 3) qFatal("usage: screenshots SHIPPED_DB OUT_FOLDER");
     QTemporaryDir dir;
     QFile::copy(args[1], dir.filePath(QStringLiteral("qvzelta.nx1")));
-    QFile::setPermissions(dir.filePath(QStringLiteral("qvzelta.nx1")), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(dir.filePath(QStringLiteral("qvzelta.nx1")),
+                          QFile::ReadOwner | QFile::WriteOwner);
     QFile::copy(QFileInfo(args[1]).dir().filePath(QStringLiteral("WalkRecord.rav")),
                 dir.filePath(QStringLiteral("WalkRecord.rav")));
     fillSample(dir.path());
@@ -105,8 +108,10 @@ int main(int argc, char** argv) {
         ui.edtRDiary->setText(day % 4 == 0 ? QStringLiteral("川沿いを往復") : QString());
         ui.btnWalkRecord->click();
     }
-    const QStringList names = {"01-data-entry-walking", "02-history", "03-route", "04-step-charts", "05-rate-charts",
-                               "06-bmi-charts", "07-best", "08-worst", "09-challenges", "10-usage-log", "11-guide"};
+    const QStringList names = {
+        "01-data-entry-walking", "02-history",    "03-route", "04-step-charts",
+        "05-rate-charts",        "06-bmi-charts", "07-best",  "08-worst",
+        "09-challenges",         "10-usage-log",  "11-guide"};
     for (int i = 1; i < form.pages()->count(); ++i) save(form, i, args[2], names.value(i));
     form.Button12Click();
     if (auto* preview = form.findChild<QMainWindow*>(QStringLiteral("ReportPreview"))) {

@@ -35,7 +35,8 @@ bool LetterAccelerators::eventFilter(QObject* watched, QEvent* event) {
     if (key->key() < Qt::Key_A || key->key() > Qt::Key_Z) return false;
     const QString mnemonic = u'&' + QChar(u'A' + (key->key() - Qt::Key_A));
     for (QPushButton* button : pages_->currentWidget()->findChildren<QPushButton*>()) {
-        if (button->isEnabled() && button->isVisible() && button->text().toUpper().contains(mnemonic)) {
+        if (button->isEnabled() && button->isVisible() &&
+            button->text().toUpper().contains(mnemonic)) {
             button->click();
             return true;
         }

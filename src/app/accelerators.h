@@ -9,12 +9,12 @@ class QTabWidget;
 // that caption on the page on view. Alt with the letter is Qt's own mnemonic.
 class LetterAccelerators : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit LetterAccelerators(QTabWidget* pages);
     // Watches every button, check box and grid on the pages.
     void watchControls();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QTabWidget* pages_;
 };

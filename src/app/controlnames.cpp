@@ -47,7 +47,8 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("dbeKm"), QStringLiteral("歩行距離")},
         {QStringLiteral("dbeBMI"), QStringLiteral("BMI")},
         {QStringLiteral("dbeRDateTime"), QStringLiteral("歩行データの登録・修正日時")},
-        {QStringLiteral("lblNextTry"), QStringLiteral("ゴールに着いたので次の挑戦を開始してください。")},
+        {QStringLiteral("lblNextTry"),
+         QStringLiteral("ゴールに着いたので次の挑戦を開始してください。")},
         // Profile
         {QStringLiteral("dbeName"), QStringLiteral("名前")},
         {QStringLiteral("udnYear"), QStringLiteral("誕生日の年")},

@@ -18,8 +18,9 @@
 
 void setBoxColour(QLineEdit* box, bool editable) {
     QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, editable ? kEditableColour
-                                              : box->style()->standardPalette().color(QPalette::Base));
+    palette.setColor(QPalette::Base, editable
+                                         ? kEditableColour
+                                         : box->style()->standardPalette().color(QPalette::Base));
     box->setPalette(palette);
 }
 
@@ -46,7 +47,7 @@ namespace {
 
 // Keeps a child as wide as its parent; the progress strip stretches with the window.
 class FollowParentWidth : public QObject {
-public:
+  public:
     FollowParentWidth(QWidget* child, QWidget* parent) : QObject(child), child_(child) {
         parent->installEventFilter(this);
     }
@@ -56,10 +57,9 @@ public:
         return false;
     }
 
-private:
+  private:
     QWidget* child_;
 };
-
 
 QFrame* panel(QWidget* parent, const QString& name, QRect place) {
     auto* frame = new QFrame(parent);
@@ -69,7 +69,8 @@ QFrame* panel(QWidget* parent, const QString& name, QRect place) {
     return frame;
 }
 
-QLabel* label(QWidget* parent, const QString& text, int x, int y, int pixels = 16, bool bold = false) {
+QLabel* label(QWidget* parent, const QString& text, int x, int y, int pixels = 16,
+              bool bold = false) {
     auto* l = new QLabel(text, parent);
     l->setFont(pixelFont(pixels, bold));
     l->adjustSize();
@@ -77,7 +78,8 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y, int pixels = 1
     return l;
 }
 
-QLineEdit* box(QWidget* parent, const QString& name, QRect place, int pixels = 16, bool bold = true) {
+QLineEdit* box(QWidget* parent, const QString& name, QRect place, int pixels = 16,
+               bool bold = true) {
     auto* b = new QLineEdit(parent);
     b->setObjectName(name);
     b->setFont(pixelFont(pixels, bold));
@@ -155,16 +157,20 @@ void buildSelectedDay(QWidget* page, DataPage& p) {
         y += 42;
         return b;
     };
-    p.dbeRcha_count = row(QStringLiteral("挑戦回数"), QStringLiteral("dbeRcha_count"), QStringLiteral("回目"));
+    p.dbeRcha_count =
+        row(QStringLiteral("挑戦回数"), QStringLiteral("dbeRcha_count"), QStringLiteral("回目"));
     label(area, QStringLiteral("登録日"), labelX, y);
     p.edtInputdate = box(area, QStringLiteral("edtInputdate"), QRect(boxX - 40, y, 110, 28));
     p.edtInputYoubi = box(area, QStringLiteral("edtInputYoubi"), QRect(boxX + 76, y, 34, 28));
     label(area, QStringLiteral("曜日"), unitX, y);
     y += 42;
     p.edtAge = row(QStringLiteral("登録日の年令"), QStringLiteral("edtAge"), QStringLiteral("才"));
-    p.dbeRFootstep = row(QStringLiteral("登録済み歩数"), QStringLiteral("dbeRFootstep"), QStringLiteral("歩"));
-    p.dbeRWeight = row(QStringLiteral("登録済み体重"), QStringLiteral("dbeRWeight"), QStringLiteral("kg"));
-    p.dbeBFP = row(QStringLiteral("登録済み体脂肪率"), QStringLiteral("dbeBFP"), QStringLiteral("%"));
+    p.dbeRFootstep =
+        row(QStringLiteral("登録済み歩数"), QStringLiteral("dbeRFootstep"), QStringLiteral("歩"));
+    p.dbeRWeight =
+        row(QStringLiteral("登録済み体重"), QStringLiteral("dbeRWeight"), QStringLiteral("kg"));
+    p.dbeBFP =
+        row(QStringLiteral("登録済み体脂肪率"), QStringLiteral("dbeBFP"), QStringLiteral("%"));
     // The day key and year-month travel in hidden boxes.
     p.edtInputDateInt = box(area, QStringLiteral("edtInputDateInt"), QRect(0, 0, 10, 10));
     p.edtInputYM = box(area, QStringLiteral("edtInputYM"), QRect(0, 0, 10, 10));
@@ -191,15 +197,18 @@ void buildDayInput(QWidget* page, DataPage& p) {
     label(area, QStringLiteral("メモ"), 8, y2);
     p.edtRDiary = box(area, QStringLiteral("edtRDiary"), QRect(40, y2, 526, 28));
     p.edtRDiary->setMaxLength(kMemoMaxLength);
-    p.btnWalkRecord = button(area, QStringLiteral("btnWalkRecord"), QStringLiteral("登録(&R)"), QRect(8, y3, 186, 49));
-    p.btnNextChallenge = button(area, QStringLiteral("btnNextChallenge"), QStringLiteral("次の挑戦を開始する(&N)"),
-                                QRect(202, y3, 185, 49));
-    p.Button10 = button(area, QStringLiteral("Button10"), QStringLiteral("プログラム終了(&E)"), QRect(395, y3, 141, 49));
+    p.btnWalkRecord = button(area, QStringLiteral("btnWalkRecord"), QStringLiteral("登録(&R)"),
+                             QRect(8, y3, 186, 49));
+    p.btnNextChallenge = button(area, QStringLiteral("btnNextChallenge"),
+                                QStringLiteral("次の挑戦を開始する(&N)"), QRect(202, y3, 185, 49));
+    p.Button10 = button(area, QStringLiteral("Button10"), QStringLiteral("プログラム終了(&E)"),
+                        QRect(395, y3, 141, 49));
 
     makeNumericBox(p.edtRFootstep, kDigits);
     makeNumericBox(p.edtRWeight, kDigitsAndPoint);
     makeNumericBox(p.edtRBFP, kDigitsAndPoint);
-    for (QLineEdit* b : {p.edtRFootstep, p.edtRWeight, p.edtRBFP, p.edtRDiary}) setBoxColour(b, true);
+    for (QLineEdit* b : {p.edtRFootstep, p.edtRWeight, p.edtRBFP, p.edtRDiary})
+        setBoxColour(b, true);
     p.edtStepRate->setEnabled(false);
     p.edtStepRate->setFocusPolicy(Qt::NoFocus);
     fitting::keepWholeText(p.edtStepRate);
@@ -220,7 +229,8 @@ void buildDayResults(QWidget* page, DataPage& p) {
     p.lblNextTry->setObjectName(QStringLiteral("lblNextTry"));
     p.lblNextTry->setFont(pixelFont(17, true));
     p.lblNextTry->setStyleSheet(QStringLiteral("color: red;"));
-    setPhrasedText(p.lblNextTry, {QStringLiteral("ゴールに着いたので"), QStringLiteral("次の挑戦を開始してください。")});
+    setPhrasedText(p.lblNextTry, {QStringLiteral("ゴールに着いたので"),
+                                  QStringLiteral("次の挑戦を開始してください。")});
     p.lblNextTry->setGeometry(252, 4, 316, 46);
     label(area, QStringLiteral("BMI"), 8, 56);
     p.dbeBMI = box(area, QStringLiteral("dbeBMI"), QRect(132, 56, 90, 28));
@@ -238,11 +248,14 @@ void buildProfilePanel(QWidget* page, DataPage& p) {
     p.dbeName = box(area, QStringLiteral("dbeName"), QRect(72, y, 305, 28));
     y += 38;
     label(area, QStringLiteral("誕生日"), 8, y);
-    p.udnYear = spinner(area, QStringLiteral("udnYear"), QStringLiteral("edtYear"), 1900, 2050, 1970, QRect(72, y, 76, 28));
+    p.udnYear = spinner(area, QStringLiteral("udnYear"), QStringLiteral("edtYear"), 1900, 2050,
+                        1970, QRect(72, y, 76, 28));
     label(area, QStringLiteral("年"), 151, y);
-    p.udnMonth = spinner(area, QStringLiteral("udnMonth"), QStringLiteral("edtMonth"), 1, 12, 5, QRect(172, y, 52, 28));
+    p.udnMonth = spinner(area, QStringLiteral("udnMonth"), QStringLiteral("edtMonth"), 1, 12, 5,
+                         QRect(172, y, 52, 28));
     label(area, QStringLiteral("月"), 227, y);
-    p.udnDay = spinner(area, QStringLiteral("udnDay"), QStringLiteral("edtDay"), 1, 31, 5, QRect(248, y, 52, 28));
+    p.udnDay = spinner(area, QStringLiteral("udnDay"), QStringLiteral("edtDay"), 1, 31, 5,
+                       QRect(248, y, 52, 28));
     label(area, QStringLiteral("日"), 303, y);
     p.edtYear = p.udnYear->findChild<QLineEdit*>(QStringLiteral("edtYear"));
     p.edtMonth = p.udnMonth->findChild<QLineEdit*>(QStringLiteral("edtMonth"));
@@ -255,15 +268,20 @@ void buildProfilePanel(QWidget* page, DataPage& p) {
         y += 38;
         return b;
     };
-    p.dbeHeigh = row(QStringLiteral("身長"), QStringLiteral("dbeHeigh"), QStringLiteral("cm（半角数字、小数点１位まで）"), 72);
+    p.dbeHeigh = row(QStringLiteral("身長"), QStringLiteral("dbeHeigh"),
+                     QStringLiteral("cm（半角数字、小数点１位まで）"), 72);
     p.dbeHeigh->setAttribute(Qt::WA_InputMethodEnabled, false);
-    p.dbeWeight = row(QStringLiteral("体重"), QStringLiteral("dbeWeight"), QStringLiteral("kg（半角数字、小数点２位まで）"), 72);
-    p.dbePace = row(QStringLiteral("歩幅"), QStringLiteral("dbePace"), QStringLiteral("cm（半角数字、小数点なし）"), 72);
+    p.dbeWeight = row(QStringLiteral("体重"), QStringLiteral("dbeWeight"),
+                      QStringLiteral("kg（半角数字、小数点２位まで）"), 72);
+    p.dbePace = row(QStringLiteral("歩幅"), QStringLiteral("dbePace"),
+                    QStringLiteral("cm（半角数字、小数点なし）"), 72);
     p.dbeTargetFootstep = row(QStringLiteral("１日の目標歩数"), QStringLiteral("dbeTargetFootstep"),
                               QStringLiteral("歩（半角数字、小数点なし）"), 124);
     y += 6;
-    p.btnPinfoUpdate = button(area, QStringLiteral("btnPinfoUpdate"), QStringLiteral("修正"), QRect(8, y, 105, 40));
-    p.btnPinfoRegi = button(area, QStringLiteral("btnPinfoRegi"), QStringLiteral("登録"), QRect(124, y, 105, 40));
+    p.btnPinfoUpdate = button(area, QStringLiteral("btnPinfoUpdate"), QStringLiteral("修正"),
+                              QRect(8, y, 105, 40));
+    p.btnPinfoRegi = button(area, QStringLiteral("btnPinfoRegi"), QStringLiteral("登録"),
+                            QRect(124, y, 105, 40));
     y += 52;
     p.ckbUseWeight = new QCheckBox(QStringLiteral("体重を記録"), area);
     p.ckbUseWeight->setObjectName(QStringLiteral("ckbUseWeight"));
@@ -274,27 +292,35 @@ void buildProfilePanel(QWidget* page, DataPage& p) {
 
     // Each birthday box and its spinner are one control: the tab key stops at the box, whose
     // number the up and down keys change.
-    QWidget* order[] = {p.dbeName, p.udnYear, p.udnMonth, p.udnDay, p.dbeHeigh, p.dbeWeight, p.dbePace,
-                        p.dbeTargetFootstep, p.btnPinfoRegi, p.btnPinfoUpdate, p.ckbUseBFP, p.ckbUseWeight};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
+    QWidget* order[] = {p.dbeName,      p.udnYear,        p.udnMonth,  p.udnDay,
+                        p.dbeHeigh,     p.dbeWeight,      p.dbePace,   p.dbeTargetFootstep,
+                        p.btnPinfoRegi, p.btnPinfoUpdate, p.ckbUseBFP, p.ckbUseWeight};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
 }
 
 void buildProfileTotals(QWidget* page, DataPage& p) {
     QFrame* area = panel(page, QStringLiteral("Panel6"), QRect(581, 445, 415, 228));
     int y = 12;
-    auto row = [&](const QString& caption, const QString& name, const QString& unit, int width = 120) {
+    auto row = [&](const QString& caption, const QString& name, const QString& unit,
+                   int width = 120) {
         label(area, caption, 8, y);
         QLineEdit* b = box(area, name, QRect(136, y, width, 28));
         if (!unit.isEmpty()) label(area, unit, 136 + width + 4, y);
         y += 42;
         return b;
     };
-    p.dbetargetKM = row(QStringLiteral("１日の目標距離"), QStringLiteral("dbetargetKM"), QStringLiteral("km"));
-    p.dbeChafootstep = row(QStringLiteral("全行程の歩数"), QStringLiteral("dbeChafootstep"), QStringLiteral("歩"));
-    p.edtChallengeKM = row(QStringLiteral("全行程の距離"), QStringLiteral("edtChallengeKM"), QStringLiteral("km"));
+    p.dbetargetKM =
+        row(QStringLiteral("１日の目標距離"), QStringLiteral("dbetargetKM"), QStringLiteral("km"));
+    p.dbeChafootstep =
+        row(QStringLiteral("全行程の歩数"), QStringLiteral("dbeChafootstep"), QStringLiteral("歩"));
+    p.edtChallengeKM =
+        row(QStringLiteral("全行程の距離"), QStringLiteral("edtChallengeKM"), QStringLiteral("km"));
     p.edtChallengeKM->setFont(pixelFont(15, true));
-    p.dbeChacount = row(QStringLiteral("挑戦回数"), QStringLiteral("dbeChacount"), QStringLiteral("回目"));
-    p.dbeDatetime = row(QStringLiteral("登録・修正日時"), QStringLiteral("dbeDatetime"), QString(), 189);
+    p.dbeChacount =
+        row(QStringLiteral("挑戦回数"), QStringLiteral("dbeChacount"), QStringLiteral("回目"));
+    p.dbeDatetime =
+        row(QStringLiteral("登録・修正日時"), QStringLiteral("dbeDatetime"), QString(), 189);
     makeDisplayOnly(area);
 }
 
@@ -331,9 +357,12 @@ RouteArea buildRouteArea(QWidget* page) {
     r.Panel7 = panel(page, QStringLiteral("Panel7"), QRect(0, 0, 769, 673));
     r.edtNextStn = box(r.Panel7, QStringLiteral("edtNextStn"), QRect(16, 9, 265, 41), 27, false);
     label(r.Panel7, QStringLiteral("まで、あと"), 284, 16, 20);
-    r.edtNextStnKM = box(r.Panel7, QStringLiteral("edtNextStnKM"), QRect(388, 9, 114, 41), 27, false);
+    r.edtNextStnKM =
+        box(r.Panel7, QStringLiteral("edtNextStnKM"), QRect(388, 9, 114, 41), 27, false);
     label(r.Panel7, QStringLiteral("kmです。"), 507, 16, 27);
-    r.dbeNextStnCompanyName = box(r.Panel7, QStringLiteral("dbeNextStnCompanyName"), QRect(16, 52, 265, 27), 16, false);
-    r.dbeexttnineame = box(r.Panel7, QStringLiteral("dbeexttnineame"), QRect(292, 52, 210, 27), 16, false);
+    r.dbeNextStnCompanyName =
+        box(r.Panel7, QStringLiteral("dbeNextStnCompanyName"), QRect(16, 52, 265, 27), 16, false);
+    r.dbeexttnineame =
+        box(r.Panel7, QStringLiteral("dbeexttnineame"), QRect(292, 52, 210, 27), 16, false);
     return r;
 }

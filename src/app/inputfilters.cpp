@@ -34,13 +34,14 @@ void makeNumericBox(QLineEdit* box, const QString& allowed) {
 
 namespace {
 class NavigationKeys : public QObject {
-public:
+  public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::InputMethod) return true;
         if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) return true;
+        if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+            return true;
         switch (key->key()) {
             case Qt::Key_Left:
             case Qt::Key_Right:
@@ -59,7 +60,7 @@ public:
 }  // namespace
 
 void makeNavigationOnly(QCalendarWidget* calendar) {
-    calendar->setDateEditEnabled(false);  // Qt's typed-date editor: "8000" would be a year
+    calendar->setDateEditEnabled(false);          // Qt's typed-date editor: "8000" would be a year
     auto* filter = new NavigationKeys(calendar);  // owned by the calendar
     calendar->installEventFilter(filter);
     for (QWidget* part : calendar->findChildren<QWidget*>()) {  // the day grid and the month bar

@@ -10,11 +10,11 @@ class QLineEdit;
 // character (cursor keys, Delete, Tab), pass. Pasted text is not filtered.
 class KeyCharFilter : public QObject {
     Q_OBJECT
-public:
+  public:
     KeyCharFilter(QString allowed, QObject* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QString allowed_;
 };
 
@@ -25,5 +25,6 @@ inline const QString kDigitsAndPoint = QStringLiteral("01234567890.");
 void makeNumericBox(QLineEdit* box, const QString& allowed);
 
 // The month calendar moves with the arrow keys and selects with Enter; every other key (typed
-// digits, Page Up, Home, a blank) is discarded, so no key can change the day behind the user's back.
+// digits, Page Up, Home, a blank) is discarded, so no key can change the day behind the user's
+// back.
 void makeNavigationOnly(QCalendarWidget* calendar);

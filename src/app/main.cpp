@@ -12,16 +12,16 @@ namespace {
 // Tahoma where it is installed; otherwise a Japanese UI font, so no text shows as boxes.
 QFont windowFont() {
     QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Meiryo UI"), QStringLiteral("Yu Gothic UI"),
-                      QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-                      QStringLiteral("Noto Sans CJK JP")});
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Meiryo UI"),
+                      QStringLiteral("Yu Gothic UI"), QStringLiteral("IPAPGothic"),
+                      QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
     font.setPixelSize(16);
     return font;
 }
 // Every handler shows its own failures; this is the last guard, so that a failure that
 // escapes one still reaches the user as an error box instead of ending the program.
 class Application final : public QApplication {
-public:
+  public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override {
         try {
@@ -29,8 +29,9 @@ public:
         } catch (const AppError& e) {
             DialogPrompter().error(e.message());
         } catch (const std::exception& e) {
-            DialogPrompter().error(QStringLiteral("予期しないエラーのため、操作を続けられませんでした (%1)")
-                                       .arg(QString::fromLocal8Bit(e.what())));
+            DialogPrompter().error(
+                QStringLiteral("予期しないエラーのため、操作を続けられませんでした (%1)")
+                    .arg(QString::fromLocal8Bit(e.what())));
         }
         return false;
     }

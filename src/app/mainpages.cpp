@@ -17,7 +17,8 @@ QPushButton* exitButton(QWidget* parent, const QString& name, int left, MainPage
 }
 
 // A page with its exit button in the top right corner, where every page but the first two has it.
-QWidget* addPage(MainPages& pages, const QString& name, const QString& caption, const QString& exitName = {}) {
+QWidget* addPage(MainPages& pages, const QString& name, const QString& caption,
+                 const QString& exitName = {}) {
     auto* page = new QWidget(pages.tabs);
     page->setObjectName(name);
     pages.tabs->addTab(page, caption);
@@ -25,7 +26,8 @@ QWidget* addPage(MainPages& pages, const QString& name, const QString& caption, 
     return page;
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& place) {
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption,
+                    const QRect& place) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setGeometry(place);
@@ -33,7 +35,8 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 }
 }  // namespace
 
-MainPages buildMainPages(QWidget* window, const QString& homePage, const std::function<void(const QUrl&)>& openUrl) {
+MainPages buildMainPages(QWidget* window, const QString& homePage,
+                         const std::function<void(const QUrl&)>& openUrl) {
     MainPages p;
     p.tabs = new QTabWidget(window);
     p.tabs->setObjectName(QStringLiteral("PageControl1"));
@@ -44,10 +47,12 @@ MainPages buildMainPages(QWidget* window, const QString& homePage, const std::fu
     p.data = buildDataPage(input);
     p.exitButtons.push_back(p.data.Button10);
 
-    p.grids.history = addPage(p, QStringLiteral("tabWalkRecord"), QStringLiteral("データ履歴"), QStringLiteral("Button8"));
-    p.exportButton = button(p.grids.history, QStringLiteral("Button11"), QStringLiteral("CSV出力(&C)"), {27, 10, 185, 36});
-    p.reportButton =
-        button(p.grids.history, QStringLiteral("Button12"), QStringLiteral("プレビューと印刷(&P)"), {248, 10, 233, 36});
+    p.grids.history = addPage(p, QStringLiteral("tabWalkRecord"), QStringLiteral("データ履歴"),
+                              QStringLiteral("Button8"));
+    p.exportButton = button(p.grids.history, QStringLiteral("Button11"),
+                            QStringLiteral("CSV出力(&C)"), {27, 10, 185, 36});
+    p.reportButton = button(p.grids.history, QStringLiteral("Button12"),
+                            QStringLiteral("プレビューと印刷(&P)"), {248, 10, 233, 36});
 
     QWidget* railroad = addPage(p, QStringLiteral("tabRailroad"), QStringLiteral("歩行Navi"));
     p.route = buildRouteArea(railroad);
@@ -59,13 +64,20 @@ MainPages buildMainPages(QWidget* window, const QString& homePage, const std::fu
     exitButton(routeRight, QStringLiteral("Button9"), 86, p);
     p.charts.routeRight = routeRight;
 
-    p.charts.footstep = addPage(p, QStringLiteral("tabFootstepChart"), QStringLiteral("歩数グラフ"), QStringLiteral("Button7"));
-    p.charts.rate = addPage(p, QStringLiteral("tabDistanceChart"), QStringLiteral("達成率グラフ"), QStringLiteral("Button6"));
-    p.charts.weight = addPage(p, QStringLiteral("tabWeightChart"), QStringLiteral("BMIグラフ"), QStringLiteral("Button5"));
-    p.grids.best = addPage(p, QStringLiteral("tabFootstepBest"), QStringLiteral("歩数ベスト"), QStringLiteral("Button4"));
-    p.grids.worst = addPage(p, QStringLiteral("tabFootstepWorst"), QStringLiteral("歩数ワースト"), QStringLiteral("Button3"));
-    p.grids.challenges = addPage(p, QStringLiteral("tabChallengRecord"), QStringLiteral("挑戦記録"), QStringLiteral("Button2"));
-    p.grids.usageLog = addPage(p, QStringLiteral("tabProgSCount"), QStringLiteral("利用記録"), QStringLiteral("Button26"));
+    p.charts.footstep = addPage(p, QStringLiteral("tabFootstepChart"), QStringLiteral("歩数グラフ"),
+                                QStringLiteral("Button7"));
+    p.charts.rate = addPage(p, QStringLiteral("tabDistanceChart"), QStringLiteral("達成率グラフ"),
+                            QStringLiteral("Button6"));
+    p.charts.weight = addPage(p, QStringLiteral("tabWeightChart"), QStringLiteral("BMIグラフ"),
+                              QStringLiteral("Button5"));
+    p.grids.best = addPage(p, QStringLiteral("tabFootstepBest"), QStringLiteral("歩数ベスト"),
+                           QStringLiteral("Button4"));
+    p.grids.worst = addPage(p, QStringLiteral("tabFootstepWorst"), QStringLiteral("歩数ワースト"),
+                            QStringLiteral("Button3"));
+    p.grids.challenges = addPage(p, QStringLiteral("tabChallengRecord"), QStringLiteral("挑戦記録"),
+                                 QStringLiteral("Button2"));
+    p.grids.usageLog = addPage(p, QStringLiteral("tabProgSCount"), QStringLiteral("利用記録"),
+                               QStringLiteral("Button26"));
     auto* note = new QLabel(p.grids.usageLog);
     note->setObjectName(QStringLiteral("lblUsageNote"));
     setPhrasedText(note, {QStringLiteral("各画面の［プログラム終了］ボタンで終了すると"),
@@ -74,7 +86,8 @@ MainPages buildMainPages(QWidget* window, const QString& homePage, const std::fu
     note->setStyleSheet(QStringLiteral("color: red;"));
     note->setGeometry(356, 630, 635, 42);
 
-    QWidget* guide = addPage(p, QStringLiteral("tabUserGuide"), QStringLiteral("使用方法"), QStringLiteral("Button1"));
+    QWidget* guide = addPage(p, QStringLiteral("tabUserGuide"), QStringLiteral("使用方法"),
+                             QStringLiteral("Button1"));
     buildGuidePage(guide, homePage, openUrl);
     p.tabs->setCurrentIndex(0);
     return p;

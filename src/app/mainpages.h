@@ -20,9 +20,10 @@ struct MainPages {
     RouteArea route;
     GridPages grids;
     ChartPages charts;
-    QPushButton* exportButton = nullptr;  // Button11
-    QPushButton* reportButton = nullptr;  // Button12
+    QPushButton* exportButton = nullptr;    // Button11
+    QPushButton* reportButton = nullptr;    // Button12
     std::vector<QPushButton*> exitButtons;  // one per page, all running the one exit procedure
 };
 
-MainPages buildMainPages(QWidget* window, const QString& homePage, const std::function<void(const QUrl&)>& openUrl);
+MainPages buildMainPages(QWidget* window, const QString& homePage,
+                         const std::function<void(const QUrl&)>& openUrl);

@@ -9,7 +9,7 @@ inline const QString kAppTitle = QStringLiteral("Zeltamora 1.0");
 // The message box (validation) and the error box (failures), injected so tests record the
 // calls instead of showing modal dialogs.
 class Prompter {
-public:
+  public:
     virtual ~Prompter() = default;
     virtual void message(const QString& text) = 0;
     // Shows the failure's message with a full stop appended where it needs one.
@@ -20,12 +20,12 @@ public:
 QString errorBoxText(const QString& message);
 
 class DialogPrompter final : public Prompter {
-public:
+  public:
     explicit DialogPrompter(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
     void message(const QString& text) override;
     void error(const QString& text) override;
 
-private:
+  private:
     QWidget* parent_;
 };

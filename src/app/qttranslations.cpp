@@ -8,7 +8,8 @@
 bool installQtJapanese(QObject* owner) {
     auto* translator = new QTranslator(owner);  // owned by the caller's object
     // "qt_ja" gathers the catalogues of every Qt module installed (qtbase among them).
-    if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qt"), QStringLiteral("_"),
+    if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qt"),
+                          QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;

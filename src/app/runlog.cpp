@@ -10,6 +10,7 @@ void RunLog::start(RecordStore& store, const QDateTime& now) {
 
 void RunLog::finish(RecordStore& store, const QDateTime& end) const {
     if (!rowId_)
-        throw AppError(QStringLiteral("起動時に利用記録を書き込めなかったため、終了時刻を記録できません"));
+        throw AppError(
+            QStringLiteral("起動時に利用記録を書き込めなかったため、終了時刻を記録できません"));
     store.completeRun(*rowId_, end, progStartTime_.secsTo(end));
 }

@@ -7,7 +7,7 @@ class RecordStore;
 
 // The usage-log row of this run: appended at start, completed only by the exit buttons.
 class RunLog {
-public:
+  public:
     // Appends the row; the usage log moves to its last row.
     void start(RecordStore& store, const QDateTime& now);
     // Writes the end time and the run's length into the row appended at start. Throws AppError
@@ -16,7 +16,7 @@ public:
 
     const QDateTime& startTime() const { return progStartTime_; }
 
-private:
+  private:
     QDateTime progStartTime_;
     std::optional<qint64> rowId_;
 };

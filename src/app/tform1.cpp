@@ -12,8 +12,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
-#include "app/clock.h"
 #include "app/accelerators.h"
+#include "app/clock.h"
 #include "app/controlnames.h"
 #include "app/prompter.h"
 #include "store/apperror.h"
@@ -26,7 +26,8 @@
 
 TForm1::TForm1(FormServices services, QWidget* parent)
     : QMainWindow(parent), services_(std::move(services)), report_(std::make_unique<WalkReport>()) {
-    if (!services_.openUrl) services_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    if (!services_.openUrl)
+        services_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     if (!services_.chooseExportFile) {
         services_.chooseExportFile = [this](const QString& lastName) -> std::optional<QString> {
             QFileDialog dialog(this);
@@ -36,7 +37,8 @@ TForm1::TForm1(FormServices services, QWidget* parent)
             dialog.setOption(QFileDialog::DontConfirmOverwrite);
             dialog.setOption(QFileDialog::ReadOnly, false);
             if (!lastName.isEmpty()) dialog.selectFile(lastName);
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                return std::nullopt;
             return dialog.selectedFiles().first();
         };
     }
@@ -62,21 +64,25 @@ void TForm1::guarded(const std::function<void()>& body) {
     } catch (const AppError& e) {
         services_.prompter->error(e.message());
     } catch (const std::bad_alloc&) {
-        services_.prompter->error(QStringLiteral("メモリが足りないため、操作を続けられませんでした"));
+        services_.prompter->error(
+            QStringLiteral("メモリが足りないため、操作を続けられませんでした"));
     } catch (const std::exception& e) {
-        services_.prompter->error(QStringLiteral("予期しないエラーのため、操作を続けられませんでした (%1)")
-                                      .arg(QString::fromLocal8Bit(e.what())));
+        services_.prompter->error(
+            QStringLiteral("予期しないエラーのため、操作を続けられませんでした (%1)")
+                .arg(QString::fromLocal8Bit(e.what())));
     }
 }
 
 void TForm1::requireDatabase() const {
     if (!store_ || !started_)
-        throw AppError(QStringLiteral("データベースが開かれていないため、この操作はできません。"
-                                      "起動時のエラーの原因を取り除いてから、プログラムを起動し直してください"));
+        throw AppError(QStringLiteral(
+            "データベースが開かれていないため、この操作はできません。"
+            "起動時のエラーの原因を取り除いてから、プログラムを起動し直してください"));
 }
 
 void TForm1::connectHandlers() {
-    for (QPushButton* exit : pages_.exitButtons) connect(exit, &QPushButton::clicked, this, &TForm1::Button26Click);
+    for (QPushButton* exit : pages_.exitButtons)
+        connect(exit, &QPushButton::clicked, this, &TForm1::Button26Click);
     connect(ui_.MonthCalendar1, &QCalendarWidget::clicked, this, &TForm1::MonthCalendar1Click);
     // Enter on the calendar selects the day too, so the page works from the keyboard alone;
     // moving through the days with the arrow keys selects nothing.
@@ -117,7 +123,8 @@ void TForm1::bindToStore() {
 void TForm1::FormCreate() {
     try {
         // The database lives in the program's own folder; tests choose another.
-        store_ = std::make_unique<RecordStore>(QDir(services_.databaseFolder).absolutePath() + QDir::separator());
+        store_ = std::make_unique<RecordStore>(QDir(services_.databaseFolder).absolutePath() +
+                                               QDir::separator());
     } catch (const DatabaseInUse& e) {
         endsAtOnce_ = true;
         services_.prompter->error(e.message());
@@ -147,12 +154,13 @@ void TForm1::initialWindowState() {
     selectDay(services_.clock->now().date());
     ApplyInputLock();
 
-    for (QWidget* w : {static_cast<QWidget*>(ui_.dbeName), static_cast<QWidget*>(ui_.udnYear),
-                       static_cast<QWidget*>(ui_.udnMonth), static_cast<QWidget*>(ui_.udnDay),
-                       static_cast<QWidget*>(ui_.dbeHeigh), static_cast<QWidget*>(ui_.dbeWeight),
-                       static_cast<QWidget*>(ui_.dbePace), static_cast<QWidget*>(ui_.dbeTargetFootstep),
-                       static_cast<QWidget*>(ui_.btnPinfoRegi), static_cast<QWidget*>(ui_.ckbUseWeight),
-                       static_cast<QWidget*>(ui_.ckbUseBFP)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(ui_.dbeName), static_cast<QWidget*>(ui_.udnYear),
+          static_cast<QWidget*>(ui_.udnMonth), static_cast<QWidget*>(ui_.udnDay),
+          static_cast<QWidget*>(ui_.dbeHeigh), static_cast<QWidget*>(ui_.dbeWeight),
+          static_cast<QWidget*>(ui_.dbePace), static_cast<QWidget*>(ui_.dbeTargetFootstep),
+          static_cast<QWidget*>(ui_.btnPinfoRegi), static_cast<QWidget*>(ui_.ckbUseWeight),
+          static_cast<QWidget*>(ui_.ckbUseBFP)})
         w->setEnabled(false);
     ui_.ckbUseWeight->setChecked(profileText(QStringLiteral("use_weight")) == u"1");
     ui_.ckbUseBFP->setChecked(profileText(QStringLiteral("use_bfp")) == u"1");
@@ -169,15 +177,21 @@ void TForm1::Button26Click() { EndProgram(); }
 
 void TForm1::EndProgram() {
     guarded([this] {
-        if (!store_) throw AppError(QStringLiteral("データベースが開かれていないため、利用記録を書き込めません"));
+        if (!store_)
+            throw AppError(
+                QStringLiteral("データベースが開かれていないため、利用記録を書き込めません"));
         runLog_.finish(*store_, services_.clock->now());
         close();
     });
 }
 
-QString TForm1::profileText(const QString& field) const { return store_->profile().currentText(field); }
+QString TForm1::profileText(const QString& field) const {
+    return store_->profile().currentText(field);
+}
 
-int TForm1::profileChaCount() const { return conv::toInt(profileText(QStringLiteral("cha_count"))); }
+int TForm1::profileChaCount() const {
+    return conv::toInt(profileText(QStringLiteral("cha_count")));
+}
 
 void TForm1::showProfileEditors() {
     ui_.dbeName->setText(profileText(QStringLiteral("bsc_name")));

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <QUrl>
 
 #include "app/mainpages.h"
 #include "app/runlog.h"
@@ -34,7 +34,7 @@ struct FormServices {
 // The main window: assembles the pages and routes each user action to its handler.
 class TForm1 : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit TForm1(FormServices services, QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -60,7 +60,7 @@ public:
     void Button11Click();  // CSV export
     void Button12Click();  // walk report
 
-private:
+  private:
     void connectHandlers();
     void bindToStore();
     void initialWindowState();
@@ -70,8 +70,8 @@ private:
     void showProfileEditors();
     void setProfileEditMode(bool editing);
     void setGoalState(bool reached);
-    void showProgress(const QString& stepSum, const QString& kmSum, const QString& restSteps, const QString& restKm,
-                      const QString& rate);
+    void showProgress(const QString& stepSum, const QString& kmSum, const QString& restSteps,
+                      const QString& restKm, const QString& rate);
     int profileChaCount() const;
     QString profileText(const QString& field) const;
     RegistrationInputs registrationInputs() const;

@@ -11,9 +11,11 @@
 
 QStringList TForm1::programFiles() const {
     const QString database = store_->database().filePath();
-    QStringList files{database, QCoreApplication::applicationFilePath(),
-                      QDir(services_.databaseFolder).filePath(QString::fromLatin1(WalkReport::kFileName))};
-    for (const char* companion : {"-journal", "-wal", "-shm", ".lock"}) files << database + QString::fromLatin1(companion);
+    QStringList files{
+        database, QCoreApplication::applicationFilePath(),
+        QDir(services_.databaseFolder).filePath(QString::fromLatin1(WalkReport::kFileName))};
+    for (const char* companion : {"-journal", "-wal", "-shm", ".lock"})
+        files << database + QString::fromLatin1(companion);
     return files;
 }
 
@@ -23,13 +25,15 @@ void TForm1::Button11Click() {
         const std::optional<QString> path = services_.chooseExportFile(lastExportName_);
         if (!path) return;
         lastExportName_ = *path;
-        if (const auto problem = csv::exportTargetProblem(*path, programFiles())) throw AppError(*problem);
+        if (const auto problem = csv::exportTargetProblem(*path, programFiles()))
+            throw AppError(*problem);
         const csv::ExportOutcome outcome = csv::exportWalkRecords(store_->history(), *path);
         if (!outcome.written) throw AppError(outcome.error);
         if (outcome.replacedCharacters > 0)
             services_.prompter->message(
-                QStringLiteral("シフトJISで表せない文字が %1 文字あったため、「?」に置き換えて出力しました。"
-                               "登録されているデータは変わりません。")
+                QStringLiteral(
+                    "シフトJISで表せない文字が %1 文字あったため、「?」に置き換えて出力しました。"
+                    "登録されているデータは変わりません。")
                     .arg(outcome.replacedCharacters));
     });
 }

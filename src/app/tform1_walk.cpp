@@ -47,17 +47,18 @@ void TForm1::selectDay(const QDate& date) {
     ui_.edtRBFP->setText(day.currentText(QStringLiteral("bfp")));
     // A stored memo is never cut by the box: registering the day again stores it as it was.
     const QString memo = day.currentText(QStringLiteral("diary"));
-    ui_.edtRDiary->setMaxLength(std::max(kMemoMaxLength, static_cast<int>(std::min<qsizetype>(memo.size(), INT_MAX))));
+    ui_.edtRDiary->setMaxLength(
+        std::max(kMemoMaxLength, static_cast<int>(std::min<qsizetype>(memo.size(), INT_MAX))));
     ui_.edtRDiary->setText(memo);
 }
 
 void TForm1::loadDayRecord() { store_->openDayRecord(conv::toInt(ui_.edtInputDateInt->text())); }
 
 void TForm1::ApplyInputLock() {
-    const InputLockState s = inputLockState(store_->dayRecord().currentText(QStringLiteral("cha_count")),
-                                            profileText(QStringLiteral("cha_count")),
-                                            profileText(QStringLiteral("use_weight")),
-                                            profileText(QStringLiteral("use_bfp")));
+    const InputLockState s = inputLockState(
+        store_->dayRecord().currentText(QStringLiteral("cha_count")),
+        profileText(QStringLiteral("cha_count")), profileText(QStringLiteral("use_weight")),
+        profileText(QStringLiteral("use_bfp")));
     ui_.edtRFootstep->setEnabled(s.dayInputsEnabled());
     ui_.edtRDiary->setEnabled(s.dayInputsEnabled());
     ui_.btnWalkRecord->setEnabled(s.dayInputsEnabled());
@@ -118,19 +119,21 @@ void TForm1::UpdateProgress(bool afterRegistration) {
     store_->openChallengeSums(profileChaCount());
     const QueryResult& sums = store_->challengeSums();
     const progress::ProgressTexts p = progress::updateProgress(
-        {sums.currentText(QStringLiteral("sum(rcd_footstep)")), sums.currentText(QStringLiteral("sum(rcd_km)")),
-         ui_.dbePace->text(), ui_.edtChallengeKM->text(), store_->routeDistances(), afterRegistration});
+        {sums.currentText(QStringLiteral("sum(rcd_footstep)")),
+         sums.currentText(QStringLiteral("sum(rcd_km)")), ui_.dbePace->text(),
+         ui_.edtChallengeKM->text(), store_->routeDistances(), afterRegistration});
     showProgress(p.nowFootstepSum, p.nowKmSum, p.restFootstep, p.restKm, p.progressRate);
     setGoalState(p.goalReached);
     QueryResult& route = store_->route();
     route.moveTo(p.nextRow);
-    route_.edtNextStn->setText(p.beyondGoal ? ui_.edtGoalStn->text() : route.currentText(QStringLiteral("stn_name")));
+    route_.edtNextStn->setText(p.beyondGoal ? ui_.edtGoalStn->text()
+                                            : route.currentText(QStringLiteral("stn_name")));
     route_.edtNextStnKM->setText(p.nextStnKm);
     store_->openRouteProgress(p.reachedKm);
 }
 
-void TForm1::showProgress(const QString& stepSum, const QString& kmSum, const QString& restSteps, const QString& restKm,
-                          const QString& rate) {
+void TForm1::showProgress(const QString& stepSum, const QString& kmSum, const QString& restSteps,
+                          const QString& restKm, const QString& rate) {
     ui_.edtNowFootstepSum->setText(stepSum);
     ui_.edtNowKMSum->setText(kmSum);
     ui_.edtRestFootstep->setText(restSteps);
@@ -183,12 +186,14 @@ void TForm1::btnNextChallengeClick() {
         requireDatabase();
         store_->setChallengeCount(profileChaCount() + 1);
         setGoalState(false);
-        const progress::ChallengeStartTexts start =
-            progress::startOfChallenge(profileText(QStringLiteral("cha_footstep")), ui_.edtChallengeKM->text());
-        showProgress(start.nowFootstepSum, start.nowKmSum, start.restFootstep, start.restKm, start.progressRate);
-        for (QWidget* input : {static_cast<QWidget*>(ui_.edtRFootstep), static_cast<QWidget*>(ui_.edtRWeight),
-                               static_cast<QWidget*>(ui_.edtRBFP), static_cast<QWidget*>(ui_.edtRDiary),
-                               static_cast<QWidget*>(ui_.btnWalkRecord)})
+        const progress::ChallengeStartTexts start = progress::startOfChallenge(
+            profileText(QStringLiteral("cha_footstep")), ui_.edtChallengeKM->text());
+        showProgress(start.nowFootstepSum, start.nowKmSum, start.restFootstep, start.restKm,
+                     start.progressRate);
+        for (QWidget* input :
+             {static_cast<QWidget*>(ui_.edtRFootstep), static_cast<QWidget*>(ui_.edtRWeight),
+              static_cast<QWidget*>(ui_.edtRBFP), static_cast<QWidget*>(ui_.edtRDiary),
+              static_cast<QWidget*>(ui_.btnWalkRecord)})
             input->setEnabled(false);
         QueryResult& route = store_->route();
         route.first();

@@ -24,9 +24,11 @@ AppError negative(const QString& what) {
     return AppError(QStringLiteral("%1には 0 以上の値を入力してください").arg(what));
 }
 AppError damagedValue(const QString& stored) {
-    return AppError(QStringLiteral("データベースに記録できない値 '%1' があります。データベースファイルが壊れているか、"
-                                   "ほかのプログラムで書き換えられています")
-                        .arg(shown(stored)));
+    return AppError(
+        QStringLiteral(
+            "データベースに記録できない値 '%1' があります。データベースファイルが壊れているか、"
+            "ほかのプログラムで書き換えられています")
+            .arg(shown(stored)));
 }
 AppError divisionByZero() { return AppError(QStringLiteral("0 による浮動小数点数除算")); }
 AppError invalidOperation() { return AppError(QStringLiteral("不正な浮動小数点数演算命令")); }

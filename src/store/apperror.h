@@ -6,19 +6,19 @@
 // A failure that ends the running handler and is shown to the user in the error box.
 // The message is the user-facing Japanese text, without the trailing full stop the box adds.
 class AppError : public std::exception {
-public:
+  public:
     explicit AppError(QString message);
     const QString& message() const noexcept { return message_; }
     const char* what() const noexcept override { return utf8_.constData(); }
 
-private:
+  private:
     QString message_;
     QByteArray utf8_;
 };
 
 // Another running program already uses the database: the start ends without writing.
 class DatabaseInUse : public AppError {
-public:
+  public:
     using AppError::AppError;
 };
 

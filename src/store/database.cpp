@@ -19,10 +19,13 @@ QString nextConnectionName() {
 }
 
 AppError fileError(const QString& path, const QString& cause) {
-    return AppError(QStringLiteral("データベースファイル \"%1\" を開けません: %2").arg(path, cause));
+    return AppError(
+        QStringLiteral("データベースファイル \"%1\" を開けません: %2").arg(path, cause));
 }
 
-std::filesystem::path fsPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
+std::filesystem::path fsPath(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
 
 bool isRegularFile(const QString& path) {
     std::error_code error;
@@ -53,9 +56,10 @@ std::unique_ptr<QLockFile> takeSingleUse(const QString& path) {
     lock->setStaleLockTime(0);  // held for a whole run: only a dead owner makes it stale
     if (lock->tryLock(0)) return lock;
     if (lock->error() == QLockFile::LockFailedError)
-        throw DatabaseInUse(QStringLiteral("Zeltamora はすでに起動しています。データベースファイル \"%1\" は"
-                                           "起動中の Zeltamora が使っているため、この Zeltamora は終了します")
-                                .arg(path));
+        throw DatabaseInUse(
+            QStringLiteral("Zeltamora はすでに起動しています。データベースファイル \"%1\" は"
+                           "起動中の Zeltamora が使っているため、この Zeltamora は終了します")
+                .arg(path));
     return nullptr;  // a folder that takes no lock file takes no journal either: nothing is written
 }
 }  // namespace
@@ -77,8 +81,9 @@ std::unique_ptr<Database> Database::connect(const QString& filePath) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), self->connectionName_);
     // mode=rw: SQLite must never create the file.
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=3000"));
-    db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-                       QStringLiteral("?mode=rw"));
+    db.setDatabaseName(
+        QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+        QStringLiteral("?mode=rw"));
     if (!db.open()) throw sqliteFailure(db.lastError());
     return self;
 }
@@ -86,10 +91,12 @@ std::unique_ptr<Database> Database::connect(const QString& filePath) {
 std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
     const QFileInfo info(filePath);
     if (!info.exists()) throw fileError(filePath, QStringLiteral("ファイルが見つかりません"));
-    if (!isRegularFile(filePath)) throw fileError(filePath, QStringLiteral("通常のファイルではありません"));
+    if (!isRegularFile(filePath))
+        throw fileError(filePath, QStringLiteral("通常のファイルではありません"));
     if (!info.isReadable()) throw fileError(filePath, QStringLiteral("ファイルを読み取れません"));
     std::unique_ptr<QLockFile> singleUse = takeSingleUse(filePath);
-    if (!hasSqliteHeader(filePath)) throw fileError(filePath, QStringLiteral("データベースファイルではありません"));
+    if (!hasSqliteHeader(filePath))
+        throw fileError(filePath, QStringLiteral("データベースファイルではありません"));
 
     // What a left-over journal or log would make of the file is tried on a copy first, so a
     // companion that does not belong to this file never touches it.
@@ -98,14 +105,18 @@ std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
         const QString copy = QDir(scratch.path()).filePath(info.fileName());
         bool copied = scratch.isValid() && QFile::copy(filePath, copy);
         for (const QString& name : companions)
-            copied = copied && QFile::copy(info.dir().filePath(name), QDir(scratch.path()).filePath(name));
-        if (!copied) throw fileError(filePath, QStringLiteral("一時フォルダーに確認用の写しを作れません"));
+            copied = copied &&
+                     QFile::copy(info.dir().filePath(name), QDir(scratch.path()).filePath(name));
+        if (!copied)
+            throw fileError(filePath, QStringLiteral("一時フォルダーに確認用の写しを作れません"));
         try {
             connect(copy)->verify();
         } catch (const AppError& e) {
-            throw fileError(filePath, QStringLiteral("一緒に残っていた %1 (前回の異常終了で残った変更) を反映すると、"
-                                                     "次の問題があります: %2。どのファイルも変更していません")
-                                          .arg(companions.join(QStringLiteral(", ")), e.message()));
+            throw fileError(
+                filePath,
+                QStringLiteral("一緒に残っていた %1 (前回の異常終了で残った変更) を反映すると、"
+                               "次の問題があります: %2。どのファイルも変更していません")
+                    .arg(companions.join(QStringLiteral(", ")), e.message()));
         }
     }
 
@@ -136,7 +147,8 @@ void Database::verify() {
     const bool points = route.next() && route.value(0).toInt() > 0;
     route.finish();
     if (!points)
-        throw AppError(QStringLiteral("経路のテーブル \"%1\" に地点がありません").arg(QString::fromLatin1(schema::kRouteTable)));
+        throw AppError(QStringLiteral("経路のテーブル \"%1\" に地点がありません")
+                           .arg(QString::fromLatin1(schema::kRouteTable)));
 }
 
 void Database::useRollbackJournal() {
@@ -205,10 +217,12 @@ QSqlQuery& Database::run(const QString& text, const Params& params) {
     QStringList unbound = statement.placeholders;
     for (const Param& p : params) {
         if (unbound.removeAll(p.name) == 0)
-            throw AppError(QStringLiteral("内部エラー: 文に引数 :%1 がありません (%2)").arg(p.name, text.left(60)));
+            throw AppError(QStringLiteral("内部エラー: 文に引数 :%1 がありません (%2)")
+                               .arg(p.name, text.left(60)));
     }
     if (!unbound.isEmpty())
-        throw AppError(QStringLiteral("内部エラー: 引数 :%1 が渡されていません (%2)").arg(unbound.join(u','), text.left(60)));
+        throw AppError(QStringLiteral("内部エラー: 引数 :%1 が渡されていません (%2)")
+                           .arg(unbound.join(u','), text.left(60)));
     QSqlQuery& q = *statement.query;
     q.finish();
     for (const Param& p : params) q.bindValue(u':' + p.name, p.value);
@@ -252,7 +266,8 @@ AppError sqliteFailure(const QSqlError& error) {
     const int code = error.nativeErrorCode().toInt();
     switch (code) {
         case 1544:  // SQLITE_READONLY_DIRECTORY
-            return AppError(QStringLiteral("データベースファイルのあるフォルダーに書き込めないため、書き込めませんでした"));
+            return AppError(QStringLiteral(
+                "データベースファイルのあるフォルダーに書き込めないため、書き込めませんでした"));
         case 1555:  // SQLITE_CONSTRAINT_PRIMARYKEY
         case 2067:  // SQLITE_CONSTRAINT_UNIQUE
             return AppError(QStringLiteral("同じ日の記録がすでにあるため、書き込めませんでした"));
@@ -264,19 +279,25 @@ AppError sqliteFailure(const QSqlError& error) {
             return AppError(QStringLiteral("データベースファイルへのアクセスが拒否されました"));
         case 5:  // SQLITE_BUSY
         case 6:  // SQLITE_LOCKED
-            return AppError(QStringLiteral("データベースファイルが他のプログラムで使用中のため、書き込めませんでした"));
+            return AppError(QStringLiteral(
+                "データベースファイルが他のプログラムで使用中のため、書き込めませんでした"));
         case 7:  // SQLITE_NOMEM
-            return AppError(QStringLiteral("メモリが足りないため、データベースを操作できませんでした"));
+            return AppError(
+                QStringLiteral("メモリが足りないため、データベースを操作できませんでした"));
         case 8:  // SQLITE_READONLY
-            return AppError(QStringLiteral("データベースファイルが読み取り専用のため、書き込めませんでした"));
+            return AppError(
+                QStringLiteral("データベースファイルが読み取り専用のため、書き込めませんでした"));
         case 10:  // SQLITE_IOERR
-            return AppError(QStringLiteral("データベースファイルの読み書き中にディスクのエラーが起きました"));
+            return AppError(
+                QStringLiteral("データベースファイルの読み書き中にディスクのエラーが起きました"));
         case 11:  // SQLITE_CORRUPT
             return AppError(QStringLiteral("データベースファイルが壊れています"));
         case 13:  // SQLITE_FULL
-            return AppError(QStringLiteral("ディスクの空き容量が足りないため、書き込めませんでした"));
+            return AppError(
+                QStringLiteral("ディスクの空き容量が足りないため、書き込めませんでした"));
         case 14:  // SQLITE_CANTOPEN
-            return AppError(QStringLiteral("データベースファイルまたはその作業用のファイルを開けませんでした"));
+            return AppError(
+                QStringLiteral("データベースファイルまたはその作業用のファイルを開けませんでした"));
         case 18:  // SQLITE_TOOBIG
             return AppError(QStringLiteral("値が大きすぎるため、記録できませんでした"));
         case 26:  // SQLITE_NOTADB
@@ -287,8 +308,9 @@ AppError sqliteFailure(const QSqlError& error) {
     const QString cause = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     // SQLite's sum() of integers that leave the 64-bit range.
     if (cause.contains(QStringLiteral("integer overflow")))
-        return AppError(QStringLiteral("データベースの値の合計が大きすぎて計算できません。データベースファイルが壊れているか、"
-                                       "ほかのプログラムで書き換えられています"));
+        return AppError(QStringLiteral(
+            "データベースの値の合計が大きすぎて計算できません。データベースファイルが壊れているか、"
+            "ほかのプログラムで書き換えられています"));
     return AppError(QStringLiteral("データベースの操作に失敗しました (%1)").arg(cause));
 }
 

@@ -15,7 +15,7 @@ class QLockFile;
 // One SQLite database file. Statements are prepared once and kept; every failure throws
 // AppError with a Japanese message that names the cause.
 class Database {
-public:
+  public:
     // Opens an existing database file for reading and writing, for this process alone. Never
     // creates a file. A file it refuses (missing, not a database, damaged, a table or the route
     // missing, or made so by the journal or log left beside it) is left byte-identical together
@@ -48,7 +48,7 @@ public:
     void commit();
     void rollback() noexcept;
 
-private:
+  private:
     Database(QString filePath, QString connectionName);
     // A connection that may write; opening and reading write nothing to a file in rollback mode.
     static std::unique_ptr<Database> connect(const QString& filePath);
@@ -73,7 +73,7 @@ AppError sqliteFailure(const QSqlError& error);
 
 // Writes that belong together: commits on commit(), rolls back when left any other way.
 class Transaction {
-public:
+  public:
     explicit Transaction(Database& db) : db_(db) { db_.begin(); }
     ~Transaction() {
         if (!done_) db_.rollback();
@@ -85,7 +85,7 @@ public:
         done_ = true;
     }
 
-private:
+  private:
     Database& db_;
     bool done_ = false;
 };

@@ -16,7 +16,8 @@ Decimal4 Decimal4::fromExtendedCount(long double count) {
 Decimal4 operator+(Decimal4 a, Decimal4 b) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-    if ((b.count_ > 0 && a.count_ > kMax - b.count_) || (b.count_ < 0 && a.count_ < kMin - b.count_))
+    if ((b.count_ > 0 && a.count_ > kMax - b.count_) ||
+        (b.count_ < 0 && a.count_ < kMin - b.count_))
         throw errors::outOfRange(QStringLiteral("値"));
     return Decimal4(a.count_ + b.count_);
 }
@@ -24,13 +25,15 @@ Decimal4 operator+(Decimal4 a, Decimal4 b) {
 Decimal4 operator-(Decimal4 a, Decimal4 b) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-    if ((b.count_ < 0 && a.count_ > kMax + b.count_) || (b.count_ > 0 && a.count_ < kMin + b.count_))
+    if ((b.count_ < 0 && a.count_ > kMax + b.count_) ||
+        (b.count_ > 0 && a.count_ < kMin + b.count_))
         throw errors::outOfRange(QStringLiteral("値"));
     return Decimal4(a.count_ - b.count_);
 }
 
 void requireStorable(Decimal4 value, const QString& what) {
-    if (value.count() > kMaxStoredCount || value.count() < -kMaxStoredCount) throw errors::outOfRange(what);
+    if (value.count() > kMaxStoredCount || value.count() < -kMaxStoredCount)
+        throw errors::outOfRange(what);
 }
 
 std::optional<Decimal4> Decimal4::parse(QStringView text) {
@@ -52,7 +55,7 @@ std::optional<Decimal4> Decimal4::parse(QStringView text) {
     }
     std::int64_t fraction = 0;  // first five decimals, in hundred-thousandths
     int fractionDigits = 0;
-    bool stickyTail = false;    // any non-zero digit beyond the fifth
+    bool stickyTail = false;  // any non-zero digit beyond the fifth
     if (i < n && text[i] == u'.') {
         ++i;
         while (i < n && text[i] >= u'0' && text[i] <= u'9') {

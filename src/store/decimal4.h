@@ -14,7 +14,7 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 
 // A fixed-point decimal with four fractional digits, held as a count of ten-thousandths.
 class Decimal4 {
-public:
+  public:
     static constexpr std::int64_t kScale = 10000;
 
     constexpr Decimal4() = default;
@@ -41,7 +41,7 @@ public:
     friend Decimal4 operator-(Decimal4 a, Decimal4 b);
     friend constexpr auto operator<=>(Decimal4 a, Decimal4 b) = default;
 
-private:
+  private:
     constexpr explicit Decimal4(std::int64_t count) : count_(count) {}
     std::int64_t count_ = 0;
 };

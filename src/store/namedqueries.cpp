@@ -23,8 +23,8 @@ std::vector<ResultColumn> columnsOf(std::span<const schema::Field> fields) {
 }
 
 NamedQuery overWalkRecords(const char* name, const char* text, const char* countText) {
-    return {QString::fromLatin1(name), QString::fromUtf8(text), columnsOf(schema::walkRecordFields()),
-            QString::fromUtf8(countText)};
+    return {QString::fromLatin1(name), QString::fromUtf8(text),
+            columnsOf(schema::walkRecordFields()), QString::fromUtf8(countText)};
 }
 
 constexpr auto kCountAll = R"(SELECT count(*) FROM "qvzelta:qvrecord")";
@@ -41,8 +41,8 @@ const NamedQuery& dayRecord() {
 }
 
 const NamedQuery& history() {
-    static const NamedQuery q =
-        overWalkRecords("qryqvrecordSort", R"(SELECT * FROM "qvzelta:qvrecord" order by rcd_date)", kCountAll);
+    static const NamedQuery q = overWalkRecords(
+        "qryqvrecordSort", R"(SELECT * FROM "qvzelta:qvrecord" order by rcd_date)", kCountAll);
     return q;
 }
 
@@ -123,8 +123,10 @@ const NamedQuery& routeProgress() {
 }
 
 const NamedQuery& walkRecordInsert() {
-    static const NamedQuery q{QStringLiteral("walkRecordInsert"),
-                              schema::insertStatement(schema::kWalkRecordTable, schema::walkRecordFields()), {}};
+    static const NamedQuery q{
+        QStringLiteral("walkRecordInsert"),
+        schema::insertStatement(schema::kWalkRecordTable, schema::walkRecordFields()),
+        {}};
     return q;
 }
 
@@ -157,9 +159,11 @@ const NamedQuery& routeTable() {
 
 const NamedQuery& profileTable() {
     static const NamedQuery q = [] {
-        NamedQuery p{QStringLiteral("tblBasic"),
-                     QStringLiteral(R"(SELECT rowid AS row_id,* FROM "qvzelta:gbasic" ORDER BY rowid LIMIT 1)"),
-                     columnsOf(schema::profileFields())};
+        NamedQuery p{
+            QStringLiteral("tblBasic"),
+            QStringLiteral(
+                R"(SELECT rowid AS row_id,* FROM "qvzelta:gbasic" ORDER BY rowid LIMIT 1)"),
+            columnsOf(schema::profileFields())};
         p.columns.push_back({QStringLiteral("row_id"), FieldKind::Integer});
         return p;
     }();
@@ -168,9 +172,10 @@ const NamedQuery& profileTable() {
 
 const NamedQuery& usageLogTable() {
     static const NamedQuery q = [] {
-        NamedQuery p{QStringLiteral("tblProgSCount"),
-                     QStringLiteral(R"(SELECT *,rowid AS row_id FROM "qvzelta:gcount" ORDER BY rowid)"),
-                     columnsOf(schema::usageLogFields())};
+        NamedQuery p{
+            QStringLiteral("tblProgSCount"),
+            QStringLiteral(R"(SELECT *,rowid AS row_id FROM "qvzelta:gcount" ORDER BY rowid)"),
+            columnsOf(schema::usageLogFields())};
         p.columns.push_back({QStringLiteral("row_id"), FieldKind::Integer});
         return p;
     }();
@@ -185,14 +190,16 @@ const NamedQuery& profileSave() {
 }
 
 const NamedQuery& challengeAdvance() {
-    static const NamedQuery q = withoutRows(
-        "challengeAdvance", R"(UPDATE "qvzelta:gbasic" SET cha_count=:cha_count WHERE rowid=:row_id)");
+    static const NamedQuery q =
+        withoutRows("challengeAdvance",
+                    R"(UPDATE "qvzelta:gbasic" SET cha_count=:cha_count WHERE rowid=:row_id)");
     return q;
 }
 
 const NamedQuery& usageLogStart() {
-    static const NamedQuery q = withoutRows(
-        "usageLogStart", R"(INSERT INTO "qvzelta:gcount" (START_DATE_TIME) VALUES (:start_date_time))");
+    static const NamedQuery q =
+        withoutRows("usageLogStart",
+                    R"(INSERT INTO "qvzelta:gcount" (START_DATE_TIME) VALUES (:start_date_time))");
     return q;
 }
 
@@ -206,21 +213,24 @@ const NamedQuery& usageLogEnd() {
 const NamedQuery& tableExists() {
     static const NamedQuery q{
         QStringLiteral("tableExists"),
-        QStringLiteral(R"(SELECT count(*) AS found FROM sqlite_master WHERE type='table' AND name=:name)"),
+        QStringLiteral(
+            R"(SELECT count(*) AS found FROM sqlite_master WHERE type='table' AND name=:name)"),
         {{QStringLiteral("found"), FieldKind::Integer}}};
     return q;
 }
 
 const NamedQuery& quickCheck() {
-    static const NamedQuery q{QStringLiteral("quickCheck"), QStringLiteral("PRAGMA quick_check"),
+    static const NamedQuery q{QStringLiteral("quickCheck"),
+                              QStringLiteral("PRAGMA quick_check"),
                               {{QStringLiteral("quick_check"), FieldKind::Text}}};
     return q;
 }
 
 const NamedQuery& routeHasPoints() {
-    static const NamedQuery q{QStringLiteral("routeHasPoints"),
-                              QStringLiteral(R"(SELECT count(*) AS found FROM (SELECT 1 FROM "qvzelta" LIMIT 1))"),
-                              {{QStringLiteral("found"), FieldKind::Integer}}};
+    static const NamedQuery q{
+        QStringLiteral("routeHasPoints"),
+        QStringLiteral(R"(SELECT count(*) AS found FROM (SELECT 1 FROM "qvzelta" LIMIT 1))"),
+        {{QStringLiteral("found"), FieldKind::Integer}}};
     return q;
 }
 
@@ -228,7 +238,8 @@ const NamedQuery& routeHasPoints() {
 // itself holds it, so a copy of that one file is a whole backup. A log would keep committed
 // changes in a second file until a checkpoint.
 const NamedQuery& rollbackJournal() {
-    static const NamedQuery q{QStringLiteral("rollbackJournal"), QStringLiteral("PRAGMA journal_mode=DELETE"),
+    static const NamedQuery q{QStringLiteral("rollbackJournal"),
+                              QStringLiteral("PRAGMA journal_mode=DELETE"),
                               {{QStringLiteral("journal_mode"), FieldKind::Text}}};
     return q;
 }
@@ -256,14 +267,17 @@ const NamedQuery& transactionRollback() {
 }
 
 const NamedQuery& routeInsert() {
-    static const NamedQuery q{QStringLiteral("routeInsert"), schema::insertStatement(schema::kRouteTable, schema::routeFields()),
+    static const NamedQuery q{QStringLiteral("routeInsert"),
+                              schema::insertStatement(schema::kRouteTable, schema::routeFields()),
                               {}};
     return q;
 }
 
 const NamedQuery& profileInsert() {
-    static const NamedQuery q{QStringLiteral("profileInsert"),
-                              schema::insertStatement(schema::kProfileTable, schema::profileFields()), {}};
+    static const NamedQuery q{
+        QStringLiteral("profileInsert"),
+        schema::insertStatement(schema::kProfileTable, schema::profileFields()),
+        {}};
     return q;
 }
 

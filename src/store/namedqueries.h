@@ -65,9 +65,9 @@ const NamedQuery& weightUpdate();      // qryWeightUpdate
 const NamedQuery& bfpUpdate();         // qryBFPUpdate
 
 // Tables read as a whole.
-const NamedQuery& routeTable();    // tblRailroad
-const NamedQuery& profileTable();  // tblBasic, the single profile row
-const NamedQuery& usageLogTable(); // tblProgSCount
+const NamedQuery& routeTable();     // tblRailroad
+const NamedQuery& profileTable();   // tblBasic, the single profile row
+const NamedQuery& usageLogTable();  // tblProgSCount
 
 // Profile and usage-log changes.
 const NamedQuery& profileSave();

@@ -14,7 +14,8 @@ QueryResult::QueryResult(Database& db, const NamedQuery& query, QObject* parent)
     : QObject(parent),
       db_(db),
       query_(query),
-      pageText_(QStringLiteral("SELECT * FROM (%1) LIMIT :zz_limit OFFSET :zz_offset").arg(query.text)) {}
+      pageText_(
+          QStringLiteral("SELECT * FROM (%1) LIMIT :zz_limit OFFSET :zz_offset").arg(query.text)) {}
 
 void QueryResult::close() {
     open_ = false;

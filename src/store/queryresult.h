@@ -13,7 +13,7 @@
 // so a view shows a screenful of a large result without reading the rest.
 class QueryResult : public QObject {
     Q_OBJECT
-public:
+  public:
     QueryResult(Database& db, const NamedQuery& query, QObject* parent = nullptr);
 
     const NamedQuery& query() const { return query_; }
@@ -45,12 +45,12 @@ public:
     void moveTo(int row);  // clamped to the rows
     bool isLast() const { return current_ >= rowCount_ - 1; }
 
-signals:
+  signals:
     // After open(); the current row is then the first row. Not followed by currentRowChanged.
     void reopened();
     void currentRowChanged(int row);
 
-private:
+  private:
     using Row = std::vector<QVariant>;
     const Row& row(int index) const;
     void fetchPage(int page) const;

@@ -7,7 +7,8 @@
 
 RecordStore::RecordStore(const QString& folder, QObject* parent)
     : QObject(parent),
-      db_(Database::openExisting(QDir(folder).filePath(QString::fromLatin1(schema::kDatabaseFileName)))) {
+      db_(Database::openExisting(
+          QDir(folder).filePath(QString::fromLatin1(schema::kDatabaseFileName)))) {
     usageLog_ = make(queries::usageLogTable());
     route_ = make(queries::routeTable());
     profile_ = make(queries::profileTable());
@@ -50,13 +51,17 @@ std::vector<Decimal4> RecordStore::routeDistances() const {
     return distances;
 }
 
-void RecordStore::openDayRecord(int dateKey) { dayRecord_->open({Param(QStringLiteral("dateint"), dateKey)}); }
+void RecordStore::openDayRecord(int dateKey) {
+    dayRecord_->open({Param(QStringLiteral("dateint"), dateKey)});
+}
 
 void RecordStore::openCurrentChallenge(int challenge) {
     currentChallenge_->open({Param(QStringLiteral("cha_count"), challenge)});
 }
 
-void RecordStore::openChallengeSums(int challenge) { sums_->open({Param(QStringLiteral("cha_count"), challenge)}); }
+void RecordStore::openChallengeSums(int challenge) {
+    sums_->open({Param(QStringLiteral("cha_count"), challenge)});
+}
 
 void RecordStore::openRouteProgress(Decimal4 walkedKm) {
     routeProgress_->open({Param(QStringLiteral("NowKM"), walkedKm)});
@@ -68,7 +73,8 @@ qint64 RecordStore::profileRowId() const {
 }
 
 qint64 RecordStore::appendRunStart(const QDateTime& start) {
-    const qint64 id = db_->insert(queries::usageLogStart(), {Param(QStringLiteral("start_date_time"), start)});
+    const qint64 id =
+        db_->insert(queries::usageLogStart(), {Param(QStringLiteral("start_date_time"), start)});
     usageLog_->open();
     usageLog_->last();
     return id;
@@ -84,40 +90,32 @@ void RecordStore::completeRun(qint64 rowId, const QDateTime& end, qint64 lengthS
 
 void RecordStore::insertWalkRecord(const WalkRecordWrite& r) {
     Transaction tx(*db_);
-    db_->execute(queries::walkRecordInsert(),
-                 {Param(QStringLiteral("cha_count"), r.chaCount),
-                  Param(QStringLiteral("rcd_date"), r.date),
-                  Param(QStringLiteral("rcd_dateInt"), r.dateInt),
-                  Param(QStringLiteral("rcd_youbi"), r.youbi),
-                  Param(QStringLiteral("rcd_ym"), r.ym),
-                  Param(QStringLiteral("rcd_footstep"), r.footstep),
-                  Param(QStringLiteral("tgt_footstep"), r.targetFootstep),
-                  Param(QStringLiteral("footstep_rate"), r.footstepRate),
-                  Param(QStringLiteral("rcd_pace"), r.pace),
-                  Param(QStringLiteral("rcd_km"), r.km),
-                  Param(QStringLiteral("rcd_heigh"), r.heigh),
-                  Param(QStringLiteral("rcd_weight"), r.weight),
-                  Param(QStringLiteral("bmi"), r.bmi),
-                  Param(QStringLiteral("bfp"), r.bfp),
-                  Param(QStringLiteral("rcd_age"), r.age),
-                  Param(QStringLiteral("diary"), r.diary),
-                  Param(QStringLiteral("rcd_date_time"), r.registeredAt)});
+    db_->execute(
+        queries::walkRecordInsert(),
+        {Param(QStringLiteral("cha_count"), r.chaCount), Param(QStringLiteral("rcd_date"), r.date),
+         Param(QStringLiteral("rcd_dateInt"), r.dateInt),
+         Param(QStringLiteral("rcd_youbi"), r.youbi), Param(QStringLiteral("rcd_ym"), r.ym),
+         Param(QStringLiteral("rcd_footstep"), r.footstep),
+         Param(QStringLiteral("tgt_footstep"), r.targetFootstep),
+         Param(QStringLiteral("footstep_rate"), r.footstepRate),
+         Param(QStringLiteral("rcd_pace"), r.pace), Param(QStringLiteral("rcd_km"), r.km),
+         Param(QStringLiteral("rcd_heigh"), r.heigh), Param(QStringLiteral("rcd_weight"), r.weight),
+         Param(QStringLiteral("bmi"), r.bmi), Param(QStringLiteral("bfp"), r.bfp),
+         Param(QStringLiteral("rcd_age"), r.age), Param(QStringLiteral("diary"), r.diary),
+         Param(QStringLiteral("rcd_date_time"), r.registeredAt)});
     tx.commit();
 }
 
 void RecordStore::updateWalkRecord(const WalkRecordWrite& r) {
     Transaction tx(*db_);
-    db_->execute(queries::walkRecordUpdate(),
-                 {Param(QStringLiteral("step"), r.footstep),
-                  Param(QStringLiteral("tstep"), r.targetFootstep),
-                  Param(QStringLiteral("stepr"), r.footstepRate),
-                  Param(QStringLiteral("diary"), r.diary),
-                  Param(QStringLiteral("km"), r.km),
-                  Param(QStringLiteral("datetime"), r.registeredAt),
-                  Param(QStringLiteral("pace"), r.pace),
-                  Param(QStringLiteral("heigh"), r.heigh),
-                  Param(QStringLiteral("age"), r.age),
-                  Param(QStringLiteral("dateint"), r.dateInt)});
+    db_->execute(
+        queries::walkRecordUpdate(),
+        {Param(QStringLiteral("step"), r.footstep),
+         Param(QStringLiteral("tstep"), r.targetFootstep),
+         Param(QStringLiteral("stepr"), r.footstepRate), Param(QStringLiteral("diary"), r.diary),
+         Param(QStringLiteral("km"), r.km), Param(QStringLiteral("datetime"), r.registeredAt),
+         Param(QStringLiteral("pace"), r.pace), Param(QStringLiteral("heigh"), r.heigh),
+         Param(QStringLiteral("age"), r.age), Param(QStringLiteral("dateint"), r.dateInt)});
     if (r.weight) {
         db_->execute(queries::weightUpdate(), {Param(QStringLiteral("weight"), r.weight),
                                                Param(QStringLiteral("bmi"), r.bmi),
@@ -132,19 +130,19 @@ void RecordStore::updateWalkRecord(const WalkRecordWrite& r) {
 
 void RecordStore::saveProfile(const ProfileWrite& p) {
     Transaction tx(*db_);
-    db_->execute(queries::profileSave(),
-                 {Param(QStringLiteral("bsc_name"), p.name),
-                  Param(QStringLiteral("bsc_birthday"), p.birthday),
-                  Param(QStringLiteral("bsc_heigh"), p.heigh),
-                  Param(QStringLiteral("bsc_weight"), p.weight),
-                  Param(QStringLiteral("bsc_pace"), p.pace),
-                  Param(QStringLiteral("tgt_footstep"), p.targetFootstep),
-                  Param(QStringLiteral("bsc_date_time"), p.savedAt),
-                  Param(QStringLiteral("tgt_km"), p.targetKm),
-                  Param(QStringLiteral("cha_footstep"), p.challengeFootstep),
-                  Param(QStringLiteral("use_weight"), p.useWeight),
-                  Param(QStringLiteral("use_bfp"), p.useBfp),
-                  Param(QStringLiteral("row_id"), profileRowId())});
+    db_->execute(
+        queries::profileSave(),
+        {Param(QStringLiteral("bsc_name"), p.name),
+         Param(QStringLiteral("bsc_birthday"), p.birthday),
+         Param(QStringLiteral("bsc_heigh"), p.heigh), Param(QStringLiteral("bsc_weight"), p.weight),
+         Param(QStringLiteral("bsc_pace"), p.pace),
+         Param(QStringLiteral("tgt_footstep"), p.targetFootstep),
+         Param(QStringLiteral("bsc_date_time"), p.savedAt),
+         Param(QStringLiteral("tgt_km"), p.targetKm),
+         Param(QStringLiteral("cha_footstep"), p.challengeFootstep),
+         Param(QStringLiteral("use_weight"), p.useWeight),
+         Param(QStringLiteral("use_bfp"), p.useBfp),
+         Param(QStringLiteral("row_id"), profileRowId())});
     tx.commit();
     profile_->open();
 }

@@ -14,7 +14,7 @@
 // The database file with its tables and the queries over them, as the window uses them.
 class RecordStore : public QObject {
     Q_OBJECT
-public:
+  public:
     // Opens <folder>/qvzelta.nx1 and its tables in the order usage log, route, walk records,
     // profile. Throws AppError when the file or a table cannot be opened.
     explicit RecordStore(const QString& folder, QObject* parent = nullptr);
@@ -34,7 +34,7 @@ public:
     // Queries of the window. Those that take a parameter are opened through their opener;
     // the others are opened as they are, by refresh all views.
     QueryResult& dayRecord() { return *dayRecord_; }                // qryInputDate
-    QueryResult& history() { return *history_; }                   // qryqvrecordSort
+    QueryResult& history() { return *history_; }                    // qryqvrecordSort
     QueryResult& currentChallenge() { return *currentChallenge_; }  // qryNowChaSort
     QueryResult& months() { return *months_; }                      // qryYMsort
     QueryResult& bestDays() { return *best_; }                      // qryFootstepBest
@@ -61,7 +61,7 @@ public:
     void saveProfile(const ProfileWrite& profile);
     void setChallengeCount(int chaCount);
 
-private:
+  private:
     QueryResult* make(const NamedQuery& query);
     qint64 profileRowId() const;
 

@@ -6,32 +6,44 @@ namespace schema {
 
 namespace {
 constexpr std::array kRoute = {
-    Field{"stn_number", FieldKind::Integer},      Field{"stn_name", FieldKind::Text},
-    Field{"stn_read", FieldKind::Text},           Field{"distance", FieldKind::Decimal4},
-    Field{"during_distance", FieldKind::Decimal4}, Field{"prefecture", FieldKind::Text},
-    Field{"stn_address", FieldKind::Text},        Field{"company_name", FieldKind::Text},
+    Field{"stn_number", FieldKind::Integer},
+    Field{"stn_name", FieldKind::Text},
+    Field{"stn_read", FieldKind::Text},
+    Field{"distance", FieldKind::Decimal4},
+    Field{"during_distance", FieldKind::Decimal4},
+    Field{"prefecture", FieldKind::Text},
+    Field{"stn_address", FieldKind::Text},
+    Field{"company_name", FieldKind::Text},
     Field{"line_name", FieldKind::Text},
 };
 
 constexpr std::array kWalkRecord = {
-    Field{"cha_count", FieldKind::Integer},      Field{"rcd_date", FieldKind::DateTime},
-    Field{"rcd_dateInt", FieldKind::Integer},    Field{"rcd_youbi", FieldKind::Text},
-    Field{"rcd_ym", FieldKind::Text},            Field{"rcd_footstep", FieldKind::Integer},
-    Field{"tgt_footstep", FieldKind::Integer},   Field{"footstep_rate", FieldKind::Decimal4},
-    Field{"rcd_pace", FieldKind::Integer},       Field{"rcd_km", FieldKind::Decimal4},
-    Field{"rcd_heigh", FieldKind::Decimal4},     Field{"rcd_weight", FieldKind::Decimal4},
-    Field{"bmi", FieldKind::Decimal4},           Field{"bfp", FieldKind::Decimal4},
-    Field{"rcd_age", FieldKind::Integer},        Field{"diary", FieldKind::Text},
+    Field{"cha_count", FieldKind::Integer},
+    Field{"rcd_date", FieldKind::DateTime},
+    Field{"rcd_dateInt", FieldKind::Integer},
+    Field{"rcd_youbi", FieldKind::Text},
+    Field{"rcd_ym", FieldKind::Text},
+    Field{"rcd_footstep", FieldKind::Integer},
+    Field{"tgt_footstep", FieldKind::Integer},
+    Field{"footstep_rate", FieldKind::Decimal4},
+    Field{"rcd_pace", FieldKind::Integer},
+    Field{"rcd_km", FieldKind::Decimal4},
+    Field{"rcd_heigh", FieldKind::Decimal4},
+    Field{"rcd_weight", FieldKind::Decimal4},
+    Field{"bmi", FieldKind::Decimal4},
+    Field{"bfp", FieldKind::Decimal4},
+    Field{"rcd_age", FieldKind::Integer},
+    Field{"diary", FieldKind::Text},
     Field{"rcd_date_time", FieldKind::DateTime},
 };
 
 constexpr std::array kProfile = {
-    Field{"bsc_name", FieldKind::Text},         Field{"bsc_birthday", FieldKind::DateTime},
-    Field{"bsc_heigh", FieldKind::Decimal4},    Field{"bsc_weight", FieldKind::Decimal4},
-    Field{"bsc_pace", FieldKind::Integer},      Field{"tgt_footstep", FieldKind::Integer},
+    Field{"bsc_name", FieldKind::Text},          Field{"bsc_birthday", FieldKind::DateTime},
+    Field{"bsc_heigh", FieldKind::Decimal4},     Field{"bsc_weight", FieldKind::Decimal4},
+    Field{"bsc_pace", FieldKind::Integer},       Field{"tgt_footstep", FieldKind::Integer},
     Field{"bsc_date_time", FieldKind::DateTime}, Field{"tgt_km", FieldKind::Decimal4},
-    Field{"cha_footstep", FieldKind::Decimal4}, Field{"use_weight", FieldKind::Integer},
-    Field{"use_bfp", FieldKind::Integer},       Field{"cha_count", FieldKind::Integer},
+    Field{"cha_footstep", FieldKind::Decimal4},  Field{"use_weight", FieldKind::Integer},
+    Field{"use_bfp", FieldKind::Integer},        Field{"cha_count", FieldKind::Integer},
 };
 
 constexpr std::array kUsageLog = {
@@ -56,7 +68,8 @@ QString sqlType(FieldKind kind) {
 QString createTable(const char* table, std::span<const Field> fields) {
     QStringList columns;
     for (const Field& f : fields) columns << QString::fromLatin1(f.name) + u' ' + sqlType(f.kind);
-    return QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(QString::fromLatin1(table), columns.join(u", "));
+    return QStringLiteral("CREATE TABLE \"%1\" (%2)")
+        .arg(QString::fromLatin1(table), columns.join(u", "));
 }
 }  // namespace
 
@@ -87,13 +100,17 @@ QStringList createStatements() {
         createTable(kProfileTable, kProfile),
         createTable(kUsageLogTable, kUsageLog),
         // One record per day, and the key by which a day's record is found.
-        QStringLiteral("CREATE UNIQUE INDEX \"qvrecord_dateint\" ON \"qvzelta:qvrecord\" (rcd_dateInt)"),
+        QStringLiteral(
+            "CREATE UNIQUE INDEX \"qvrecord_dateint\" ON \"qvzelta:qvrecord\" (rcd_dateInt)"),
         // Ordered indexes matching the display statements, so rows stream in order.
         QStringLiteral("CREATE INDEX \"qvrecord_date\" ON \"qvzelta:qvrecord\" (rcd_date)"),
-        QStringLiteral("CREATE INDEX \"qvrecord_best\" ON \"qvzelta:qvrecord\" (rcd_footstep DESC, rcd_date ASC)"),
-        QStringLiteral("CREATE INDEX \"qvrecord_worst\" ON \"qvzelta:qvrecord\" (rcd_footstep ASC, rcd_date ASC)"),
-        QStringLiteral("CREATE INDEX \"qvrecord_challenge\" ON \"qvzelta:qvrecord\" "
-                       "(cha_count, rcd_date, rcd_footstep, rcd_km, rcd_pace, rcd_weight, bmi, bfp)"),
+        QStringLiteral("CREATE INDEX \"qvrecord_best\" ON \"qvzelta:qvrecord\" (rcd_footstep DESC, "
+                       "rcd_date ASC)"),
+        QStringLiteral("CREATE INDEX \"qvrecord_worst\" ON \"qvzelta:qvrecord\" (rcd_footstep ASC, "
+                       "rcd_date ASC)"),
+        QStringLiteral(
+            "CREATE INDEX \"qvrecord_challenge\" ON \"qvzelta:qvrecord\" "
+            "(cha_count, rcd_date, rcd_footstep, rcd_km, rcd_pace, rcd_weight, bmi, bfp)"),
         QStringLiteral("CREATE INDEX \"qvrecord_month\" ON \"qvzelta:qvrecord\" "
                        "(rcd_ym, rcd_footstep, tgt_footstep, rcd_km, rcd_weight, bmi, bfp)"),
     };

@@ -4,9 +4,9 @@ class QWidget;
 class RecordStore;
 
 struct ChartPages {
-    QWidget* footstep = nullptr;  // 歩数グラフ
-    QWidget* rate = nullptr;      // 達成率グラフ
-    QWidget* weight = nullptr;    // BMIグラフ
+    QWidget* footstep = nullptr;    // 歩数グラフ
+    QWidget* rate = nullptr;        // 達成率グラフ
+    QWidget* weight = nullptr;      // BMIグラフ
     QWidget* routeRight = nullptr;  // right-hand panel of the route page
 };
 

@@ -23,8 +23,9 @@ constexpr int kRouteLabelGap = 8;  // between a route point's name and the bar
 
 // Zoom with the left button, scroll with the right, along one axis only.
 class DragView final : public QChartView {
-public:
-    DragView(QChart* chart, QWidget* parent, bool vertical, std::function<void(double, double)> setRange,
+  public:
+    DragView(QChart* chart, QWidget* parent, bool vertical,
+             std::function<void(double, double)> setRange,
              std::function<std::pair<double, double>()> range, std::function<void()> reset)
         : QChartView(chart, parent),
           vertical_(vertical),
@@ -35,7 +36,7 @@ public:
         setRubberBand(QChartView::NoRubberBand);
     }
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* e) override {
         start_ = last_ = e->position();
         button_ = e->button();
@@ -46,7 +47,8 @@ protected:
             const QRectF plot = chart()->plotArea();
             const auto [min, max] = range_();
             const double pixels = vertical_ ? plot.height() : plot.width();
-            const double moved = vertical_ ? e->position().y() - last_.y() : e->position().x() - last_.x();
+            const double moved =
+                vertical_ ? e->position().y() - last_.y() : e->position().x() - last_.x();
             if (pixels > 0) {
                 const double shift = -moved * (max - min) / pixels;
                 setRange_(min + shift, max + shift);
@@ -57,7 +59,8 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (button_ == Qt::LeftButton) {
-            const double moved = vertical_ ? e->position().y() - start_.y() : e->position().x() - start_.x();
+            const double moved =
+                vertical_ ? e->position().y() - start_.y() : e->position().x() - start_.x();
             if (moved > kDragThreshold) {
                 const double a = valueAt(start_), b = valueAt(e->position());
                 setRange_(std::min(a, b), std::max(a, b));
@@ -69,12 +72,13 @@ protected:
         e->accept();
     }
 
-private:
+  private:
     double valueAt(QPointF pos) const {
         const QRectF plot = chart()->plotArea();
         const auto [min, max] = range_();
         // The vertical axis of the route chart is inverted, so its top is the minimum too.
-        const double fraction = vertical_ ? (pos.y() - plot.top()) / plot.height() : (pos.x() - plot.left()) / plot.width();
+        const double fraction = vertical_ ? (pos.y() - plot.top()) / plot.height()
+                                          : (pos.x() - plot.left()) / plot.width();
         return min + std::clamp(fraction, 0.0, 1.0) * (max - min);
     }
 
@@ -105,7 +109,8 @@ struct RecordChart::Impl {
         const double pixels = vertical ? size.height() - 20 : size.width() - 90;
         const double min = positions->min(), max = positions->max();
         const int first = std::max(0, static_cast<int>(std::ceil(min)));
-        const int last = std::min(static_cast<int>(labels.size()) - 1, static_cast<int>(std::floor(max)));
+        const int last =
+            std::min(static_cast<int>(labels.size()) - 1, static_cast<int>(std::floor(max)));
         // Labels thin out so they never overlap; zooming in shows every one.
         const double labelPixels = QFontMetricsF(positions->labelsFont()).height() + 4;
         const double perLabel = pixels > 0 ? (max - min) / pixels * labelPixels : 1.0;
@@ -115,8 +120,10 @@ struct RecordChart::Impl {
         // The last row in view is always named (on the route, the goal); it takes the place of
         // the one before when the two would overlap.
         if (!rows.empty() && rows.back() != last) {
-            if (last - rows.back() < step && rows.size() > 1) rows.back() = last;
-            else rows.push_back(last);
+            if (last - rows.back() < step && rows.size() > 1)
+                rows.back() = last;
+            else
+                rows.push_back(last);
         }
         for (const int row : rows) {
             // Category labels must be unique; a zero-width space keeps repeated texts apart.
@@ -166,7 +173,9 @@ struct RecordChart::Impl {
             interval = 1;
         }
         int decimals = 0;
-        while (!whole && decimals < 4 && std::abs(interval * std::pow(10.0, decimals) - std::round(interval * std::pow(10.0, decimals))) > 1e-6)
+        while (!whole && decimals < 4 &&
+               std::abs(interval * std::pow(10.0, decimals) -
+                        std::round(interval * std::pow(10.0, decimals))) > 1e-6)
             ++decimals;
         values->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
     }
@@ -182,8 +191,11 @@ struct RecordChart::Impl {
         QFont font = pixelFont(11, false);
         QString longest;
         for (const QString& label : labels)
-            if (QFontMetrics(font).horizontalAdvance(label) > QFontMetrics(font).horizontalAdvance(longest)) longest = label;
-        positions->setLabelsFont(fitting::fittedFont(font, longest, static_cast<int>(plot.left()) - kRouteLabelGap));
+            if (QFontMetrics(font).horizontalAdvance(label) >
+                QFontMetrics(font).horizontalAdvance(longest))
+                longest = label;
+        positions->setLabelsFont(
+            fitting::fittedFont(font, longest, static_cast<int>(plot.left()) - kRouteLabelGap));
     }
 };
 
@@ -261,7 +273,9 @@ std::pair<double, double> RecordChart::zoomAxisRange() const {
     return {impl_->positions->min(), impl_->positions->max()};
 }
 
-std::pair<double, double> RecordChart::otherAxisRange() const { return {impl_->values->min(), impl_->values->max()}; }
+std::pair<double, double> RecordChart::otherAxisRange() const {
+    return {impl_->values->min(), impl_->values->max()};
+}
 
 QWidget* RecordChart::mouseTarget() const { return impl_->view->viewport(); }
 

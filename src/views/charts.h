@@ -27,7 +27,7 @@ struct LineChartSpec {
 
 class RecordChart : public QWidget {
     Q_OBJECT
-public:
+  public:
     enum class Kind { Line, Route };
     RecordChart(Kind kind, QueryResult& source, QWidget* parent);
     ~RecordChart() override;
@@ -51,10 +51,10 @@ public:
     void setup(const LineChartSpec& spec);  // line charts only
     void setupRoute();                      // the route chart only
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void reload();
     struct Impl;
     Kind kind_;

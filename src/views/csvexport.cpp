@@ -76,7 +76,10 @@ QByteArray Cp932Writer::encodeLine(const QString& text) {
         // character that comes out as the converter's substitute FC FC had none.
         bytes.clear();
         for (qsizetype i = 0; i < line.size(); ++i) {
-            const qsizetype length = line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate() ? 2 : 1;
+            const qsizetype length =
+                line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate()
+                    ? 2
+                    : 1;
             const auto single = makeEncoder();
             QByteArray one = single->encode(QStringView(line).mid(i, length));
             if (single->hasError()) {
@@ -116,7 +119,9 @@ QString fileErrorMessage(int systemError) {
 }
 
 namespace {
-std::filesystem::path fsPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
+std::filesystem::path fsPath(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
 
 // The path a link leads to, followed to its end; the path itself otherwise.
 QString followed(const QString& path) {
@@ -139,8 +144,9 @@ bool sameFile(const QString& a, const QString& b) {
 std::optional<QString> exportTargetProblem(const QString& path, const QStringList& programFiles) {
     for (const QString& own : programFiles) {
         if (sameFile(path, own))
-            return QStringLiteral("\"%1\" はこのプログラムが使っているファイルのため、出力先にできません。"
-                                  "別のファイル名を指定してください")
+            return QStringLiteral(
+                       "\"%1\" はこのプログラムが使っているファイルのため、出力先にできません。"
+                       "別のファイル名を指定してください")
                 .arg(QDir::toNativeSeparators(path));
     }
     std::error_code error;
@@ -157,7 +163,9 @@ ExportOutcome exportWalkRecords(QueryResult& history, const QString& path) {
     QSaveFile file(path);
     errno = 0;
     if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) {
-        outcome.error = fileErrorMessage(QFileInfo(path).isDir() ? EISDIR : errno != 0 ? errno : EIO);
+        outcome.error = fileErrorMessage(QFileInfo(path).isDir() ? EISDIR
+                                         : errno != 0            ? errno
+                                                                 : EIO);
         return outcome;
     }
     Cp932Writer writer;
@@ -176,7 +184,8 @@ ExportOutcome exportWalkRecords(QueryResult& history, const QString& path) {
     QByteArray chunk;
     for (int row = 0; row < rows; ++row) {
         texts.clear();
-        for (int column = 0; column < history.columnCount(); ++column) texts << history.text(row, column);
+        for (int column = 0; column < history.columnCount(); ++column)
+            texts << history.text(row, column);
         chunk += writer.encodeLine(joinLine(texts));
         if (chunk.size() >= 64 * 1024) {
             if (!write(chunk)) return outcome;

@@ -13,8 +13,10 @@ class QueryResult;
 namespace csv {
 
 inline const QString kHeader = QStringLiteral(
-    "挑戦回数,歩行日(年/月/日),歩行日の整数値,曜日,歩行年月(月-年),歩数(歩),1日の目標歩数(歩),目標達成率(%),"
-    "歩幅(cm),歩行距離(km),身長(cm),体重(kg),BMI(%),体脂肪率(%),年令(才),メモ,記録日時(年/月/日 時:分)");
+    "挑戦回数,歩行日(年/月/"
+    "日),歩行日の整数値,曜日,歩行年月(月-年),歩数(歩),1日の目標歩数(歩),目標達成率(%),"
+    "歩幅(cm),歩行距離(km),身長(cm),体重(kg),BMI(%),体脂肪率(%),年令(才),メモ,記録日時(年/月/日 "
+    "時:分)");
 
 // Joins record texts: a text holding a control character, a blank, a double quote or a comma
 // is enclosed in double quotes with its inner quotes doubled.
@@ -23,20 +25,20 @@ QString joinLine(const QStringList& texts);
 // Encodes lines as code page 932 (Windows mapping) with CR LF endings. A character that code
 // page cannot hold is written as "?" and counted.
 class Cp932Writer {
-public:
+  public:
     Cp932Writer();
     ~Cp932Writer();
     QByteArray encodeLine(const QString& line);
     int replacedCharacters() const { return replaced_; }
 
-private:
+  private:
     std::unique_ptr<QStringEncoder> encoder_;
     int replaced_ = 0;
 };
 
 struct ExportOutcome {
     bool written = false;
-    QString error;             // the error box's message when not written
+    QString error;  // the error box's message when not written
     int replacedCharacters = 0;
 };
 

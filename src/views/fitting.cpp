@@ -23,7 +23,8 @@ QFont fittedFont(QFont font, const QString& text, int width) {
 }
 
 int textRoom(const QLineEdit* box) {
-    const int frame = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) : 0;
+    const int frame =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) : 0;
     const QMargins margins = box->textMargins();
     // Qt keeps two pixels of the box's own either side of the text; one more for rounding.
     return box->width() - 2 * frame - margins.left() - margins.right() - 2 * 2 - 1;
@@ -31,7 +32,7 @@ int textRoom(const QLineEdit* box) {
 
 namespace {
 class WholeText : public QObject {
-public:
+  public:
     explicit WholeText(QLineEdit* box) : QObject(box), box_(box), base_(box->font()) {
         connect(box, &QLineEdit::textChanged, this, &WholeText::fit);
         // Setting the same text again moves the cursor to the end without a change of text.
@@ -46,12 +47,13 @@ public:
         return QObject::eventFilter(watched, event);
     }
 
-private:
+  private:
     void fit() {
         const QString text = box_->text();
         const QFont font = fittedFont(base_, text, textRoom(box_));
         if (font != box_->font()) box_->setFont(font);
-        box_->setToolTip(QFontMetrics(font).horizontalAdvance(text) > textRoom(box_) ? text : QString());
+        box_->setToolTip(QFontMetrics(font).horizontalAdvance(text) > textRoom(box_) ? text
+                                                                                     : QString());
         box_->setCursorPosition(0);  // the start of the value, never its end
     }
 
@@ -75,12 +77,15 @@ QFont WholeTextDelegate::cellFont(const QModelIndex& index, int width) const {
     return option.font;
 }
 
-void WholeTextDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+void WholeTextDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                        const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
     if (option->rect.width() <= 0 || option->text.isEmpty()) return;
     const QWidget* view = qobject_cast<const QAbstractItemView*>(parent());
     const QStyle* style = view ? view->style() : option->widget ? option->widget->style() : nullptr;
-    const int margin = style ? style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1 : 3;
-    option->font = fitting::fittedFont(option->font, option->text, option->rect.width() - 2 * margin - 1);
+    const int margin =
+        style ? style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1 : 3;
+    option->font =
+        fitting::fittedFont(option->font, option->text, option->rect.width() - 2 * margin - 1);
     option->fontMetrics = QFontMetrics(option->font);
 }

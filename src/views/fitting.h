@@ -30,11 +30,11 @@ void keepWholeText(QLineEdit* box);
 // Draws each grid cell in the largest font, up to the grid's own, in which its text fits.
 class WholeTextDelegate : public QStyledItemDelegate {
     Q_OBJECT
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
     // The font the cell is drawn in at the given width.
     QFont cellFont(const QModelIndex& index, int width) const;
 
-protected:
+  protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };

@@ -9,7 +9,8 @@
 #include "store/queryresult.h"
 #include "views/fitting.h"
 
-QueryTableModel::QueryTableModel(QueryResult& source, std::vector<GridColumn> columns, QObject* parent)
+QueryTableModel::QueryTableModel(QueryResult& source, std::vector<GridColumn> columns,
+                                 QObject* parent)
     : QAbstractTableModel(parent), source_(source), columns_(std::move(columns)) {
     resolveColumns();
     currentRow_ = source_.currentRow();
@@ -58,8 +59,10 @@ QVariant QueryTableModel::data(const QModelIndex& index, int role) const {
         case Qt::TextAlignmentRole: {
             Qt::Alignment a = columns_[index.column()].alignment;
             if (!a) {
-                const FieldKind kind = sourceColumn >= 0 ? source_.columnKind(sourceColumn) : FieldKind::Text;
-                a = (kind == FieldKind::Integer || kind == FieldKind::Decimal4) ? Qt::AlignRight : Qt::AlignLeft;
+                const FieldKind kind =
+                    sourceColumn >= 0 ? source_.columnKind(sourceColumn) : FieldKind::Text;
+                a = (kind == FieldKind::Integer || kind == FieldKind::Decimal4) ? Qt::AlignRight
+                                                                                : Qt::AlignLeft;
             }
             return QVariant::fromValue(a | Qt::AlignVCenter);
         }
@@ -70,7 +73,8 @@ QVariant QueryTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal) {
-        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return columns_[section].title;
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return columns_[section].title;
         return {};
     }
     if (role == Qt::DisplayRole) return section == currentRow_ ? QStringLiteral("▶") : QString();
@@ -110,10 +114,13 @@ QTableView* makeGrid(QWidget* parent, const QString& name, const QRect& place, Q
     view->setPalette(palette);
 
     QHeaderView* titles = view->horizontalHeader();
-    for (std::size_t c = 0; c < widths.size(); ++c) titles->resizeSection(static_cast<int>(c), widths[c]);
-    titles->setDefaultAlignment(centredTitles ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+    for (std::size_t c = 0; c < widths.size(); ++c)
+        titles->resizeSection(static_cast<int>(c), widths[c]);
+    titles->setDefaultAlignment(centredTitles ? Qt::AlignCenter
+                                              : (Qt::AlignLeft | Qt::AlignVCenter));
     titles->setSectionsMovable(input == GridInput::ResizeAndMove);
-    titles->setSectionResizeMode(input == GridInput::ResizeAndMove ? QHeaderView::Interactive : QHeaderView::Fixed);
+    titles->setSectionResizeMode(input == GridInput::ResizeAndMove ? QHeaderView::Interactive
+                                                                   : QHeaderView::Fixed);
     titles->setSectionsClickable(false);
     titles->setHighlightSections(false);
     QHeaderView* indicator = view->verticalHeader();
@@ -128,8 +135,9 @@ QTableView* makeGrid(QWidget* parent, const QString& name, const QRect& place, Q
             view->clearSelection();
             return;
         }
-        view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
-                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view->selectionModel()->setCurrentIndex(
+            view->model()->index(row, 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         view->scrollTo(view->model()->index(row, 0));
     };
     QObject::connect(&source, &QueryResult::reopened, view, follow);

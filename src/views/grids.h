@@ -19,7 +19,7 @@ struct GridColumn {
 // view paints them; the indicator column (the vertical header) marks the current row.
 class QueryTableModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     QueryTableModel(QueryResult& source, std::vector<GridColumn> columns, QObject* parent);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -28,7 +28,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-private:
+  private:
     void resolveColumns();
 
     QueryResult& source_;

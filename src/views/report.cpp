@@ -16,7 +16,11 @@ ReportDefinition parseReportDefinition(const QString& text) {
         const QString line = lines[n].trimmed();
         if (line.isEmpty() || line.startsWith(u'#')) continue;
         const qsizetype eq = line.indexOf(u'=');
-        auto bad = [&] { return AppError(QStringLiteral("Report definition line %1 cannot be read: %2").arg(n + 1).arg(line)); };
+        auto bad = [&] {
+            return AppError(QStringLiteral("Report definition line %1 cannot be read: %2")
+                                .arg(n + 1)
+                                .arg(line));
+        };
         if (eq < 0) throw bad();
         const QString key = line.left(eq).trimmed().toLower();
         const QString value = line.mid(eq + 1).trimmed();
@@ -47,7 +51,9 @@ ReportDefinition parseReportDefinition(const QString& text) {
             c.widthMm = parts[2].trimmed().toDouble(&ok);
             if (!ok || c.widthMm <= 0) throw bad();
             const QString align = parts.value(3).trimmed().toLower();
-            c.alignment = align == u"right" ? Qt::AlignRight : align == u"center" ? Qt::AlignHCenter : Qt::AlignLeft;
+            c.alignment = align == u"right"    ? Qt::AlignRight
+                          : align == u"center" ? Qt::AlignHCenter
+                                               : Qt::AlignLeft;
             c.total = parts.value(4).trimmed().toLower() == u"total";
             d.columns.push_back(c);
         } else {
@@ -61,7 +67,8 @@ ReportDefinition parseReportDefinition(const QString& text) {
 void applyPaper(const ReportDefinition& d, QPrinter& printer) {
     printer.setPageSize(QPageSize(d.letter ? QPageSize::Letter : QPageSize::A4));
     printer.setPageOrientation(d.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer.setPageMargins(QMarginsF(d.marginMm, d.marginMm, d.marginMm, d.marginMm), QPageLayout::Millimeter);
+    printer.setPageMargins(QMarginsF(d.marginMm, d.marginMm, d.marginMm, d.marginMm),
+                           QPageLayout::Millimeter);
 }
 
 int renderWalkReport(const ReportDefinition& d, const QueryResult& rows, QPrinter& printer,
@@ -96,7 +103,8 @@ int renderWalkReport(const ReportDefinition& d, const QueryResult& rows, QPrinte
     }
     const double tableWidth = std::min(left, area.width());
     const int recordCount = rows.rowCount();
-    const bool anyTotal = std::any_of(d.columns.begin(), d.columns.end(), [](const ReportColumn& c) { return c.total; });
+    const bool anyTotal = std::any_of(d.columns.begin(), d.columns.end(),
+                                      [](const ReportColumn& c) { return c.total; });
     const int lineCount = recordCount + (anyTotal ? 1 : 0);
     const int pages = std::max(1, (lineCount + rowsPerPage - 1) / rowsPerPage);
 
@@ -104,7 +112,8 @@ int renderWalkReport(const ReportDefinition& d, const QueryResult& rows, QPrinte
     auto cell = [&](std::size_t c, double y, const QString& text) {
         const QRectF box(x[c] + dotsPerMm, y, (d.columns[c].widthMm - 2) * dotsPerMm, rowHeight);
         // A text wider than its column ends with "…" instead of being cut through a character.
-        const QString shown = QFontMetricsF(painter.font(), &printer).elidedText(text, Qt::ElideRight, box.width());
+        const QString shown =
+            QFontMetricsF(painter.font(), &printer).elidedText(text, Qt::ElideRight, box.width());
         painter.drawText(box, static_cast<int>(d.columns[c].alignment | Qt::AlignVCenter), shown);
     };
     int line = 0;
@@ -112,7 +121,8 @@ int renderWalkReport(const ReportDefinition& d, const QueryResult& rows, QPrinte
         if (progress) progress(p);
         if (p > 1) printer.newPage();
         painter.setFont(titleFont);
-        painter.drawText(QRectF(0, 0, area.width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter, d.title);
+        painter.drawText(QRectF(0, 0, area.width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         d.title);
         painter.setFont(bold);
         for (std::size_t c = 0; c < d.columns.size(); ++c) cell(c, titleHeight, d.columns[c].title);
         painter.drawLine(QPointF(0, tableTop), QPointF(tableWidth, tableTop));
@@ -123,7 +133,8 @@ int renderWalkReport(const ReportDefinition& d, const QueryResult& rows, QPrinte
                 for (std::size_t c = 0; c < d.columns.size(); ++c) {
                     const QString text = rows.text(line, columnIndex[c]);
                     cell(c, y, text);
-                    if (d.columns[c].total && !text.isEmpty()) totals[c] = totals[c] + conv::toDecimal4(text);
+                    if (d.columns[c].total && !text.isEmpty())
+                        totals[c] = totals[c] + conv::toDecimal4(text);
                 }
             } else {
                 painter.setFont(bold);
@@ -135,9 +146,10 @@ int renderWalkReport(const ReportDefinition& d, const QueryResult& rows, QPrinte
             }
         }
         QString footer = d.footer;
-        footer.replace(QStringLiteral("%P"), QString::number(pages)).replace(QStringLiteral("%p"), QString::number(p));
-        painter.drawText(QRectF(0, area.height() - rowHeight, area.width(), rowHeight), Qt::AlignHCenter | Qt::AlignVCenter,
-                         footer);
+        footer.replace(QStringLiteral("%P"), QString::number(pages))
+            .replace(QStringLiteral("%p"), QString::number(p));
+        painter.drawText(QRectF(0, area.height() - rowHeight, area.width(), rowHeight),
+                         Qt::AlignHCenter | Qt::AlignVCenter, footer);
     }
     painter.end();
     return pages;

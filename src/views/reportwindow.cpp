@@ -13,8 +13,8 @@
 
 #include "store/apperror.h"
 
-ReportPreviewWindow::ReportPreviewWindow(ReportDefinition definition, const QueryResult& rows, ErrorBox errorBox,
-                                         QWidget* parent)
+ReportPreviewWindow::ReportPreviewWindow(ReportDefinition definition, const QueryResult& rows,
+                                         ErrorBox errorBox, QWidget* parent)
     : QMainWindow(parent, Qt::Window),
       definition_(std::move(definition)),
       rows_(rows),
@@ -45,12 +45,14 @@ ReportPreviewWindow::ReportPreviewWindow(ReportDefinition definition, const Quer
     tools->addAction(QStringLiteral("100 %"), preview_, [this] { preview_->setZoomFactor(1.0); });
     tools->addAction(QStringLiteral("Page Width"), preview_, [this] { preview_->fitToWidth(); });
     tools->addSeparator();
-    tools->addAction(QStringLiteral("First Page"), preview_, [this] { preview_->setCurrentPage(1); });
+    tools->addAction(QStringLiteral("First Page"), preview_,
+                     [this] { preview_->setCurrentPage(1); });
     tools->addAction(QStringLiteral("Previous Page"), preview_,
                      [this] { preview_->setCurrentPage(preview_->currentPage() - 1); });
     tools->addAction(QStringLiteral("Next Page"), preview_,
                      [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
-    tools->addAction(QStringLiteral("Last Page"), preview_, [this] { preview_->setCurrentPage(preview_->pageCount()); });
+    tools->addAction(QStringLiteral("Last Page"), preview_,
+                     [this] { preview_->setCurrentPage(preview_->pageCount()); });
     tools->addSeparator();
     tools->addAction(QStringLiteral("Close"), this, &QWidget::close);
 
@@ -62,7 +64,8 @@ ReportPreviewWindow::ReportPreviewWindow(ReportDefinition definition, const Quer
 ReportPreviewWindow::~ReportPreviewWindow() = default;
 
 void ReportPreviewWindow::render(QPrinter* printer) {
-    const QString pattern = printing_ ? QStringLiteral("Printing page %p") : QStringLiteral("Generating page %p");
+    const QString pattern =
+        printing_ ? QStringLiteral("Printing page %p") : QStringLiteral("Generating page %p");
     status_->show();
     renderError_.reset();
     try {
@@ -73,7 +76,8 @@ void ReportPreviewWindow::render(QPrinter* printer) {
     } catch (const AppError& e) {
         renderError_ = e.message();
     } catch (const std::exception& e) {
-        renderError_ = QStringLiteral("The report cannot be drawn: %1").arg(QString::fromLocal8Bit(e.what()));
+        renderError_ =
+            QStringLiteral("The report cannot be drawn: %1").arg(QString::fromLocal8Bit(e.what()));
     }
     status_->hide();
 }
@@ -93,7 +97,8 @@ void ReportPreviewWindow::printNow() {
     if (renderError_ && errorBox_) errorBox_(*renderError_);
 }
 
-ReportPreviewWindow* WalkReport::open(QWidget* owner, const QString& programFolder, const QueryResult& history,
+ReportPreviewWindow* WalkReport::open(QWidget* owner, const QString& programFolder,
+                                      const QueryResult& history,
                                       ReportPreviewWindow::ErrorBox errorBox) {
     if (!definition_) {
         const QString path = QDir(programFolder).absoluteFilePath(QString::fromLatin1(kFileName));
@@ -101,20 +106,28 @@ ReportPreviewWindow* WalkReport::open(QWidget* owner, const QString& programFold
         // Only a regular file of sane size is read: a pipe would hang the window, a device
         // such as /dev/zero would never end.
         std::error_code error;
-        const auto status = std::filesystem::status(std::filesystem::path(path.toStdU16String()), error);
+        const auto status =
+            std::filesystem::status(std::filesystem::path(path.toStdU16String()), error);
         if (!std::filesystem::exists(status))
-            throw AppError(QStringLiteral("The following reporting project does not exist:\n\"%1\"").arg(shown));
+            throw AppError(QStringLiteral("The following reporting project does not exist:\n\"%1\"")
+                               .arg(shown));
         if (!std::filesystem::is_regular_file(status))
-            throw AppError(QStringLiteral("The following reporting project is not a regular file:\n\"%1\"").arg(shown));
+            throw AppError(
+                QStringLiteral("The following reporting project is not a regular file:\n\"%1\"")
+                    .arg(shown));
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            throw AppError(QStringLiteral("The following reporting project cannot be read:\n\"%1\"").arg(shown));
+            throw AppError(QStringLiteral("The following reporting project cannot be read:\n\"%1\"")
+                               .arg(shown));
         const QByteArray text = file.read(kMaxDefinitionBytes + 1);
         if (text.size() > kMaxDefinitionBytes)
-            throw AppError(QStringLiteral("The following reporting project is larger than 1 MB:\n\"%1\"").arg(shown));
+            throw AppError(
+                QStringLiteral("The following reporting project is larger than 1 MB:\n\"%1\"")
+                    .arg(shown));
         definition_ = parseReportDefinition(QString::fromUtf8(text));
     }
-    auto* window = new ReportPreviewWindow(*definition_, history, std::move(errorBox), owner);  // deletes itself on close
+    auto* window = new ReportPreviewWindow(*definition_, history, std::move(errorBox),
+                                           owner);  // deletes itself on close
     if (const std::optional<QString> failure = window->renderError()) {
         delete window;
         throw AppError(*failure);

@@ -15,10 +15,11 @@ class QPrinter;
 // or a PDF file) but offers no saving.
 class ReportPreviewWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     using ErrorBox = std::function<void(const QString& message)>;
     // Failures of printing go to the error box; the window stays open.
-    ReportPreviewWindow(ReportDefinition definition, const QueryResult& rows, ErrorBox errorBox, QWidget* parent);
+    ReportPreviewWindow(ReportDefinition definition, const QueryResult& rows, ErrorBox errorBox,
+                        QWidget* parent);
     ~ReportPreviewWindow() override;
     QPrintPreviewWidget* preview() const { return preview_; }
     QPrinter* printer() const { return printer_.get(); }
@@ -30,7 +31,7 @@ public:
     // Prints on the printer as it is set.
     void printNow();
 
-private:
+  private:
     // Draws the pages; called from inside the preview widget, so it never lets a failure out.
     void render(QPrinter* printer);
 
@@ -47,14 +48,14 @@ private:
 
 // Finds "WalkRecord.rav" in the program's folder, reads it once, and opens the preview.
 class WalkReport {
-public:
+  public:
     static constexpr auto kFileName = "WalkRecord.rav";
     static constexpr qint64 kMaxDefinitionBytes = 1024 * 1024;
     // Throws AppError when the definition is missing, not a regular file of sane size or
     // unreadable, or when its pages cannot be drawn.
-    ReportPreviewWindow* open(QWidget* owner, const QString& programFolder, const QueryResult& history,
-                              ReportPreviewWindow::ErrorBox errorBox);
+    ReportPreviewWindow* open(QWidget* owner, const QString& programFolder,
+                              const QueryResult& history, ReportPreviewWindow::ErrorBox errorBox);
 
-private:
+  private:
     std::optional<ReportDefinition> definition_;
 };

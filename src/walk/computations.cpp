@@ -45,7 +45,8 @@ Decimal4 remainingSteps(int stride, Decimal4 walkedSteps) {
 
 Decimal4 progressPercent(Decimal4 walkedKm, Decimal4 routeLength) {
     const Ext scaled = static_cast<Ext>(walkedKm.count()) * 100;
-    return Decimal4::fromExtendedCount(divide(scaled, static_cast<Ext>(routeLength.count())) * 10000);
+    return Decimal4::fromExtendedCount(divide(scaled, static_cast<Ext>(routeLength.count())) *
+                                       10000);
 }
 
 }  // namespace walkcalc

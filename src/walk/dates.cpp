@@ -21,9 +21,9 @@ DateParts readParts(const QString& text) {
 QString DateText(const QDate& date) { return textforms::dateText(date); }
 
 QString WeekdayText(const QDate& date) {
-    static const QString kNames[] = {QStringLiteral("日"), QStringLiteral("月"), QStringLiteral("火"),
-                                     QStringLiteral("水"), QStringLiteral("木"), QStringLiteral("金"),
-                                     QStringLiteral("土")};
+    static const QString kNames[] = {
+        QStringLiteral("日"), QStringLiteral("月"), QStringLiteral("火"), QStringLiteral("水"),
+        QStringLiteral("木"), QStringLiteral("金"), QStringLiteral("土")};
     return kNames[date.dayOfWeek() % 7];  // Qt counts Monday as 1 and Sunday as 7
 }
 

@@ -21,7 +21,8 @@ ProgressTexts updateProgress(const ProgressInputs& in) {
     p.nowKmSum = in.stepSum.isEmpty() ? QStringLiteral("0") : in.kmSum;
     // 2. Remaining steps.
     p.restFootstep =
-        walkcalc::remainingSteps(conv::toInt(in.stride), conv::toDecimal4(p.nowFootstepSum)).toWholeText();
+        walkcalc::remainingSteps(conv::toInt(in.stride), conv::toDecimal4(p.nowFootstepSum))
+            .toWholeText();
     // 3. Remaining kilometres.
     const Decimal4 length = conv::toDecimal4(in.routeLength);
     const Decimal4 walked = conv::toDecimal4(p.nowKmSum);
@@ -50,7 +51,8 @@ ProgressTexts updateProgress(const ProgressInputs& in) {
 }
 
 ChallengeStartTexts startOfChallenge(const QString& wholeRouteSteps, const QString& routeLength) {
-    return {QStringLiteral("0"), QStringLiteral("0"), wholeRouteSteps, routeLength, QStringLiteral("0")};
+    return {QStringLiteral("0"), QStringLiteral("0"), wholeRouteSteps, routeLength,
+            QStringLiteral("0")};
 }
 
 }  // namespace progress

@@ -40,7 +40,7 @@ struct ProgressTexts {
     bool beyondGoal = false;  // the next point is the goal itself, the cursor on the last row
     int nextRow = 0;          // the route row of the next point
     QString nextStnKm;
-    Decimal4 reachedKm;       // what the route chart marks as passed
+    Decimal4 reachedKm;  // what the route chart marks as passed
 };
 
 // The progress update's steps in their order: sums, remaining steps and kilometres, the

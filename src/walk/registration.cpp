@@ -7,7 +7,8 @@
 #include "walk/dates.h"
 
 namespace {
-WalkRecordWrite buildWalkRecord(const RegistrationInputs& in, bool update, bool useWeight, bool useBfp) {
+WalkRecordWrite buildWalkRecord(const RegistrationInputs& in, bool update, bool useWeight,
+                                bool useBfp) {
     WalkRecordWrite r;
     if (!update) {
         r.chaCount = conv::toInt(in.profileChaCount);
@@ -16,7 +17,8 @@ WalkRecordWrite buildWalkRecord(const RegistrationInputs& in, bool update, bool 
     r.dateInt = conv::toInt(update ? in.loadedDateInt : in.dateInt);
     // A record's date and its key must describe the same day.
     if (!update && CalcDateInt(in.dateText) != r.dateInt)
-        throw AppError(QStringLiteral("登録日 '%1' と日付キー '%2' が一致しません").arg(in.dateText, in.dateInt));
+        throw AppError(QStringLiteral("登録日 '%1' と日付キー '%2' が一致しません")
+                           .arg(in.dateText, in.dateInt));
     r.youbi = in.youbi;
     r.ym = in.ym;
     r.footstep = conv::toInt(in.footstep);
@@ -42,8 +44,9 @@ WalkRecordWrite buildWalkRecord(const RegistrationInputs& in, bool update, bool 
     requireStorable(r.footstepRate, QStringLiteral("目標達成率"));
     requireStorable(r.km, QStringLiteral("歩行距離"));
     requireStorable(r.heigh, QStringLiteral("身長"));
-    for (const auto& [value, what] : {std::pair{r.weight, QStringLiteral("体重")}, std::pair{r.bmi, QStringLiteral("BMI")},
-                                      std::pair{r.bfp, QStringLiteral("体脂肪率")}})
+    for (const auto& [value, what] :
+         {std::pair{r.weight, QStringLiteral("体重")}, std::pair{r.bmi, QStringLiteral("BMI")},
+          std::pair{r.bfp, QStringLiteral("体脂肪率")}})
         if (value) requireStorable(*value, what);
     return r;
 }

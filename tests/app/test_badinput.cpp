@@ -14,13 +14,18 @@
 namespace {
 struct Window : TestWindow {
     Window() : TestWindow(QDateTime(QDate(2009, 7, 26), QTime(21, 0, 0))) { start(); }
-    void registerDay(const QString& steps, const QString& weight, const QString& bfp, const QString& memo = "m") {
+    void registerDay(const QString& steps, const QString& weight, const QString& bfp,
+                     const QString& memo = "m") {
         TestWindow::registerDay(steps, weight, bfp, memo);
     }
-    QStringList records() const { return TestWindow::records("rcd_footstep||'|'||rcd_weight||'|'||bfp"); }
+    QStringList records() const {
+        return TestWindow::records("rcd_footstep||'|'||rcd_weight||'|'||bfp");
+    }
     QString profile() const {
-        return sqlOn(folder.databasePath(),
-                     R"(SELECT bsc_heigh||'|'||bsc_weight||'|'||bsc_pace||'|'||tgt_footstep||'|'||ifnull(bsc_date_time,'') FROM "qvzelta:gbasic")")[0];
+        return sqlOn(
+            folder.databasePath(),
+            R"(SELECT bsc_heigh||'|'||bsc_weight||'|'||bsc_pace||'|'||tgt_footstep||'|'||ifnull(bsc_date_time,'') FROM "qvzelta:gbasic")")
+            [0];
     }
     bool toldInJapanese() const {
         const QStringList all = prompter.errors + prompter.messages;
@@ -55,7 +60,7 @@ void corpus(bool decimal) {
 
 class TestBadInput : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void stepsBox_data() { corpus(false); }
     void stepsBox() {
         QFETCH(QString, text);
@@ -63,7 +68,9 @@ private slots:
         Window w;
         w.registerDay(text, "65", "20");
         QCOMPARE(w.records().size(), valid ? 1 : 0);
-        if (!valid) QVERIFY2(w.toldInJapanese(), qPrintable((w.prompter.errors + w.prompter.messages).join(';').left(300)));
+        if (!valid)
+            QVERIFY2(w.toldInJapanese(),
+                     qPrintable((w.prompter.errors + w.prompter.messages).join(';').left(300)));
     }
 
     void weightAndBodyFatBoxes_data() { corpus(true); }
@@ -85,8 +92,10 @@ private slots:
         const char* editors[] = {"dbeHeigh", "dbeWeight", "dbePace", "dbeTargetFootstep"};
         for (const char* name : editors) {
             Window w;
-            const bool integer = QByteArray(name) == "dbePace" || QByteArray(name) == "dbeTargetFootstep";
-            const bool accepted = valid && !(integer && (text == "2147483648" || text == "99999999999"));
+            const bool integer =
+                QByteArray(name) == "dbePace" || QByteArray(name) == "dbeTargetFootstep";
+            const bool accepted =
+                valid && !(integer && (text == "2147483648" || text == "99999999999"));
             const QString before = w.profile();
             w.form->findChild<QPushButton*>("btnPinfoUpdate")->click();
             w.form->findChild<QLineEdit*>(name)->setText(text);
@@ -108,7 +117,8 @@ private slots:
         Window w;
         w.registerDay("8000", "65", "20", memo);
         QCOMPARE(w.prompter.errors, QStringList());
-        QCOMPARE(sqlOn(w.folder.databasePath(), R"(SELECT diary FROM "qvzelta:qvrecord")"), QStringList({memo}));
+        QCOMPARE(sqlOn(w.folder.databasePath(), R"(SELECT diary FROM "qvzelta:qvrecord")"),
+                 QStringList({memo}));
     }
 
     void lockedDatabaseIsReported() {
@@ -148,7 +158,8 @@ private slots:
         w.registerDay("8000", "65", "20");
         w.exportPath = QStringLiteral("/dev/full");
         QTest::mouseClick(w.form->findChild<QPushButton*>("Button11"), Qt::LeftButton);
-        QCOMPARE(w.prompter.errors, QStringList({"\"/dev/full\" は通常のファイルではないため、出力先にできません."}));
+        QCOMPARE(w.prompter.errors,
+                 QStringList({"\"/dev/full\" は通常のファイルではないため、出力先にできません."}));
         QCOMPARE(w.records(), QStringList({"8000|650000|200000"}));
     }
 
@@ -156,13 +167,19 @@ private slots:
         Window w;
         w.form.reset();
         // Root ignores permission bits; the immutable attribute holds even for root.
-        if (QProcess::execute("chattr", {"+i", w.folder.databasePath()}) != 0) QSKIP("chattr is not available");
-        const QByteArray before = [&] { QFile f(w.folder.databasePath()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        if (QProcess::execute("chattr", {"+i", w.folder.databasePath()}) != 0)
+            QSKIP("chattr is not available");
+        const QByteArray before = [&] {
+            QFile f(w.folder.databasePath());
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
         w.prompter.errors.clear();
         w.start();
         QProcess::execute("chattr", {"-i", w.folder.databasePath()});
         QCOMPARE(w.prompter.errors.size(), 1);
-        QVERIFY2(w.prompter.errors[0].contains("読み取り専用") || w.prompter.errors[0].contains("開けません"),
+        QVERIFY2(w.prompter.errors[0].contains("読み取り専用") ||
+                     w.prompter.errors[0].contains("開けません"),
                  qPrintable(w.prompter.errors[0]));
         QFile f(w.folder.databasePath());
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -185,7 +202,8 @@ private slots:
         RecordingPrompter prompter;
         TForm1 form({folder.path(), &clock, &prompter});
         QCOMPARE(prompter.errors.size(), 1);
-        QVERIFY2(prompter.errors[0].contains("qvzelta.nx1") || prompter.errors[0].contains("壊れ"), qPrintable(prompter.errors[0]));
+        QVERIFY2(prompter.errors[0].contains("qvzelta.nx1") || prompter.errors[0].contains("壊れ"),
+                 qPrintable(prompter.errors[0]));
         f.open(QIODevice::ReadOnly);
         QCOMPARE(f.readAll(), before);
     }

@@ -1,7 +1,7 @@
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 
@@ -35,7 +35,7 @@ struct Worker {
 
 class TestCrashSafety : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     // A user who copies the one database file after a crash has every day the program took.
     void theFileAloneHoldsWhatWasAcknowledged() {
         TestFolder folder;
@@ -48,7 +48,9 @@ private slots:
         QVERIFY(QFile::copy(folder.databasePath(), elsewhere.filePath("copy.nx1")));
         const QStringList p = reported.split(' ');
         QCOMPARE(sqlOn(elsewhere.filePath("copy.nx1"),
-                       QStringLiteral(R"(SELECT rcd_footstep FROM "qvzelta:qvrecord" WHERE rcd_dateInt=%1)").arg(p[2])),
+                       QStringLiteral(
+                           R"(SELECT rcd_footstep FROM "qvzelta:qvrecord" WHERE rcd_dateInt=%1)")
+                           .arg(p[2])),
                  QStringList({p[3]}));
     }
 
@@ -62,7 +64,8 @@ private slots:
         Worker second(folder.path());
         QVERIFY(second.process.waitForFinished(20000));
         const QString said = QString::fromUtf8(second.process.readAllStandardOutput());
-        QVERIFY2(said.contains("Zeltamora はすでに起動しています") && !said.contains("START"), qPrintable(said));
+        QVERIFY2(said.contains("Zeltamora はすでに起動しています") && !said.contains("START"),
+                 qPrintable(said));
         QCOMPARE(fileBytes(folder.databasePath()), before);
         first.kill();
         Worker third(folder.path(), {"--one-day"});
@@ -88,11 +91,14 @@ private slots:
             QTest::qWait(static_cast<int>(random.bounded(80, 450)));
             ::kill(static_cast<pid_t>(worker.processId()), SIGKILL);
             worker.waitForFinished();
-            const QStringList lines = QString::fromUtf8(worker.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+            const QStringList lines =
+                QString::fromUtf8(worker.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
             for (const QString& line : lines) {
                 QVERIFY2(!line.startsWith("ERR") && !line.startsWith("MSG"), qPrintable(line));
-                if (line == "START") ++starts;
-                else reported << line;
+                if (line == "START")
+                    ++starts;
+                else
+                    reported << line;
             }
         }
         const QString db = folder.databasePath();
@@ -104,30 +110,44 @@ private slots:
             const QStringList p = line.split(' ');
             if (p[1] != "day") continue;
             ++days;
-            QCOMPARE(sqlOn(db, QStringLiteral(R"(SELECT rcd_footstep FROM "qvzelta:qvrecord" WHERE rcd_dateInt=%1)").arg(p[2])),
-                     QStringList({p[3]}));
+            QCOMPARE(
+                sqlOn(db, QStringLiteral(
+                              R"(SELECT rcd_footstep FROM "qvzelta:qvrecord" WHERE rcd_dateInt=%1)")
+                              .arg(p[2])),
+                QStringList({p[3]}));
         }
         QVERIFY2(days > kills / 5, qPrintable(QString::number(days)));  // the worker got to work
         const QStringList records = sqlOn(
-            db, R"(SELECT rcd_footstep||'|'||rcd_pace||'|'||rcd_km||'|'||rcd_weight||'|'||bmi||'|'||bfp||'|'||diary||'|'||rcd_date_time FROM "qvzelta:qvrecord")");
+            db,
+            R"(SELECT rcd_footstep||'|'||rcd_pace||'|'||rcd_km||'|'||rcd_weight||'|'||bmi||'|'||bfp||'|'||diary||'|'||rcd_date_time FROM "qvzelta:qvrecord")");
         QVERIFY(records.size() >= days);
         for (const QString& r : records) {
             const QStringList f = r.split('|');
             QCOMPARE(f.size(), 8);
             QCOMPARE(f[2].toLongLong(), walkcalc::distanceKm(f[0].toInt(), f[1].toInt()).count());
             QCOMPARE(f[3], QStringLiteral("645000"));
-            QVERIFY(!f[4].isEmpty() && !f[5].isEmpty() && f[6].startsWith("day ") && !f[7].isEmpty());
+            QVERIFY(!f[4].isEmpty() && !f[5].isEmpty() && f[6].startsWith("day ") &&
+                    !f[7].isEmpty());
         }
         // The challenge number is at least the last one reported, and the profile is consistent.
         int lastChallenge = 1;
         for (const QString& line : reported)
             if (line.startsWith("OK next ")) lastChallenge = line.split(' ')[2].toInt();
         QVERIFY(sqlOn(db, R"(SELECT cha_count FROM "qvzelta:gbasic")")[0].toInt() >= lastChallenge);
-        const QStringList profile = sqlOn(db, R"(SELECT bsc_pace||'|'||tgt_footstep||'|'||tgt_km||'|'||cha_footstep FROM "qvzelta:gbasic")")[0].split('|');
-        QCOMPARE(profile[2].toLongLong(), walkcalc::targetKm(profile[0].toInt(), profile[1].toInt()).count());
+        const QStringList profile =
+            sqlOn(
+                db,
+                R"(SELECT bsc_pace||'|'||tgt_footstep||'|'||tgt_km||'|'||cha_footstep FROM "qvzelta:gbasic")")
+                [0]
+                    .split('|');
+        QCOMPARE(profile[2].toLongLong(),
+                 walkcalc::targetKm(profile[0].toInt(), profile[1].toInt()).count());
         QCOMPARE(profile[3].toLongLong(), walkcalc::wholeRouteSteps(profile[0].toInt()).count());
         // One usage-log row per start that got that far, each with its start time.
-        const int logged = sqlOn(db, R"(SELECT count(*) FROM "qvzelta:gcount" WHERE start_date_time IS NOT NULL)")[0].toInt();
+        const int logged =
+            sqlOn(db,
+                  R"(SELECT count(*) FROM "qvzelta:gcount" WHERE start_date_time IS NOT NULL)")[0]
+                .toInt();
         QVERIFY(logged >= starts);
         QCOMPARE(sqlOn(db, R"(SELECT count(*) FROM "qvzelta:gcount")")[0].toInt(), logged);
     }

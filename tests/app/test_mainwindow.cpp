@@ -25,7 +25,8 @@ struct Window : TestWindow {
     }
     void showPage(const char* name) { form->pages()->setCurrentWidget(find<QWidget>(name)); }
     QStringList usageEnds() const {
-        return sqlOn(folder.databasePath(), R"(SELECT ifnull(end_date_time,'-') FROM "qvzelta:gcount")");
+        return sqlOn(folder.databasePath(),
+                     R"(SELECT ifnull(end_date_time,'-') FROM "qvzelta:gcount")");
     }
 };
 
@@ -37,14 +38,16 @@ const char* kTwoDays =
 
 class TestMainWindow : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void pagesInOrderOpeningOnDataEntry() {
         Window w;
         QCOMPARE(w.form->windowTitle(), QStringLiteral("Zeltamora 1.0"));
-        const QStringList captions = {"データ登録", "データ履歴", "歩行Navi", "歩数グラフ", "達成率グラフ", "BMIグラフ",
-                                      "歩数ベスト", "歩数ワースト", "挑戦記録", "利用記録", "使用方法"};
+        const QStringList captions = {"データ登録",   "データ履歴", "歩行Navi",   "歩数グラフ",
+                                      "達成率グラフ", "BMIグラフ",  "歩数ベスト", "歩数ワースト",
+                                      "挑戦記録",     "利用記録",   "使用方法"};
         QCOMPARE(w.form->pages()->count(), captions.size());
-        for (int i = 0; i < captions.size(); ++i) QCOMPARE(w.form->pages()->tabText(i), captions[i]);
+        for (int i = 0; i < captions.size(); ++i)
+            QCOMPARE(w.form->pages()->tabText(i), captions[i]);
         QCOMPARE(w.form->pages()->currentIndex(), 0);
         QVERIFY(!w.find<QLineEdit>("edtStepRate")->isEnabled());
     }
@@ -52,7 +55,8 @@ private slots:
     void displayOnlyAreasTakeNoFocusOrClick() {
         Window w(kTwoDays);
         w.find<QLineEdit>("edtRFootstep")->setFocus();
-        for (const char* name : {"edtNowFootstepSum", "edtAge", "dbeKm", "dbetargetKM", "edtInputdate"}) {
+        for (const char* name :
+             {"edtNowFootstepSum", "edtAge", "dbeKm", "dbetargetKM", "edtInputdate"}) {
             auto* box = w.find<QLineEdit>(name);
             QVERIFY2(box->isEnabled(), name);
             QTest::mouseClick(box, Qt::LeftButton);
@@ -62,7 +66,8 @@ private slots:
         w.showPage("tabRailroad");
         auto* route = w.find<QTableView>("dbgRailRoad");
         const int before = w.form->store()->route().currentRow();
-        QTest::mouseClick(route->viewport(), Qt::LeftButton, {}, route->visualRect(route->model()->index(5, 1)).center());
+        QTest::mouseClick(route->viewport(), Qt::LeftButton, {},
+                          route->visualRect(route->model()->index(5, 1)).center());
         QTest::keyClick(route, Qt::Key_Down);
         QCOMPARE(w.form->store()->route().currentRow(), before);
         QVERIFY(!route->hasFocus());
@@ -109,8 +114,8 @@ private slots:
         QStringList titles;
         for (int c = 0; c < history->model()->columnCount(); ++c)
             titles << history->model()->headerData(c, Qt::Horizontal).toString();
-        QCOMPARE(titles, QStringList({"挑戦回数", "歩行日", "曜日", "歩数(歩)", "距離(km)", "体重(kg)", "BMI(%)",
-                                      "体脂肪率(%)", "メモ"}));
+        QCOMPARE(titles, QStringList({"挑戦回数", "歩行日", "曜日", "歩数(歩)", "距離(km)",
+                                      "体重(kg)", "BMI(%)", "体脂肪率(%)", "メモ"}));
         QCOMPARE(history->horizontalHeader()->sectionSize(8), 478);
         QCOMPARE(history->model()->index(1, 1).data().toString(), QStringLiteral("2009/07/22"));
         QCOMPARE(history->model()->index(1, 4).data().toString(), QStringLiteral("6.3"));
@@ -131,7 +136,8 @@ private slots:
         auto* challenges = w.find<QTableView>("dbgChallengeRecord");
         QCOMPARE(challenges->model()->index(0, 3).data().toString(), QStringLiteral("22000"));
         auto* log = w.find<QTableView>("dbgProgSDateTime");
-        QCOMPARE(log->model()->index(0, 0).data().toString(), QStringLiteral("2009/07/26 21:00:00"));
+        QCOMPARE(log->model()->index(0, 0).data().toString(),
+                 QStringLiteral("2009/07/26 21:00:00"));
         QVERIFY(!log->horizontalHeader()->sectionsMovable());
         QVERIFY(history->horizontalHeader()->sectionsMovable());
     }
@@ -161,7 +167,8 @@ private slots:
                            history->visualRect(history->model()->index(0, 3)).center());
         QCOMPARE(history->model()->rowCount(), 2);
         QVERIFY(!(history->model()->flags(history->model()->index(0, 3)) & Qt::ItemIsEditable));
-        QCOMPARE(sqlOn(w.folder.databasePath(), R"(SELECT count(*) FROM "qvzelta:qvrecord")"), QStringList({"2"}));
+        QCOMPARE(sqlOn(w.folder.databasePath(), R"(SELECT count(*) FROM "qvzelta:qvrecord")"),
+                 QStringList({"2"}));
     }
 
     void profileTabOrder() {
@@ -172,10 +179,12 @@ private slots:
         for (int i = 0; i < 11; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QWidget* f = QApplication::focusWidget();
-            visited << (qobject_cast<QSpinBox*>(f->parentWidget()) ? f->parentWidget()->objectName() : f->objectName());
+            visited << (qobject_cast<QSpinBox*>(f->parentWidget()) ? f->parentWidget()->objectName()
+                                                                   : f->objectName());
         }
-        QCOMPARE(visited, QStringList({"udnYear", "udnMonth", "udnDay", "dbeHeigh", "dbeWeight", "dbePace",
-                                       "dbeTargetFootstep", "btnPinfoRegi", "ckbUseBFP", "ckbUseWeight", visited.last()}));
+        QCOMPARE(visited, QStringList({"udnYear", "udnMonth", "udnDay", "dbeHeigh", "dbeWeight",
+                                       "dbePace", "dbeTargetFootstep", "btnPinfoRegi", "ckbUseBFP",
+                                       "ckbUseWeight", visited.last()}));
     }
 
     void spinnersAreInertInBrowseMode() {
@@ -199,11 +208,13 @@ private slots:
         for (QWidget* c : widgets) {
             const bool control = qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractButton*>(c) ||
                                  qobject_cast<QAbstractItemView*>(c) || qobject_cast<QSpinBox*>(c);
-            if (!control || c->objectName().isEmpty() || c->objectName().startsWith("qt_")) continue;
+            if (!control || c->objectName().isEmpty() || c->objectName().startsWith("qt_"))
+                continue;
             if (qobject_cast<QLineEdit*>(c) && qobject_cast<QSpinBox*>(c->parentWidget())) continue;
             if (c->isHidden() && c->objectName().startsWith("edtInput")) continue;
             QVERIFY2(!c->accessibleName().isEmpty(), qPrintable(c->objectName()));
-            QVERIFY2(!seen.contains(c->accessibleName()), qPrintable(c->objectName() + " " + seen.value(c->accessibleName())));
+            QVERIFY2(!seen.contains(c->accessibleName()),
+                     qPrintable(c->objectName() + " " + seen.value(c->accessibleName())));
             seen.insert(c->accessibleName(), c->objectName());
             ++named;
         }

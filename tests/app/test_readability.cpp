@@ -22,10 +22,11 @@ namespace {
 struct Window : TestWindow {
     Window() : TestWindow(QDateTime(QDate(2009, 10, 20), QTime(20, 0, 0))) { start(); }
     QTableView* calendarView() const { return ui().MonthCalendar1->findChild<QTableView*>(); }
-    void registerDay(const QDate& day, int steps, const QString& memo = {}, const QString& weight = "61.5") {
+    void registerDay(const QDate& day, int steps, const QString& memo = {},
+                     const QString& weight = "61.5") {
         TestWindow::registerDay(day, QString::number(steps), weight, QStringLiteral("19.5"), memo);
     }
-    int recordCount() const { return records().size(); }
+    int recordCount() const { return static_cast<int>(records().size()); }
 };
 
 // Every box of the display-only areas shows its whole text from its start, or offers it whole as
@@ -35,7 +36,8 @@ QStringList cutBoxes(const TForm1& form) {
     for (QLineEdit* box : form.findChildren<QLineEdit*>()) {
         if (!box->isReadOnly() && box->isEnabled()) continue;
         if (!box->isVisible() || box->text().isEmpty()) continue;
-        const bool fits = box->fontMetrics().horizontalAdvance(box->text()) <= fitting::textRoom(box);
+        const bool fits =
+            box->fontMetrics().horizontalAdvance(box->text()) <= fitting::textRoom(box);
         if (!fits && (box->cursorPosition() != 0 || box->toolTip() != box->text()))
             cut << box->objectName() + '=' + box->text();
     }
@@ -45,7 +47,7 @@ QStringList cutBoxes(const TForm1& form) {
 
 class TestReadability : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void lettersOnTheCalendarDoNothing_data() {
         QTest::addColumn<int>("key");
         QTest::newRow("e would end the program") << int(Qt::Key_E);
@@ -55,8 +57,9 @@ private slots:
     void lettersOnTheCalendarDoNothing() {
         QFETCH(int, key);
         Window w;
-        QTest::mouseClick(w.calendarView()->viewport(), Qt::LeftButton, {},
-                          w.calendarView()->visualRect(w.calendarView()->model()->index(3, 2)).center());
+        QTest::mouseClick(
+            w.calendarView()->viewport(), Qt::LeftButton, {},
+            w.calendarView()->visualRect(w.calendarView()->model()->index(3, 2)).center());
         w.ui().edtRFootstep->setText("8000");
         w.ui().edtRWeight->setText("61.5");
         w.ui().edtRBFP->setText("19.5");
@@ -85,7 +88,8 @@ private slots:
         QTest::keyClick(w.ui().btnNextChallenge, Qt::Key_Space);
         QCOMPARE(w.ui().dbeChacount->text(), QStringLiteral("2"));
         QWidget* focus = w.form->focusWidget();
-        QVERIFY(focus && (focus == w.ui().MonthCalendar1 || w.ui().MonthCalendar1->isAncestorOf(focus)));
+        QVERIFY(focus &&
+                (focus == w.ui().MonthCalendar1 || w.ui().MonthCalendar1->isAncestorOf(focus)));
         QTest::keyClick(focus, Qt::Key_Space);
         QTest::keyClick(focus, Qt::Key_E);
         QVERIFY(w.form->isVisible());
@@ -110,7 +114,9 @@ private slots:
             w.form->pages()->setCurrentIndex(page);
             QVERIFY2(cutBoxes(*w.form).isEmpty(), qPrintable(cutBoxes(*w.form).join(" | ")));
         }
-        if (steps[0] == 255000) QCOMPARE(w.form->findChild<QLineEdit*>("edtNextStn")->text(), QStringLiteral("大井川焼津藤枝スマートIC"));
+        if (steps[0] == 255000)
+            QCOMPARE(w.form->findChild<QLineEdit*>("edtNextStn")->text(),
+                     QStringLiteral("大井川焼津藤枝スマートIC"));
     }
 
     void gridCellsShowWholeTexts() {
@@ -122,7 +128,8 @@ private slots:
         QVERIFY(delegate);
         bool smaller = false;
         for (int row = 0; row < history->model()->rowCount(); ++row) {
-            for (int column = 0; column < history->model()->columnCount() - 1; ++column) {  // the memo runs on
+            for (int column = 0; column < history->model()->columnCount() - 1;
+                 ++column) {  // the memo runs on
                 const QModelIndex index = history->model()->index(row, column);
                 const int width = history->columnWidth(column);
                 const QFont font = delegate->cellFont(index, width);
@@ -131,19 +138,23 @@ private slots:
                 smaller = smaller || font.pixelSize() < history->font().pixelSize();
             }
         }
-        QVERIFY(smaller || QFontMetrics(history->font()).horizontalAdvance("21.2803") <= history->columnWidth(6) - 4);
+        QVERIFY(smaller || QFontMetrics(history->font()).horizontalAdvance("21.2803") <=
+                               history->columnWidth(6) - 4);
     }
 
     void noticesBreakAtPhrases() {
         Window w;
         QLabel* goal = w.ui().lblNextTry;
         auto* note = w.form->findChild<QLabel*>("lblUsageNote");
-        QCOMPARE(goal->text().split('\n'), QStringList({"ゴールに着いたので", "次の挑戦を開始してください。"}));
+        QCOMPARE(goal->text().split('\n'),
+                 QStringList({"ゴールに着いたので", "次の挑戦を開始してください。"}));
         QCOMPARE(note->text().split('\n'),
-                 QStringList({"各画面の［プログラム終了］ボタンで終了すると", "プログラム終了時間と入力時間が記録されます。"}));
+                 QStringList({"各画面の［プログラム終了］ボタンで終了すると",
+                              "プログラム終了時間と入力時間が記録されます。"}));
         for (QLabel* label : {goal, note}) {
             for (const QString& line : label->text().split('\n'))
-                QVERIFY2(label->fontMetrics().horizontalAdvance(line) <= label->width(), qPrintable(line));
+                QVERIFY2(label->fontMetrics().horizontalAdvance(line) <= label->width(),
+                         qPrintable(line));
             QVERIFY(!label->accessibleName().contains('\n'));
         }
     }
@@ -164,7 +175,8 @@ private slots:
 
     void valueAxesReadLikeTheirQuantity() {
         Window w;
-        QCOMPARE(w.form->findChild<RecordChart*>("DBChart1")->valueLabelFormat(), QString());  // empty: a bare axis
+        QCOMPARE(w.form->findChild<RecordChart*>("DBChart1")->valueLabelFormat(),
+                 QString());  // empty: a bare axis
         for (int day = 1; day <= 5; ++day) w.registerDay(QDate(2009, 10, day), 9000 + day * 1000);
         auto* steps = w.form->findChild<RecordChart*>("DBChart1");
         QCOMPARE(steps->valueLabelFormat(), QStringLiteral("%.0f"));
@@ -173,22 +185,27 @@ private slots:
         w.registerDay(QDate(2009, 9, 30), 9000, {}, "62");
         auto* bmi = w.form->findChild<RecordChart*>("DBChart5");
         QCOMPARE(bmi->values().size(), std::size_t(2));
-        QVERIFY2(bmi->valueLabelFormat() != QStringLiteral("%.0f"), qPrintable(bmi->valueLabelFormat()));
+        QVERIFY2(bmi->valueLabelFormat() != QStringLiteral("%.0f"),
+                 qPrintable(bmi->valueLabelFormat()));
         w.registerDay(QDate(2009, 10, 6), 0);
         QVERIFY(w.form->findChild<RecordChart*>("DBChart1")->otherAxisRange().first >= 0);
     }
 
     void qtDialogsSpeakJapanese() {
         QVERIFY(installQtJapanese(qApp));
-        QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("名前を付けて保存"));
-        QVERIFY(QCoreApplication::translate("QPlatformTheme", "Cancel") != QStringLiteral("Cancel"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"),
+                 QStringLiteral("名前を付けて保存"));
+        QVERIFY(QCoreApplication::translate("QPlatformTheme", "Cancel") !=
+                QStringLiteral("Cancel"));
     }
 
     void reportEllipsisInsteadOfCut() {
         Window w;
-        const QString memo = QStringLiteral("朝から川沿いを歩いて隣町の図書館まで行き、帰りは公園を回って夕方に戻った長い一日");
+        const QString memo = QStringLiteral(
+            "朝から川沿いを歩いて隣町の図書館まで行き、帰りは公園を回って夕方に戻った長い一日");
         w.registerDay(QDate(2009, 10, 20), 9000, memo);
-        const ReportDefinition definition = parseReportDefinition("title = 歩行記録\ncolumn = diary | メモ | 40\n");
+        const ReportDefinition definition =
+            parseReportDefinition("title = 歩行記録\ncolumn = diary | メモ | 40\n");
         QTemporaryDir out;
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -199,7 +216,8 @@ private slots:
         text.start("pdftotext", {out.filePath("report.pdf"), "-"});
         QVERIFY(text.waitForFinished());
         const QString printed = QString::fromUtf8(text.readAllStandardOutput());
-        QVERIFY2(printed.contains(memo.left(5)) && printed.contains(QStringLiteral("…")) && !printed.contains(memo),
+        QVERIFY2(printed.contains(memo.left(5)) && printed.contains(QStringLiteral("…")) &&
+                     !printed.contains(memo),
                  qPrintable(printed));
     }
 };

@@ -8,22 +8,27 @@
 
 namespace {
 QStringList usageLog(const TestFolder& folder) {
-    return sqlOn(folder.databasePath(),
-                 R"(SELECT start_date_time || '|' || ifnull(end_date_time,'') || '|' || ifnull(input_time,'') FROM "qvzelta:gcount" ORDER BY rowid)");
+    return sqlOn(
+        folder.databasePath(),
+        R"(SELECT start_date_time || '|' || ifnull(end_date_time,'') || '|' || ifnull(input_time,'') FROM "qvzelta:gcount" ORDER BY rowid)");
 }
 }  // namespace
 
 class TestRunLog : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void exitButtonCompletesTheRun_data() {
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<qint64>("seconds");
         QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("shown");
         const QDateTime start(QDate(2009, 7, 26), QTime(23, 40, 0));
-        QTest::newRow("45 minutes across midnight") << start << qint64(45 * 60) << "2009-07-27 00:25:00" << "0:45:00";
-        QTest::newRow("longer than a day") << start << qint64(26 * 3600 + 5) << "2009-07-28 01:40:05" << "26:00:05";
+        QTest::newRow("45 minutes across midnight")
+            << start << qint64(45 * 60) << "2009-07-27 00:25:00"
+            << "0:45:00";
+        QTest::newRow("longer than a day")
+            << start << qint64(26 * 3600 + 5) << "2009-07-28 01:40:05"
+            << "26:00:05";
     }
     void exitButtonCompletesTheRun() {
         QFETCH(QDateTime, start);
@@ -41,8 +46,8 @@ private slots:
         form.pages()->setCurrentIndex(8);
         QTest::mouseClick(form.findChild<QPushButton*>("Button2"), Qt::LeftButton);
         QVERIFY(!form.isVisible());
-        QCOMPARE(usageLog(folder),
-                 QStringList({start.toString("yyyy-MM-dd HH:mm:ss") + '|' + end + '|' + QString::number(seconds)}));
+        QCOMPARE(usageLog(folder), QStringList({start.toString("yyyy-MM-dd HH:mm:ss") + '|' + end +
+                                                '|' + QString::number(seconds)}));
         QCOMPARE(form.store()->usageLog().currentText("input_time"), shown);
     }
 
@@ -62,7 +67,8 @@ private slots:
             clock.advanceSeconds(60);
             form.Button26Click();
         }
-        QCOMPARE(usageLog(folder), QStringList({"2009-07-26 10:00:00||", "2009-07-27 09:00:00|2009-07-27 09:01:00|60"}));
+        QCOMPARE(usageLog(folder), QStringList({"2009-07-26 10:00:00||",
+                                                "2009-07-27 09:00:00|2009-07-27 09:01:00|60"}));
         QCOMPARE(prompter.errors, QStringList());
     }
 

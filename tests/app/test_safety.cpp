@@ -1,6 +1,10 @@
 // Ordinary accidents on the real window: files left beside the database, files restored by
 // hand, a second start, exports onto the program's own files, special files, values no entry
 // could make, a full disk, and what the window does after a start that failed.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCalendarWidget>
 #include <QDir>
 #include <QDirIterator>
@@ -12,14 +16,11 @@
 #include <QTableView>
 #include <QTest>
 #include <csignal>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/tform1.h"
 #include "store/recordstore.h"
-#include "support/testwindow.h"
 #include "support/sqlitefaults.h"
+#include "support/testwindow.h"
 #include "views/reportwindow.h"
 
 namespace {
@@ -36,7 +37,10 @@ QString insertDays(int first, int count, const QString& memo = QStringLiteral("�
     QStringList values;
     for (int i = first; i < first + count; ++i) {
         const QDate d = QDate(2009, 1, 1).addDays(i);
-        values << QStringLiteral("(1,'%1 00:00:00',%2,'x','%3',%4,8000,0,70,%5,1700000,650000,224913,200000,39,'%6','%1 00:00:00')")
+        values << QStringLiteral(
+                      "(1,'%1 "
+                      "00:00:00',%2,'x','%3',%4,8000,0,70,%5,1700000,650000,224913,200000,39,'%6','"
+                      "%1 00:00:00')")
                       .arg(d.toString("yyyy-MM-dd"), d.toString("yyyyMMdd"), d.toString("yyyy/MM"))
                       .arg(1000 + i)
                       .arg((1000 + i) * 7)
@@ -64,15 +68,20 @@ void useReportDefinition(const Window& w, const QByteArray& text) {
 
 class TestSafety : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void refusedFileIsLeftByteIdentical_data() {
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("told");
-        QTest::newRow("backup restored over a later log") << "backup" << "qvzelta.nx1-wal";
-        QTest::newRow("log of another database") << "foreign log" << "qvzelta.nx1-wal";
-        QTest::newRow("backup restored beside a journal") << "journal" << "qvzelta.nx1-journal";
-        QTest::newRow("route without points") << "no route" << "地点がありません";
-        QTest::newRow("not a database") << "text" << "データベースファイルではありません";
+        QTest::newRow("backup restored over a later log") << "backup"
+                                                          << "qvzelta.nx1-wal";
+        QTest::newRow("log of another database") << "foreign log"
+                                                 << "qvzelta.nx1-wal";
+        QTest::newRow("backup restored beside a journal") << "journal"
+                                                          << "qvzelta.nx1-journal";
+        QTest::newRow("route without points") << "no route"
+                                              << "地点がありません";
+        QTest::newRow("not a database") << "text"
+                                        << "データベースファイルではありません";
     }
     void refusedFileIsLeftByteIdentical() {
         QFETCH(QString, situation);
@@ -93,7 +102,8 @@ private slots:
             const QByteArray journal = sqlitefaults::journalOfUnfinishedTransaction(
                 w.db(), {R"(DELETE FROM "qvzelta:qvrecord" WHERE rcd_dateInt % 3 = 0)"});
             QVERIFY(journal.size() > 4096);
-            for (const auto& [path, bytes] : {std::pair{w.db(), backup}, std::pair{w.db() + "-journal", journal}}) {
+            for (const auto& [path, bytes] :
+                 {std::pair{w.db(), backup}, std::pair{w.db() + "-journal", journal}}) {
                 QFile f(path);
                 QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
                 f.write(bytes);
@@ -101,7 +111,8 @@ private slots:
         } else if (situation == "foreign log") {
             QTemporaryDir other;
             const QString path = other.filePath("other.db");
-            sqlitefaults::leaveInWriteAheadLog(path, {"CREATE TABLE notes(x)", "INSERT INTO notes VALUES ('x')"});
+            sqlitefaults::leaveInWriteAheadLog(
+                path, {"CREATE TABLE notes(x)", "INSERT INTO notes VALUES ('x')"});
             QVERIFY(QFile::copy(path + "-wal", w.db() + "-wal"));
         } else if (situation == "no route") {
             sqlOn(w.db(), R"(DELETE FROM "qvzelta")");
@@ -130,8 +141,11 @@ private slots:
         // The file alone now holds the days and stays in rollback-journal mode.
         QTemporaryDir elsewhere;
         QVERIFY(QFile::copy(w.db(), elsewhere.filePath("copy.nx1")));
-        QCOMPARE(sqlOn(elsewhere.filePath("copy.nx1"), R"(SELECT count(*) FROM "qvzelta:qvrecord")"), QStringList({"3"}));
-        QCOMPARE(sqlOn(elsewhere.filePath("copy.nx1"), "PRAGMA journal_mode"), QStringList({"delete"}));
+        QCOMPARE(
+            sqlOn(elsewhere.filePath("copy.nx1"), R"(SELECT count(*) FROM "qvzelta:qvrecord")"),
+            QStringList({"3"}));
+        QCOMPARE(sqlOn(elsewhere.filePath("copy.nx1"), "PRAGMA journal_mode"),
+                 QStringList({"delete"}));
     }
 
     void secondCopyEndsWithoutWriting() {
@@ -145,7 +159,8 @@ private slots:
             TForm1 second({first.folder.path(), &clock, &prompter});
             QVERIFY(second.endsAtOnce());
             QCOMPARE(prompter.errors.size(), 1);
-            QVERIFY2(prompter.errors[0].contains("Zeltamora はすでに起動しています"), qPrintable(prompter.errors[0]));
+            QVERIFY2(prompter.errors[0].contains("Zeltamora はすでに起動しています"),
+                     qPrintable(prompter.errors[0]));
         }
         QCOMPARE(fileBytes(first.db()), before);
         // The first copy works on; once it has ended, the next start is an ordinary one.
@@ -176,9 +191,11 @@ private slots:
         const QString db = w.db();
         QString path;
         if (target == "db") path = db;
-        if (target == "spelling") path = w.folder.path() + "/./../" + QDir(w.folder.path()).dirName() + "/qvzelta.nx1";
+        if (target == "spelling")
+            path = w.folder.path() + "/./../" + QDir(w.folder.path()).dirName() + "/qvzelta.nx1";
         if (target == "symlink") QFile::link(db, path = out.filePath("walk.txt"));
-        if (target == "hardlink") QVERIFY(::link(qPrintable(db), qPrintable(path = out.filePath("walk.txt"))) == 0);
+        if (target == "hardlink")
+            QVERIFY(::link(qPrintable(db), qPrintable(path = out.filePath("walk.txt"))) == 0);
         if (target == "journal") path = db + "-journal";
         if (target == "definition") path = QDir(w.folder.path()).filePath("WalkRecord.rav");
         if (target == "program") path = QCoreApplication::applicationFilePath();
@@ -187,9 +204,11 @@ private slots:
         w.exportPath = path;
         QTest::mouseClick(w.form->findChild<QPushButton*>("Button11"), Qt::LeftButton);
         QCOMPARE(w.prompter.errors.size(), 1);
-        QVERIFY2(w.firstError().contains("このプログラムが使っているファイル"), qPrintable(w.firstError()));
+        QVERIFY2(w.firstError().contains("このプログラムが使っているファイル"),
+                 qPrintable(w.firstError()));
         QCOMPARE(fileBytes(db), before);
-        QVERIFY(!QFile::exists(db + "-journal") && !QFile::exists(QDir(w.folder.path()).filePath("WalkRecord.rav")));
+        QVERIFY(!QFile::exists(db + "-journal") &&
+                !QFile::exists(QDir(w.folder.path()).filePath("WalkRecord.rav")));
         QCOMPARE(fileBytes(QCoreApplication::applicationFilePath()), program);
         w.registerDay("9000");
         QCOMPARE(w.prompter.errors.size(), 1);
@@ -232,7 +251,8 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &old);
         QCOMPARE(w.prompter.errors.size(), 1);
         QCOMPARE(fileBytes(*w.exportPath), good);
-        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList({"walk.txt"}));  // nothing half-written left
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files),
+                 QStringList({"walk.txt"}));  // nothing half-written left
     }
 
     void storedMemoIsNeverShortened_data() {
@@ -250,15 +270,17 @@ private slots:
         w.ui().edtRFootstep->setText("9000");
         QTest::mouseClick(w.ui().btnWalkRecord, Qt::LeftButton);
         QCOMPARE(w.prompter.errors, QStringList());
-        QCOMPARE(sqlOn(w.db(), R"(SELECT rcd_footstep FROM "qvzelta:qvrecord")"), QStringList({"9000"}));
+        QCOMPARE(sqlOn(w.db(), R"(SELECT rcd_footstep FROM "qvzelta:qvrecord")"),
+                 QStringList({"9000"}));
         QVERIFY(sqlOn(w.db(), R"(SELECT diary FROM "qvzelta:qvrecord")") == QStringList({memo}));
     }
 
     void brokenUtf16IsReplacedNotMerged() {
         Window w;
         w.start();
-        const QString memo = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("bc") + QChar(0xDC00) + QStringLiteral("d") +
-                             QChar(0xFFFF) + QStringLiteral("😀");
+        const QString memo = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("bc") +
+                             QChar(0xDC00) + QStringLiteral("d") + QChar(0xFFFF) +
+                             QStringLiteral("😀");
         w.registerDay("8000", memo);
         QCOMPARE(w.prompter.errors, QStringList());
         const QString expected = QStringLiteral("a\uFFFDbc\uFFFDd\uFFFD😀");
@@ -278,15 +300,19 @@ private slots:
     void damagedStoredValuesAreReported_data() {
         QTest::addColumn<QString>("update");
         QTest::addColumn<QString>("told");
-        QTest::newRow("a real beyond 64 bits") << "rcd_km=1e300" << "記録できない値";
-        QTest::newRow("integers whose sum overflows") << "rcd_km=9223372036854775000" << "合計が大きすぎて";
+        QTest::newRow("a real beyond 64 bits") << "rcd_km=1e300"
+                                               << "記録できない値";
+        QTest::newRow("integers whose sum overflows") << "rcd_km=9223372036854775000"
+                                                      << "合計が大きすぎて";
     }
     void damagedStoredValuesAreReported() {
         QFETCH(QString, update);
         QFETCH(QString, told);
         Window w;
         sqlOn(w.db(), insertDays(0, 2));
-        sqlOn(w.db(), QStringLiteral(R"(UPDATE "qvzelta:qvrecord" SET %1 WHERE rcd_dateInt=20090102)").arg(update));
+        sqlOn(w.db(),
+              QStringLiteral(R"(UPDATE "qvzelta:qvrecord" SET %1 WHERE rcd_dateInt=20090102)")
+                  .arg(update));
         w.start();
         QVERIFY(!w.prompter.errors.isEmpty());
         QVERIFY2(w.firstError().contains(told), qPrintable(w.firstError()));
@@ -294,7 +320,8 @@ private slots:
         auto* grid = w.form->findChild<QTableView*>("dbgWalkRecord");
         QStringList cells;
         for (int r = 0; r < grid->model()->rowCount(); ++r)
-            for (int c = 0; c < grid->model()->columnCount(); ++c) cells << grid->model()->index(r, c).data().toString();
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                cells << grid->model()->index(r, c).data().toString();
         QVERIFY(!cells.isEmpty());
         QVERIFY2(cells.contains("####") == update.contains("1e300"), qPrintable(cells.join("|")));
         grid->grab();
@@ -327,8 +354,10 @@ private slots:
         QTest::addColumn<QString>("cause");
         QTest::addColumn<QString>("handler");
         for (const char* cause : {"damaged", "no profile"})
-            for (const char* handler : {"register", "calendar", "profile", "next", "export", "report"})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(cause, handler))) << cause << handler;
+            for (const char* handler :
+                 {"register", "calendar", "profile", "next", "export", "report"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(cause, handler)))
+                    << cause << handler;
     }
     void handlersAfterAFailedStartSaySo() {
         QFETCH(QString, cause);
@@ -344,7 +373,8 @@ private slots:
         }
         TForm1& form = w.start();
         QCOMPARE(w.prompter.errors.size(), 1);
-        if (cause == "no profile") QVERIFY2(w.firstError().contains("基礎データのテーブル"), qPrintable(w.firstError()));
+        if (cause == "no profile")
+            QVERIFY2(w.firstError().contains("基礎データのテーブル"), qPrintable(w.firstError()));
         w.exportPath = QTemporaryDir().filePath("walk.txt");
         w.ui().edtRFootstep->setText("8000");
         if (handler == "register") form.btnWalkRecordClick();
@@ -354,16 +384,21 @@ private slots:
         if (handler == "export") form.Button11Click();
         if (handler == "report") form.Button12Click();
         QCOMPARE(w.prompter.errors.size(), 2);
-        QVERIFY2(w.prompter.errors[1].startsWith("データベースが開かれていないため"), qPrintable(w.prompter.errors[1]));
+        QVERIFY2(w.prompter.errors[1].startsWith("データベースが開かれていないため"),
+                 qPrintable(w.prompter.errors[1]));
         // The route area stays display-only whatever happened.
-        QVERIFY(form.findChild<QWidget*>("Panel7")->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QVERIFY(
+            form.findChild<QWidget*>("Panel7")->testAttribute(Qt::WA_TransparentForMouseEvents));
     }
 
     void missingProfileStillLogsTheRunAndEnds() {
         Window w;
         sqlOn(w.db(), R"(DELETE FROM "qvzelta:gbasic")");
         w.start();
-        QCOMPARE(sqlOn(w.db(), R"(SELECT count(*) FROM "qvzelta:gcount" WHERE start_date_time IS NOT NULL)"), QStringList({"1"}));
+        QCOMPARE(
+            sqlOn(w.db(),
+                  R"(SELECT count(*) FROM "qvzelta:gcount" WHERE start_date_time IS NOT NULL)"),
+            QStringList({"1"}));
         w.clock.advanceSeconds(60);
         QTest::mouseClick(w.form->findChild<QPushButton*>("Button26"), Qt::LeftButton);
         QVERIFY(!w.form->isVisible());
@@ -373,10 +408,12 @@ private slots:
     void reportFailuresKeepTheProgramRunning_data() {
         QTest::addColumn<QByteArray>("definition");
         QTest::addColumn<QString>("told");
-        QTest::newRow("a total over a text column") << QByteArray("title = x\ncolumn = diary | メモ | 40 | left | total\n")
-                                                    << "浮動小数点数ではありません";
-        QTest::newRow("a printer that cannot be opened") << QByteArray("title = x\ncolumn = rcd_date | 日 | 30\n")
-                                                         << "The printer cannot be opened";
+        QTest::newRow("a total over a text column")
+            << QByteArray("title = x\ncolumn = diary | メモ | 40 | left | total\n")
+            << "浮動小数点数ではありません";
+        QTest::newRow("a printer that cannot be opened")
+            << QByteArray("title = x\ncolumn = rcd_date | 日 | 30\n")
+            << "The printer cannot be opened";
     }
     void reportFailuresKeepTheProgramRunning() {
         QFETCH(QByteArray, definition);
@@ -403,9 +440,12 @@ private slots:
     void reportDefinitionMustBeARegularFileOfSaneSize_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("told");
-        QTest::newRow("a pipe") << "fifo" << "not a regular file";
-        QTest::newRow("a link to /dev/zero") << "zero" << "not a regular file";
-        QTest::newRow("two megabytes") << "large" << "larger than 1 MB";
+        QTest::newRow("a pipe") << "fifo"
+                                << "not a regular file";
+        QTest::newRow("a link to /dev/zero") << "zero"
+                                             << "not a regular file";
+        QTest::newRow("two megabytes") << "large"
+                                       << "larger than 1 MB";
     }
     void reportDefinitionMustBeARegularFileOfSaneSize() {
         QFETCH(QString, kind);

@@ -15,7 +15,8 @@ const QDate kToday(2009, 7, 26);
 
 // A started window over a copy of the shipped database, with a fixed clock.
 struct Window : TestWindow {
-    explicit Window(const QString& arrangeSql = {}) : TestWindow(QDateTime(kToday, QTime(21, 21, 18)), arrangeSql) {
+    explicit Window(const QString& arrangeSql = {})
+        : TestWindow(QDateTime(kToday, QTime(21, 21, 18)), arrangeSql) {
         start();
     }
     QLineEdit* box(const char* name) const { return find<QLineEdit>(name); }
@@ -24,8 +25,9 @@ struct Window : TestWindow {
         QTest::keyClicks(target, text);
     }
     QStringList progress() const {
-        return {ui().edtNowFootstepSum->text(), ui().edtNowKMSum->text(), ui().edtRestFootstep->text(),
-                ui().edtRestKM->text(), ui().edtProgressRate->text(), box("edtNextStn")->text(),
+        return {ui().edtNowFootstepSum->text(), ui().edtNowKMSum->text(),
+                ui().edtRestFootstep->text(),   ui().edtRestKM->text(),
+                ui().edtProgressRate->text(),   box("edtNextStn")->text(),
                 box("edtNextStnKM")->text()};
     }
 };
@@ -51,7 +53,7 @@ QString oneDay(int chaCount, int dateInt, int steps) {
 
 class TestWalkWindow : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void startupOnADayWithoutRecord() {
         Window w;
         QCOMPARE(w.prompter.errors, QStringList());
@@ -63,7 +65,8 @@ private slots:
         QCOMPARE(w.ui().edtGoalStn->text(), QStringLiteral("西宮IC"));
         QCOMPARE(w.progress(), QStringList({"0", "0", "765714", "536", "0.00", "東京IC", "0"}));
         QCOMPARE(w.ui().MonthCalendar1->selectedDate(), kToday);
-        for (QLineEdit* b : {w.ui().edtRFootstep, w.ui().edtRWeight, w.ui().edtRBFP, w.ui().edtRDiary}) {
+        for (QLineEdit* b :
+             {w.ui().edtRFootstep, w.ui().edtRWeight, w.ui().edtRBFP, w.ui().edtRDiary}) {
             QVERIFY(b->isEnabled());
             QVERIFY(b->text().isEmpty());
             QVERIFY(isYellow(b));
@@ -84,21 +87,27 @@ private slots:
         Window w;
         w.registerDay("12345", "60.5", "20.25", "朝 散歩");
         QCOMPARE(w.prompter.errors, QStringList());
-        QCOMPARE(w.records("cha_count||'|'||rcd_date||'|'||rcd_dateInt||'|'||rcd_youbi||'|'||rcd_ym||'|'||"
-                           "rcd_footstep||'|'||footstep_rate||'|'||rcd_km||'|'||rcd_weight||'|'||bmi||'|'||bfp||'|'||"
-                           "rcd_age||'|'||diary||'|'||rcd_date_time"),
-                 QStringList({"1|2009-07-26 00:00:00|20090726|日|2009/07|12345|1543125|86415|605000|209343|202500|39|"
-                              "朝 散歩|2009-07-26 21:21:18"}));
+        QCOMPARE(
+            w.records(
+                "cha_count||'|'||rcd_date||'|'||rcd_dateInt||'|'||rcd_youbi||'|'||rcd_ym||'|'||"
+                "rcd_footstep||'|'||footstep_rate||'|'||rcd_km||'|'||rcd_weight||'|'||bmi||'|'||"
+                "bfp||'|'||"
+                "rcd_age||'|'||diary||'|'||rcd_date_time"),
+            QStringList({"1|2009-07-26 "
+                         "00:00:00|20090726|日|2009/07|12345|1543125|86415|605000|209343|202500|39|"
+                         "朝 散歩|2009-07-26 21:21:18"}));
         QCOMPARE(w.ui().edtStepRate->text(), QStringLiteral("154.3125"));
         QCOMPARE(w.box("dbeKm")->text(), QStringLiteral("8.6415"));
         QCOMPARE(w.box("dbeRDateTime")->text(), QStringLiteral("2009/07/26 21:21:18"));
-        QCOMPARE(w.progress().mid(0, 5), QStringList({"12345", "8.6415", "753369", "527.3585", "1.61"}));
+        QCOMPARE(w.progress().mid(0, 5),
+                 QStringList({"12345", "8.6415", "753369", "527.3585", "1.61"}));
         QCOMPARE(w.box("edtNextStn")->text(), QStringLiteral("横浜青葉IC"));
         QCOMPARE(w.box("edtNextStnKM")->text(), QStringLiteral("4.6585"));
 
         w.clock.advanceSeconds(60);
         w.registerDay("6500", "61", "19", "");
-        QCOMPARE(w.records("rcd_dateInt||'|'||rcd_youbi||'|'||rcd_footstep||'|'||footstep_rate||'|'||rcd_weight||'|'||diary||'|'||rcd_date_time"),
+        QCOMPARE(w.records("rcd_dateInt||'|'||rcd_youbi||'|'||rcd_footstep||'|'||footstep_rate||'|'"
+                           "||rcd_weight||'|'||diary||'|'||rcd_date_time"),
                  QStringList({"20090726|日|6500|812500|610000||2009-07-26 21:22:18"}));
         QCOMPARE(w.ui().edtStepRate->text(), QStringLiteral("81.25"));
         QCOMPARE(w.form->store()->history().currentRow(), 0);
@@ -109,9 +118,18 @@ private slots:
         QTest::addColumn<QString>("weight");
         QTest::addColumn<QString>("bfp");
         QTest::addColumn<QString>("message");
-        QTest::newRow("steps") << "" << "65" << "20" << "歩数が入力されていません。";
-        QTest::newRow("weight") << "8000" << "" << "20" << "体重が入力されていません。";
-        QTest::newRow("body fat") << "8000" << "65" << "" << "体脂肪率が入力されていません。";
+        QTest::newRow("steps") << ""
+                               << "65"
+                               << "20"
+                               << "歩数が入力されていません。";
+        QTest::newRow("weight") << "8000"
+                                << ""
+                                << "20"
+                                << "体重が入力されていません。";
+        QTest::newRow("body fat") << "8000"
+                                  << "65"
+                                  << ""
+                                  << "体脂肪率が入力されていません。";
     }
     void emptinessMessages() {
         QFETCH(QString, steps);
@@ -128,8 +146,12 @@ private slots:
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("weight");
         QTest::addColumn<QString>("error");
-        QTest::newRow("weight with two points") << "9000" << "6.5.1" << "'6.5.1' は浮動小数点数ではありません.";
-        QTest::newRow("steps beyond 32 bits") << "99999999999" << "65" << "'99999999999' は整数ではありません.";
+        QTest::newRow("weight with two points") << "9000"
+                                                << "6.5.1"
+                                                << "'6.5.1' は浮動小数点数ではありません.";
+        QTest::newRow("steps beyond 32 bits") << "99999999999"
+                                              << "65"
+                                              << "'99999999999' は整数ではありません.";
     }
     void aFailedRegistrationStoresNothing() {
         QFETCH(QString, steps);
@@ -161,14 +183,16 @@ private slots:
     }
 
     void dayOfAnEarlierChallengeIsLocked() {
-        Window w(oneDay(1, 20090720, 8000) + R"(UPDATE "qvzelta:gbasic" SET cha_count=2, use_bfp=0)");
+        Window w(oneDay(1, 20090720, 8000) +
+                 R"(UPDATE "qvzelta:gbasic" SET cha_count=2, use_bfp=0)");
         w.selectDay(QDate(2009, 7, 20));
         QCOMPARE(w.ui().edtRFootstep->text(), QStringLiteral("8000"));
         QCOMPARE(w.ui().edtRWeight->text(), QStringLiteral("65"));
         QCOMPARE(w.box("dbeRcha_count")->text(), QStringLiteral("1"));
-        for (QWidget* c : {static_cast<QWidget*>(w.ui().edtRFootstep), static_cast<QWidget*>(w.ui().edtRWeight),
-                           static_cast<QWidget*>(w.ui().edtRBFP), static_cast<QWidget*>(w.ui().edtRDiary),
-                           static_cast<QWidget*>(w.ui().btnWalkRecord)})
+        for (QWidget* c :
+             {static_cast<QWidget*>(w.ui().edtRFootstep), static_cast<QWidget*>(w.ui().edtRWeight),
+              static_cast<QWidget*>(w.ui().edtRBFP), static_cast<QWidget*>(w.ui().edtRDiary),
+              static_cast<QWidget*>(w.ui().btnWalkRecord)})
             QVERIFY(!c->isEnabled());
         QVERIFY(isYellow(w.ui().edtRWeight));
         QVERIFY(!isYellow(w.ui().edtRBFP));
@@ -185,10 +209,12 @@ private slots:
         QVERIFY(!w.ui().edtRWeight->isEnabled());
         QVERIFY(!isYellow(w.ui().edtRWeight));
         w.registerDay("8000", "", "");
-        QCOMPARE(w.records("rcd_footstep||'|'||ifnull(rcd_weight,'-')||'|'||ifnull(bmi,'-')||'|'||ifnull(bfp,'-')"),
+        QCOMPARE(w.records("rcd_footstep||'|'||ifnull(rcd_weight,'-')||'|'||ifnull(bmi,'-')||'|'||"
+                           "ifnull(bfp,'-')"),
                  QStringList({"8000|-|-|-"}));
         // An update keeps stored values while the flags are off.
-        sqlOn(w.folder.databasePath(), R"(UPDATE "qvzelta:qvrecord" SET rcd_weight=650000, bmi=224913, bfp=200000)");
+        sqlOn(w.folder.databasePath(),
+              R"(UPDATE "qvzelta:qvrecord" SET rcd_weight=650000, bmi=224913, bfp=200000)");
         w.registerDay("9000", "70", "10");
         QCOMPARE(w.records("rcd_footstep||'|'||rcd_weight||'|'||bmi||'|'||bfp"),
                  QStringList({"9000|650000|224913|200000"}));
@@ -204,7 +230,8 @@ private slots:
 
         w.form.reset();
         w.start();
-        QCOMPARE(w.progress(), QStringList({"765714", "535.9998", "0", "0.0002", "100.00", "西宮IC", "0.0002"}));
+        QCOMPARE(w.progress(),
+                 QStringList({"765714", "535.9998", "0", "0.0002", "100.00", "西宮IC", "0.0002"}));
         QVERIFY(w.ui().btnNextChallenge->isEnabled());
         QCOMPARE(w.form->store()->routeProgress().text(68, "pass"), QStringLiteral("0"));
     }
@@ -213,8 +240,14 @@ private slots:
         QTest::addColumn<int>("steps");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<bool>("goal");
-        QTest::newRow("765713") << 765713 << QStringList({"765713", "535.9991", "1", "0.0009", "100.00", "西宮IC", "0.0009"}) << false;
-        QTest::newRow("765715") << 765715 << QStringList({"765715", "536.0005", "-1", "-0.0005", "100.00", "西宮IC", "-0.0005"}) << true;
+        QTest::newRow("765713") << 765713
+                                << QStringList({"765713", "535.9991", "1", "0.0009", "100.00",
+                                                "西宮IC", "0.0009"})
+                                << false;
+        QTest::newRow("765715") << 765715
+                                << QStringList({"765715", "536.0005", "-1", "-0.0005", "100.00",
+                                                "西宮IC", "-0.0005"})
+                                << true;
     }
     void edgeCasesAroundTheGoal() {
         QFETCH(int, steps);
@@ -245,7 +278,8 @@ private slots:
         w.selectDay(QDate(2009, 7, 2));
         QVERIFY(w.ui().edtRFootstep->isEnabled());
         w.registerDay("10001");
-        QCOMPARE(w.records("cha_count||'|'||rcd_dateInt"), QStringList({"1|20090701", "2|20090702"}));
+        QCOMPARE(w.records("cha_count||'|'||rcd_dateInt"),
+                 QStringList({"1|20090701", "2|20090702"}));
         QCOMPARE(w.progress().mid(0, 4), QStringList({"10001", "7.0007", "755713", "528.9993"}));
         QCOMPARE(w.form->store()->currentChallenge().rowCount(), 1);
     }
@@ -261,36 +295,49 @@ private slots:
         w.ui().ckbUseBFP->setChecked(false);
         QTest::mouseClick(w.ui().btnPinfoRegi, Qt::LeftButton);
         QCOMPARE(w.prompter.errors, QStringList());
-        QCOMPARE(sqlOn(w.folder.databasePath(),
-                       R"(SELECT bsc_birthday||'|'||bsc_pace||'|'||tgt_footstep||'|'||tgt_km||'|'||cha_footstep||'|'||use_weight||'|'||use_bfp||'|'||bsc_date_time FROM "qvzelta:gbasic")"),
-                 QStringList({"1970-05-05 00:00:00|73|9999|72993|7342465753|1|0|2009-07-26 21:21:18"}));
+        QCOMPARE(
+            sqlOn(
+                w.folder.databasePath(),
+                R"(SELECT bsc_birthday||'|'||bsc_pace||'|'||tgt_footstep||'|'||tgt_km||'|'||cha_footstep||'|'||use_weight||'|'||use_bfp||'|'||bsc_date_time FROM "qvzelta:gbasic")"),
+            QStringList({"1970-05-05 00:00:00|73|9999|72993|7342465753|1|0|2009-07-26 21:21:18"}));
         QCOMPARE(w.box("dbetargetKM")->text(), QStringLiteral("7.2993"));
         QCOMPARE(w.box("dbeChafootstep")->text(), QStringLiteral("734246.5753"));
         QCOMPARE(w.ui().edtAge->text(), QStringLiteral("38"));
         QVERIFY(!w.ui().dbePace->isEnabled() && !isYellow(w.ui().dbePace));
         QVERIFY(!w.ui().edtRBFP->isEnabled() && !isYellow(w.ui().edtRBFP));
-        QCOMPARE(w.ui().edtRestFootstep->text(), QStringLiteral("765714"));  // until the next registration
+        QCOMPARE(w.ui().edtRestFootstep->text(),
+                 QStringLiteral("765714"));  // until the next registration
     }
 
     void aFailedProfileSaveStoresNothing_data() {
         QTest::addColumn<QString>("height");
         QTest::addColumn<QString>("stride");
         QTest::addColumn<QString>("error");
-        QTest::newRow("height") << "" << "70" << "'' は浮動小数点数ではありません.";
-        QTest::newRow("stride 0") << "170" << "0" << "0 による浮動小数点数除算.";
+        QTest::newRow("height") << ""
+                                << "70"
+                                << "'' は浮動小数点数ではありません.";
+        QTest::newRow("stride 0") << "170"
+                                  << "0"
+                                  << "0 による浮動小数点数除算.";
     }
     void aFailedProfileSaveStoresNothing() {
         QFETCH(QString, height);
         QFETCH(QString, stride);
         QFETCH(QString, error);
         Window w;
-        const QStringList before = sqlOn(w.folder.databasePath(), R"(SELECT bsc_pace||'|'||bsc_heigh||'|'||ifnull(bsc_date_time,'') FROM "qvzelta:gbasic")");
+        const QStringList before = sqlOn(
+            w.folder.databasePath(),
+            R"(SELECT bsc_pace||'|'||bsc_heigh||'|'||ifnull(bsc_date_time,'') FROM "qvzelta:gbasic")");
         QTest::mouseClick(w.ui().btnPinfoUpdate, Qt::LeftButton);
         w.type(w.ui().dbeHeigh, height);
         w.type(w.ui().dbePace, stride);
         QTest::mouseClick(w.ui().btnPinfoRegi, Qt::LeftButton);
         QCOMPARE(w.prompter.errors, QStringList({error}));
-        QCOMPARE(sqlOn(w.folder.databasePath(), R"(SELECT bsc_pace||'|'||bsc_heigh||'|'||ifnull(bsc_date_time,'') FROM "qvzelta:gbasic")"), before);
+        QCOMPARE(
+            sqlOn(
+                w.folder.databasePath(),
+                R"(SELECT bsc_pace||'|'||bsc_heigh||'|'||ifnull(bsc_date_time,'') FROM "qvzelta:gbasic")"),
+            before);
         QVERIFY(w.ui().btnPinfoRegi->isEnabled());  // still editing
         w.type(w.ui().dbeHeigh, "170.5");
         w.type(w.ui().dbePace, "70");

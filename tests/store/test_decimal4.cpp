@@ -6,7 +6,7 @@
 
 class TestDecimal4 : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void parseAndShortestText_data() {
         QTest::addColumn<QString>("input");
         QTest::addColumn<qint64>("count");
@@ -33,7 +33,8 @@ private slots:
 
     void rejectsWhatIsNotANumber_data() {
         QTest::addColumn<QString>("input");
-        for (const char* bad : {"", " ", "1.2.3", "abc", "1e3", "0x10", "１２３", "5 ", "-", ".", "99999999999999999999"})
+        for (const char* bad : {"", " ", "1.2.3", "abc", "1e3", "0x10", "１２３", "5 ", "-", ".",
+                                "99999999999999999999"})
             QTest::newRow(bad) << QString::fromUtf8(bad);
     }
     void rejectsWhatIsNotANumber() {
@@ -147,8 +148,10 @@ private slots:
     void storableValuesSumOverACentury() {
         requireStorable(Decimal4::fromCount(kMaxStoredCount), QStringLiteral("x"));
         requireStorable(Decimal4::fromCount(-kMaxStoredCount), QStringLiteral("x"));
-        QVERIFY_THROWS_EXCEPTION(AppError, requireStorable(Decimal4::fromCount(kMaxStoredCount + 1), QStringLiteral("x")));
-        QVERIFY(kMaxStoredCount * 36525 > 0 && kMaxStoredCount <= std::numeric_limits<std::int64_t>::max() / 36525);
+        QVERIFY_THROWS_EXCEPTION(AppError, requireStorable(Decimal4::fromCount(kMaxStoredCount + 1),
+                                                           QStringLiteral("x")));
+        QVERIFY(kMaxStoredCount * 36525 > 0 &&
+                kMaxStoredCount <= std::numeric_limits<std::int64_t>::max() / 36525);
     }
 };
 

@@ -34,13 +34,16 @@ QStringList column(QueryResult& result, const QString& name) {
 
 class TestStore : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void refusesWhatIsNotItsDatabase_data() {
         QTest::addColumn<QString>("arrange");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("missing file") << "remove" << "ファイルが見つかりません";
-        QTest::newRow("not a database") << "garbage" << "データベースファイルではありません";
-        QTest::newRow("missing table") << "drop" << "テーブル \"qvzelta:gcount\" がありません";
+        QTest::newRow("missing file") << "remove"
+                                      << "ファイルが見つかりません";
+        QTest::newRow("not a database") << "garbage"
+                                        << "データベースファイルではありません";
+        QTest::newRow("missing table") << "drop"
+                                       << "テーブル \"qvzelta:gcount\" がありません";
     }
     void refusesWhatIsNotItsDatabase() {
         QFETCH(QString, arrange);
@@ -97,7 +100,8 @@ private slots:
         QCOMPARE(column(store.history(), "rcd_date"),
                  QStringList({"2009/07/01", "2009/07/02", "2009/08/03", "2009/08/04"}));
         QCOMPARE(store.history().currentRow(), 3);
-        QCOMPARE(column(store.currentChallenge(), "rcd_dateInt"), QStringList({"20090803", "20090804"}));
+        QCOMPARE(column(store.currentChallenge(), "rcd_dateInt"),
+                 QStringList({"20090803", "20090804"}));
         // Equal steps: earliest first, in both orders.
         QCOMPARE(column(store.bestDays(), "rcd_dateint"),
                  QStringList({"20090702", "20090701", "20090803", "20090804"}));
@@ -110,7 +114,8 @@ private slots:
         QCOMPARE(months.text(0, "stepr"), QStringLiteral("85"));
         QCOMPARE(months.text(0, "sum(RCD_KM)"), QStringLiteral("11.9"));
         QCOMPARE(months.text(0, "AVG(bmi)"), QString());
-        QCOMPARE(months.text(1, "AVG(bmi)"), QStringLiteral("22.4913"));  // days without weight left out
+        QCOMPARE(months.text(1, "AVG(bmi)"),
+                 QStringLiteral("22.4913"));  // days without weight left out
         QCOMPARE(months.text(1, "avg(rcd_weight)"), QStringLiteral("65"));
 
         QueryResult& challenges = store.challenges();
@@ -122,7 +127,8 @@ private slots:
         QCOMPARE(challenges.text(1, "AVG(rcd_pace)"), QStringLiteral("70"));
 
         store.openDayRecord(20090701);
-        QCOMPARE(store.dayRecord().currentText("RCD_DATE_TIME"), QStringLiteral("2009/07/01 21:21:18"));
+        QCOMPARE(store.dayRecord().currentText("RCD_DATE_TIME"),
+                 QStringLiteral("2009/07/01 21:21:18"));
         QCOMPARE(store.dayRecord().currentText("rcd_weight"), QString());
     }
 
@@ -167,15 +173,17 @@ private slots:
         const QDate first(2000, 1, 1);
         for (int i = 0; i < 1000; ++i) {
             const QDate d = first.addDays(i);
-            values << QStringLiteral("(1,'%1 00:00:00',%2,'x','%3',%4,8000,0,70,0,0,'','%1 00:00:00')")
+            values << QStringLiteral(
+                          "(1,'%1 00:00:00',%2,'x','%3',%4,8000,0,70,0,0,'','%1 00:00:00')")
                           .arg(d.toString("yyyy-MM-dd"))
                           .arg(d.year() * 10000 + d.month() * 100 + d.day())
                           .arg(d.toString("yyyy/MM"))
                           .arg(i % 7);
         }
-        sqlOn(folder.databasePath(),
-              R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_youbi,rcd_ym,rcd_footstep,tgt_footstep,footstep_rate,rcd_pace,rcd_km,rcd_heigh,diary,rcd_date_time) VALUES )" +
-                  values.join(','));
+        sqlOn(
+            folder.databasePath(),
+            R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_youbi,rcd_ym,rcd_footstep,tgt_footstep,footstep_rate,rcd_pace,rcd_km,rcd_heigh,diary,rcd_date_time) VALUES )" +
+                values.join(','));
         RecordStore store(folder.path());
         refreshAllViews(store, 1);
         QueryResult& history = store.history();
@@ -226,14 +234,15 @@ private slots:
         const QString target = dir.filePath("qvzelta.nx1");
         QCOMPARE(QProcess::execute(ZELTAMORA_MAKEDB, {ZELTAMORA_ROUTE_CSV, target}), 0);
         QCOMPARE(sqlOn(target, R"(SELECT count(*) FROM "qvzelta")"), QStringList({"69"}));
-        sqlOn(target, R"(INSERT INTO "qvzelta:gcount" (start_date_time) VALUES ('2009-07-26 10:00:00'))");
+        sqlOn(target,
+              R"(INSERT INTO "qvzelta:gcount" (start_date_time) VALUES ('2009-07-26 10:00:00'))");
         const QByteArray before = fileBytes(target);
         QCOMPARE(QProcess::execute(ZELTAMORA_MAKEDB, {ZELTAMORA_ROUTE_CSV, target}), 0);
         QCOMPARE(fileBytes(target), before);
         QCOMPARE(sqlOn(target, R"(SELECT count(*) FROM "qvzelta:gcount")"), QStringList({"1"}));
     }
 
-private:
+  private:
     static QString DateTextOf(const QDate& d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
 };
 

@@ -17,12 +17,12 @@
 
 namespace {
 class Clock1 final : public Clock {
-public:
+  public:
     QDateTime now() const override { return QDateTime(QDate(2009, 7, 26), QTime(12, 0, 0)); }
 };
 
 class CountingPrompter final : public Prompter {
-public:
+  public:
     void message(const QString& t) override { ++failures, std::printf("MSG %s\n", qPrintable(t)); }
     void error(const QString& t) override { ++failures, std::printf("ERR %s\n", qPrintable(t)); }
     int failures = 0;
@@ -39,9 +39,12 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     const DataPage& ui = form.dataPage();
     QueryResult& history = form.store()->history();
-    QDate day = history.rowCount() > 0
-                    ? QDate::fromString(history.text(history.rowCount() - 1, QStringLiteral("rcd_date")), "yyyy/MM/dd").addDays(1)
-                    : QDate(2000, 1, 1);
+    QDate day =
+        history.rowCount() > 0
+            ? QDate::fromString(history.text(history.rowCount() - 1, QStringLiteral("rcd_date")),
+                                "yyyy/MM/dd")
+                  .addDays(1)
+            : QDate(2000, 1, 1);
     const bool oneDay = app.arguments().contains(QStringLiteral("--one-day"));
     for (int op = 0;; ++op) {
         if (oneDay && op == 1) return QApplication::exec();
@@ -49,7 +52,9 @@ int main(int argc, char** argv) {
         if (ui.btnNextChallenge->isEnabled()) {
             ui.btnNextChallenge->click();
             if (prompter.failures == before)
-                std::printf("OK next %s\n", qPrintable(form.store()->profile().currentText(QStringLiteral("cha_count"))));
+                std::printf(
+                    "OK next %s\n",
+                    qPrintable(form.store()->profile().currentText(QStringLiteral("cha_count"))));
         } else if (op % 7 == 3 && !oneDay) {
             ui.btnPinfoUpdate->click();
             const QString stride = QString::number(65 + op % 10);
@@ -58,8 +63,8 @@ int main(int argc, char** argv) {
             if (prompter.failures == before) std::printf("OK profile %s\n", qPrintable(stride));
         } else {
             const int steps = 150000 + op % 1000;
-            registerDay(form, day, QString::number(steps), QStringLiteral("64.5"), QStringLiteral("19.5"),
-                        QStringLiteral("day %1").arg(op));
+            registerDay(form, day, QString::number(steps), QStringLiteral("64.5"),
+                        QStringLiteral("19.5"), QStringLiteral("day %1").arg(op));
             if (prompter.failures == before)
                 std::printf("OK day %s %d\n", qPrintable(day.toString("yyyyMMdd")), steps);
             day = day.addDays(1);

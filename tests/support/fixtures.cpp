@@ -34,7 +34,8 @@ QStringList sqlOn(const QString& databasePath, const QString& statement) {
         if (!db.open()) qFatal("cannot open fixture database");
         QSqlQuery q(db);
         if (!q.exec(statement)) qFatal("%s", qPrintable(q.lastError().text() + u' ' + statement));
-        while (q.next()) rows << (q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString());
+        while (q.next())
+            rows << (q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString());
         q.finish();
         db.close();
     }

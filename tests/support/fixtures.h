@@ -10,28 +10,28 @@
 
 // A temporary folder holding a fresh copy of the shipped database.
 class TestFolder {
-public:
+  public:
     TestFolder();
     QString path() const { return dir_.path(); }
     QString databasePath() const;
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 
 class FakeClock final : public Clock {
-public:
+  public:
     explicit FakeClock(QDateTime now) : now_(std::move(now)) {}
     QDateTime now() const override { return now_; }
     void set(const QDateTime& now) { now_ = now; }
     void advanceSeconds(qint64 s) { now_ = now_.addSecs(s); }
 
-private:
+  private:
     QDateTime now_;
 };
 
 class RecordingPrompter final : public Prompter {
-public:
+  public:
     void message(const QString& text) override { messages << text; }
     void error(const QString& text) override { errors << errorBoxText(text); }
     QStringList messages;

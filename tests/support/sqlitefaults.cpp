@@ -12,7 +12,8 @@ namespace sqlitefaults {
 namespace {
 void run(const QString& databasePath, const QStringList& statements, bool leaveLog) {
     sqlite3* db = nullptr;
-    if (sqlite3_open(databasePath.toUtf8().constData(), &db) != SQLITE_OK) qFatal("cannot open %s", qPrintable(databasePath));
+    if (sqlite3_open(databasePath.toUtf8().constData(), &db) != SQLITE_OK)
+        qFatal("cannot open %s", qPrintable(databasePath));
     if (leaveLog) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     QStringList all{QStringLiteral("PRAGMA journal_mode=WAL")};
     all << statements;
@@ -55,23 +56,37 @@ int faultyOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* 
     // Every method passes through to the real file, but for the write.
     const sqlite3_io_methods* r = ff->real()->pMethods;
     methods = *r;
-    methods.xClose = [](sqlite3_file* file) { return self(file)->real()->pMethods->xClose(self(file)->real()); };
+    methods.xClose = [](sqlite3_file* file) {
+        return self(file)->real()->pMethods->xClose(self(file)->real());
+    };
     methods.xRead = [](sqlite3_file* file, void* d, int n, sqlite3_int64 o) {
         return self(file)->real()->pMethods->xRead(self(file)->real(), d, n, o);
     };
     methods.xWrite = faultyWrite;
-    methods.xTruncate = [](sqlite3_file* file, sqlite3_int64 s) { return self(file)->real()->pMethods->xTruncate(self(file)->real(), s); };
-    methods.xSync = [](sqlite3_file* file, int fl) { return self(file)->real()->pMethods->xSync(self(file)->real(), fl); };
-    methods.xFileSize = [](sqlite3_file* file, sqlite3_int64* s) { return self(file)->real()->pMethods->xFileSize(self(file)->real(), s); };
-    methods.xLock = [](sqlite3_file* file, int l) { return self(file)->real()->pMethods->xLock(self(file)->real(), l); };
-    methods.xUnlock = [](sqlite3_file* file, int l) { return self(file)->real()->pMethods->xUnlock(self(file)->real(), l); };
+    methods.xTruncate = [](sqlite3_file* file, sqlite3_int64 s) {
+        return self(file)->real()->pMethods->xTruncate(self(file)->real(), s);
+    };
+    methods.xSync = [](sqlite3_file* file, int fl) {
+        return self(file)->real()->pMethods->xSync(self(file)->real(), fl);
+    };
+    methods.xFileSize = [](sqlite3_file* file, sqlite3_int64* s) {
+        return self(file)->real()->pMethods->xFileSize(self(file)->real(), s);
+    };
+    methods.xLock = [](sqlite3_file* file, int l) {
+        return self(file)->real()->pMethods->xLock(self(file)->real(), l);
+    };
+    methods.xUnlock = [](sqlite3_file* file, int l) {
+        return self(file)->real()->pMethods->xUnlock(self(file)->real(), l);
+    };
     methods.xCheckReservedLock = [](sqlite3_file* file, int* o) {
         return self(file)->real()->pMethods->xCheckReservedLock(self(file)->real(), o);
     };
     methods.xFileControl = [](sqlite3_file* file, int op, void* a) {
         return self(file)->real()->pMethods->xFileControl(self(file)->real(), op, a);
     };
-    methods.xSectorSize = [](sqlite3_file* file) { return self(file)->real()->pMethods->xSectorSize(self(file)->real()); };
+    methods.xSectorSize = [](sqlite3_file* file) {
+        return self(file)->real()->pMethods->xSectorSize(self(file)->real());
+    };
     methods.xDeviceCharacteristics = [](sqlite3_file* file) {
         return self(file)->real()->pMethods->xDeviceCharacteristics(self(file)->real());
     };
@@ -81,8 +96,12 @@ int faultyOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* 
     methods.xShmLock = [](sqlite3_file* file, int offset, int n, int fl) {
         return self(file)->real()->pMethods->xShmLock(self(file)->real(), offset, n, fl);
     };
-    methods.xShmBarrier = [](sqlite3_file* file) { self(file)->real()->pMethods->xShmBarrier(self(file)->real()); };
-    methods.xShmUnmap = [](sqlite3_file* file, int del) { return self(file)->real()->pMethods->xShmUnmap(self(file)->real(), del); };
+    methods.xShmBarrier = [](sqlite3_file* file) {
+        self(file)->real()->pMethods->xShmBarrier(self(file)->real());
+    };
+    methods.xShmUnmap = [](sqlite3_file* file, int del) {
+        return self(file)->real()->pMethods->xShmUnmap(self(file)->real(), del);
+    };
     // Pages are read through xRead, never mapped, so every write passes the check above.
     methods.iVersion = 2;
     f->pMethods = &methods;
@@ -100,11 +119,13 @@ void install() {
 }
 }  // namespace
 
-QByteArray journalOfUnfinishedTransaction(const QString& databasePath, const QStringList& statements) {
+QByteArray journalOfUnfinishedTransaction(const QString& databasePath,
+                                          const QStringList& statements) {
     sqlite3* db = nullptr;
-    if (sqlite3_open(databasePath.toUtf8().constData(), &db) != SQLITE_OK) qFatal("cannot open %s", qPrintable(databasePath));
-    QStringList all{QStringLiteral("PRAGMA journal_mode=DELETE"), QStringLiteral("PRAGMA cache_size=1"),
-                    QStringLiteral("BEGIN")};
+    if (sqlite3_open(databasePath.toUtf8().constData(), &db) != SQLITE_OK)
+        qFatal("cannot open %s", qPrintable(databasePath));
+    QStringList all{QStringLiteral("PRAGMA journal_mode=DELETE"),
+                    QStringLiteral("PRAGMA cache_size=1"), QStringLiteral("BEGIN")};
     all << statements;
     for (const QString& statement : all) {
         char* error = nullptr;

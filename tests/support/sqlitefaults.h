@@ -16,7 +16,8 @@ void runInWriteAheadLog(const QString& databasePath, const QStringList& statemen
 
 // The rollback journal a program killed in the middle of the given statements leaves: runs
 // them in a transaction, keeps a copy of the journal as it stands, and rolls back.
-QByteArray journalOfUnfinishedTransaction(const QString& databasePath, const QStringList& statements);
+QByteArray journalOfUnfinishedTransaction(const QString& databasePath,
+                                          const QStringList& statements);
 
 // From the next write on, writes to any main database file fail as on a full disk (journals
 // are still written, so a commit is what fails).

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QTest>
 
-void registerSelectedDay(TForm1& form, const QString& steps, const QString& weight, const QString& bfp,
-                         const QString& memo) {
+void registerSelectedDay(TForm1& form, const QString& steps, const QString& weight,
+                         const QString& bfp, const QString& memo) {
     const DataPage& ui = form.dataPage();
     ui.edtRFootstep->setText(steps);  // as pasted: the key filters do not see it
     ui.edtRWeight->setText(weight);
@@ -15,8 +15,8 @@ void registerSelectedDay(TForm1& form, const QString& steps, const QString& weig
     QTest::mouseClick(ui.btnWalkRecord, Qt::LeftButton);
 }
 
-void registerDay(TForm1& form, const QDate& day, const QString& steps, const QString& weight, const QString& bfp,
-                 const QString& memo) {
+void registerDay(TForm1& form, const QDate& day, const QString& steps, const QString& weight,
+                 const QString& bfp, const QString& memo) {
     form.dataPage().MonthCalendar1->setSelectedDate(day);
     emit form.dataPage().MonthCalendar1->clicked(day);
     registerSelectedDay(form, steps, weight, bfp, memo);
@@ -45,15 +45,18 @@ void TestWindow::selectDay(const QDate& day) {
     emit ui().MonthCalendar1->clicked(day);
 }
 
-void TestWindow::registerDay(const QString& steps, const QString& weight, const QString& bfp, const QString& memo) {
+void TestWindow::registerDay(const QString& steps, const QString& weight, const QString& bfp,
+                             const QString& memo) {
     registerSelectedDay(*form, steps, weight, bfp, memo);
 }
 
-void TestWindow::registerDay(const QDate& day, const QString& steps, const QString& weight, const QString& bfp,
-                             const QString& memo) {
+void TestWindow::registerDay(const QDate& day, const QString& steps, const QString& weight,
+                             const QString& bfp, const QString& memo) {
     ::registerDay(*form, day, steps, weight, bfp, memo);
 }
 
 QStringList TestWindow::records(const QString& columns) const {
-    return sqlOn(folder.databasePath(), QStringLiteral(R"(SELECT %1 FROM "qvzelta:qvrecord" ORDER BY rcd_date)").arg(columns));
+    return sqlOn(
+        folder.databasePath(),
+        QStringLiteral(R"(SELECT %1 FROM "qvzelta:qvrecord" ORDER BY rcd_date)").arg(columns));
 }

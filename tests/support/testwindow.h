@@ -12,17 +12,19 @@
 
 // Registers a day as a user does: picks it on the calendar (a click), fills the four boxes and
 // presses the register button. The tests, the crash worker and the benchmark share it.
-void registerDay(TForm1& form, const QDate& day, const QString& steps, const QString& weight = QStringLiteral("65"),
+void registerDay(TForm1& form, const QDate& day, const QString& steps,
+                 const QString& weight = QStringLiteral("65"),
                  const QString& bfp = QStringLiteral("20"), const QString& memo = {});
 // The same on the day already selected.
-void registerSelectedDay(TForm1& form, const QString& steps, const QString& weight = QStringLiteral("65"),
+void registerSelectedDay(TForm1& form, const QString& steps,
+                         const QString& weight = QStringLiteral("65"),
                          const QString& bfp = QStringLiteral("20"), const QString& memo = {});
 
 // The real window over a fresh copy of the shipped database in a temporary folder, with a fixed
 // clock, a prompter that records what it was asked to show, and a save dialog and browser that
 // the test answers. Nothing runs until start().
 class TestWindow {
-public:
+  public:
     // Arranges the database first: statements separated by ";" (none inside their texts).
     explicit TestWindow(const QDateTime& now, const QString& arrangeSql = {});
     virtual ~TestWindow() = default;
@@ -39,10 +41,12 @@ public:
     void selectDay(const QDate& day);
     void registerDay(const QString& steps, const QString& weight = QStringLiteral("65"),
                      const QString& bfp = QStringLiteral("20"), const QString& memo = {});
-    void registerDay(const QDate& day, const QString& steps, const QString& weight = QStringLiteral("65"),
+    void registerDay(const QDate& day, const QString& steps,
+                     const QString& weight = QStringLiteral("65"),
                      const QString& bfp = QStringLiteral("20"), const QString& memo = {});
     // The given columns of every stored record, oldest day first.
-    QStringList records(const QString& columns = QStringLiteral("rcd_dateInt||'|'||rcd_footstep")) const;
+    QStringList records(
+        const QString& columns = QStringLiteral("rcd_dateInt||'|'||rcd_footstep")) const;
 
     TestFolder folder;
     FakeClock clock;

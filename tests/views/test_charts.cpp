@@ -17,15 +17,20 @@ const char* kDays =
     R"((1,'2009-07-21 00:00:00',20090721,'火','2009/07',4000,8000,500000,70,28000,1700000,NULL,NULL,NULL,'','2009-07-21 21:00:00'),)"
     R"((1,'2009-08-01 00:00:00',20090801,'土','2009/08',6000,8000,750000,70,42000,1700000,NULL,NULL,NULL,'','2009-08-01 21:00:00'))";
 
-std::vector<std::optional<double>> vals(std::initializer_list<std::optional<double>> list) { return list; }
+std::vector<std::optional<double>> vals(std::initializer_list<std::optional<double>> list) {
+    return list;
+}
 
 struct Window : TestWindow {
     explicit Window(const char* sql = nullptr)
-        : TestWindow(QDateTime(QDate(2009, 8, 2), QTime(20, 0, 0)), QString::fromUtf8(sql ? sql : "")) {
+        : TestWindow(QDateTime(QDate(2009, 8, 2), QTime(20, 0, 0)),
+                     QString::fromUtf8(sql ? sql : "")) {
         start();
     }
     RecordChart* chart(const char* name) { return find<RecordChart>(name); }
-    void registerToday(const QString& steps) { registerDay(steps, QStringLiteral("64"), QStringLiteral("19")); }
+    void registerToday(const QString& steps) {
+        registerDay(steps, QStringLiteral("64"), QStringLiteral("19"));
+    }
 };
 
 void drag(RecordChart* chart, Qt::MouseButton button, QPointF from, QPointF to) {
@@ -39,7 +44,7 @@ void drag(RecordChart* chart, Qt::MouseButton button, QPointF from, QPointF to) 
 
 class TestCharts : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void chartsFollowTheirQueries() {
         Window w(kDays);
         auto* daily = w.chart("DBChart1");
@@ -62,12 +67,14 @@ private slots:
         auto* route = w.chart("DBChart7");
         QCOMPARE(route->values().size(), std::size_t(69));
         QCOMPARE(route->labels().first(), QStringLiteral("東京IC"));
-        QCOMPARE(route->values()[1], std::optional<double>(1));  // 19.6 km walked: 東名川崎IC passed
+        QCOMPARE(route->values()[1],
+                 std::optional<double>(1));  // 19.6 km walked: 東名川崎IC passed
         QCOMPARE(route->values()[3], std::optional<double>(0));
     }
 
     void nextChallengeEmptiesTheDailyCharts() {
-        Window w(R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_youbi,rcd_ym,rcd_footstep,tgt_footstep,footstep_rate,rcd_pace,rcd_km,rcd_heigh,diary,rcd_date_time) VALUES (1,'2009-07-20 00:00:00',20090720,'月','2009/07',765714,8000,0,70,5359998,1700000,'','2009-07-20 21:00:00'))");
+        Window w(
+            R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_youbi,rcd_ym,rcd_footstep,tgt_footstep,footstep_rate,rcd_pace,rcd_km,rcd_heigh,diary,rcd_date_time) VALUES (1,'2009-07-20 00:00:00',20090720,'月','2009/07',765714,8000,0,70,5359998,1700000,'','2009-07-20 21:00:00'))");
         QCOMPARE(w.chart("DBChart1")->values().size(), std::size_t(1));  // one circle, no line
         QCOMPARE(w.chart("DBChart7")->values()[67], std::optional<double>(1));
         QTest::mouseClick(w.form->dataPage().btnNextChallenge, Qt::LeftButton);
@@ -77,7 +84,8 @@ private slots:
         const auto route = w.chart("DBChart7")->values();
         QCOMPARE(route[0], std::optional<double>(1));
         QCOMPARE(std::count(route.begin(), route.end(), std::optional<double>(1)), 1);
-        QCOMPARE(w.chart("DBChart2")->values().size(), std::size_t(1));  // months cover every challenge
+        QCOMPARE(w.chart("DBChart2")->values().size(),
+                 std::size_t(1));  // months cover every challenge
     }
 
     void zoomAndScrollChangeOneAxisOnly() {
@@ -95,12 +103,14 @@ private slots:
         drag(chart, Qt::LeftButton, {plot.right() - 10, y}, {plot.left() + 10, y});
         QCOMPARE(chart->zoomAxisRange(), full);  // not zoomed: the reverse drag changes nothing
 
-        drag(chart, Qt::LeftButton, {plot.left() + plot.width() * 0.25, y}, {plot.left() + plot.width() * 0.75, y});
+        drag(chart, Qt::LeftButton, {plot.left() + plot.width() * 0.25, y},
+             {plot.left() + plot.width() * 0.75, y});
         const auto zoomed = chart->zoomAxisRange();
         QVERIFY(zoomed.first > full.first && zoomed.second < full.second);
         QCOMPARE(chart->otherAxisRange(), other);
 
-        drag(chart, Qt::RightButton, {plot.center().x(), y}, {plot.center().x() - plot.width() * 0.1, y});
+        drag(chart, Qt::RightButton, {plot.center().x(), y},
+             {plot.center().x() - plot.width() * 0.1, y});
         const auto scrolled = chart->zoomAxisRange();
         QVERIFY(scrolled.first > zoomed.first);
         QVERIFY(qFuzzyCompare(scrolled.second - scrolled.first, zoomed.second - zoomed.first));
@@ -119,11 +129,13 @@ private slots:
         const auto other = chart->otherAxisRange();
         const QRectF plot = chart->plotArea();
         const double x = plot.center().x();
-        drag(chart, Qt::LeftButton, {x, plot.top() + plot.height() * 0.2}, {x, plot.top() + plot.height() * 0.4});
+        drag(chart, Qt::LeftButton, {x, plot.top() + plot.height() * 0.2},
+             {x, plot.top() + plot.height() * 0.4});
         const auto zoomed = chart->zoomAxisRange();
         QVERIFY(zoomed.first > full.first + 5 && zoomed.second < full.second - 20);
         QCOMPARE(chart->otherAxisRange(), other);
-        drag(chart, Qt::LeftButton, {x, plot.top() + plot.height() * 0.6}, {x, plot.top() + plot.height() * 0.3});
+        drag(chart, Qt::LeftButton, {x, plot.top() + plot.height() * 0.6},
+             {x, plot.top() + plot.height() * 0.3});
         QCOMPARE(chart->zoomAxisRange(), full);
     }
 };

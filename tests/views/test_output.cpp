@@ -21,13 +21,16 @@
 namespace {
 const char* kRecords =
     R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_youbi,rcd_ym,rcd_footstep,tgt_footstep,footstep_rate,rcd_pace,rcd_km,rcd_heigh,rcd_weight,bmi,bfp,rcd_age,diary,rcd_date_time) VALUES )"
-    R"((1,'2009-07-27 00:00:00',20090727,'月','2009/07',9000,10000,900000,70,63000,1705000,655000,224913,200000,39,'say "hi", ok)" "\t" R"(end','2009-07-27 00:00:00'),)"
+    R"((1,'2009-07-27 00:00:00',20090727,'月','2009/07',9000,10000,900000,70,63000,1705000,655000,224913,200000,39,'say "hi", ok)"
+    "\t"
+    R"(end','2009-07-27 00:00:00'),)"
     R"((1,'2009-07-26 00:00:00',20090726,'日','2009/07',8000,10000,800000,70,56000,1705000,NULL,NULL,NULL,39,'朝 散歩','2009-07-26 21:21:18'),)"
     R"((2,'2009-07-28 00:00:00',20090728,'火','2009/07',0,10000,0,70,0,1705000,650000,223602,195000,39,'～①　全角空白😀−‖¬¢£—〜','2009-07-28 09:05:00'))";
 
 struct Window : TestWindow {
     explicit Window(const char* sql = nullptr)
-        : TestWindow(QDateTime(QDate(2009, 7, 29), QTime(20, 0, 0)), QString::fromUtf8(sql ? sql : "")) {
+        : TestWindow(QDateTime(QDate(2009, 7, 29), QTime(20, 0, 0)),
+                     QString::fromUtf8(sql ? sql : "")) {
         start();
     }
     void clickExport() { QTest::mouseClick(find<QPushButton>("Button11"), Qt::LeftButton); }
@@ -36,18 +39,20 @@ struct Window : TestWindow {
 
 class TestOutput : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void exportWritesCodePage932Exactly() {
         Window w(kRecords);
         QTemporaryDir out;
         w.exportPath = out.filePath("walk.txt");
         w.clickExport();
         QCOMPARE(w.prompter.errors, QStringList());
-        QCOMPARE(fileBytes(*w.exportPath), fileBytes(QStringLiteral(ZELTAMORA_TESTS_DIR "/views/export_expected.csv")));
+        QCOMPARE(fileBytes(*w.exportPath),
+                 fileBytes(QStringLiteral(ZELTAMORA_TESTS_DIR "/views/export_expected.csv")));
         QCOMPARE(w.prompter.messages.size(), 1);
         QVERIFY(w.prompter.messages[0].contains("1 文字"));
         // The records themselves never change.
-        QVERIFY(sqlOn(w.folder.databasePath(), R"(SELECT diary FROM "qvzelta:qvrecord" WHERE rcd_dateInt=20090728)")[0]
+        QVERIFY(sqlOn(w.folder.databasePath(),
+                      R"(SELECT diary FROM "qvzelta:qvrecord" WHERE rcd_dateInt=20090728)")[0]
                     .endsWith(QStringLiteral("😀−‖¬¢£—〜")));
         auto* history = w.form->findChild<QTableView*>("dbgWalkRecord");
         QCOMPARE(history->selectionModel()->selectedRows().value(0).row(), 2);
@@ -55,7 +60,8 @@ private slots:
         // The name is offered again, and the file is replaced without a question.
         w.clickExport();
         QCOMPARE(w.offeredNames, QStringList({"", *w.exportPath}));
-        QCOMPARE(fileBytes(*w.exportPath), fileBytes(QStringLiteral(ZELTAMORA_TESTS_DIR "/views/export_expected.csv")));
+        QCOMPARE(fileBytes(*w.exportPath),
+                 fileBytes(QStringLiteral(ZELTAMORA_TESTS_DIR "/views/export_expected.csv")));
     }
 
     void exportWithoutRecordsIsTheHeaderAlone() {
@@ -80,8 +86,10 @@ private slots:
     void exportFailuresAreReported_data() {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("error");
-        QTest::newRow("missing folder") << "missing/walk.txt" << "ファイル名の指定が間違っています.";
-        QTest::newRow("a folder of that name") << "folder" << "ファイルへのアクセスが拒否されました.";
+        QTest::newRow("missing folder") << "missing/walk.txt"
+                                        << "ファイル名の指定が間違っています.";
+        QTest::newRow("a folder of that name") << "folder"
+                                               << "ファイルへのアクセスが拒否されました.";
     }
     void exportFailuresAreReported() {
         QFETCH(QString, target);
@@ -97,7 +105,8 @@ private slots:
     // A broken character becomes one "?" and never takes its neighbour with it.
     void brokenUtf16KeepsItsNeighbours() {
         csv::Cp932Writer writer;
-        const QString line = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00) + QStringLiteral("歩");
+        const QString line = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") +
+                             QChar(0xDC00) + QStringLiteral("歩");
         QCOMPARE(writer.encodeLine(line), QByteArray("a?b?\x95\xe0\r\n"));
         QCOMPARE(writer.replacedCharacters(), 2);
     }
@@ -105,7 +114,8 @@ private slots:
     void systemErrorsHaveTheirMessages() {
         QCOMPARE(csv::fileErrorMessage(EMFILE), QStringLiteral("オープンしたファイルが多すぎます"));
         QCOMPARE(csv::fileErrorMessage(ENOSPC), QStringLiteral("I/O エラー (112)"));
-        QCOMPARE(csv::fileErrorMessage(EACCES), QStringLiteral("ファイルへのアクセスが拒否されました"));
+        QCOMPARE(csv::fileErrorMessage(EACCES),
+                 QStringLiteral("ファイルへのアクセスが拒否されました"));
     }
 
     void reportRendersEveryRecordWithTotals() {
@@ -113,28 +123,32 @@ private slots:
         QStringList values;
         for (int i = 0; i < 120; ++i) {
             const QDate d = QDate(2009, 1, 1).addDays(i);
-            values << QStringLiteral("(1,'%1 00:00:00',%2,'x','%3',%4,8000,0,70,%5,1700000,'','%1 00:00:00')")
+            values << QStringLiteral(
+                          "(1,'%1 00:00:00',%2,'x','%3',%4,8000,0,70,%5,1700000,'','%1 00:00:00')")
                           .arg(d.toString("yyyy-MM-dd"))
                           .arg(d.toString("yyyyMMdd"))
                           .arg(d.toString("yyyy/MM"))
                           .arg(1000 + i)
                           .arg((1000 + i) * 7);
         }
-        sqlOn(folder.databasePath(),
-              R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_youbi,rcd_ym,rcd_footstep,tgt_footstep,footstep_rate,rcd_pace,rcd_km,rcd_heigh,diary,rcd_date_time) VALUES )" +
-                  values.join(','));
+        sqlOn(
+            folder.databasePath(),
+            R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_youbi,rcd_ym,rcd_footstep,tgt_footstep,footstep_rate,rcd_pace,rcd_km,rcd_heigh,diary,rcd_date_time) VALUES )" +
+                values.join(','));
         RecordStore store(folder.path());
         store.history().open();
         QFile file(QStringLiteral(ZELTAMORA_REPORT_DEFINITION));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const ReportDefinition definition = parseReportDefinition(QString::fromUtf8(file.readAll()));
+        const ReportDefinition definition =
+            parseReportDefinition(QString::fromUtf8(file.readAll()));
         QTemporaryDir out;
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(out.filePath("report.pdf"));
         applyPaper(definition, printer);
         QList<int> progress;
-        const int pages = renderWalkReport(definition, store.history(), printer, [&](int p) { progress << p; });
+        const int pages =
+            renderWalkReport(definition, store.history(), printer, [&](int p) { progress << p; });
         QVERIFY(pages >= 2);
         QCOMPARE(progress.size(), pages);
         QProcess text;
@@ -146,12 +160,14 @@ private slots:
         QVERIFY(printed.contains("2009/04/30"));
         QVERIFY(printed.contains(QStringLiteral("1 / %1 ページ").arg(pages)));
         // 120 days of 1000..1119 steps at 70 cm: 127140 steps and 88.998 km.
-        QVERIFY2(printed.contains("127140") && printed.contains("88.998"), qPrintable(printed.right(400)));
+        QVERIFY2(printed.contains("127140") && printed.contains("88.998"),
+                 qPrintable(printed.right(400)));
     }
 
     void reportPreviewIsNotModal() {
         Window w(kRecords);
-        QFile::copy(QStringLiteral(ZELTAMORA_REPORT_DEFINITION), QDir(w.folder.path()).filePath("WalkRecord.rav"));
+        QFile::copy(QStringLiteral(ZELTAMORA_REPORT_DEFINITION),
+                    QDir(w.folder.path()).filePath("WalkRecord.rav"));
         QTest::mouseClick(w.form->findChild<QPushButton*>("Button12"), Qt::LeftButton);
         QCOMPARE(w.prompter.errors, QStringList());
         auto* preview = w.form->findChild<ReportPreviewWindow*>();
@@ -167,7 +183,8 @@ private slots:
         w.form->dataPage().edtRWeight->setText("65");
         w.form->dataPage().edtRBFP->setText("20");
         QTest::mouseClick(w.form->dataPage().btnWalkRecord, Qt::LeftButton);
-        QCOMPARE(sqlOn(w.folder.databasePath(), R"(SELECT count(*) FROM "qvzelta:qvrecord")"), QStringList({"4"}));
+        QCOMPARE(sqlOn(w.folder.databasePath(), R"(SELECT count(*) FROM "qvzelta:qvrecord")"),
+                 QStringList({"4"}));
         preview->close();
     }
 
@@ -176,8 +193,10 @@ private slots:
         auto* button = w.form->findChild<QPushButton*>("Button12");
         QTest::mouseClick(button, Qt::LeftButton);
         QTest::mouseClick(button, Qt::LeftButton);
-        const QString expected = QStringLiteral("The following reporting project does not exist:\n\"%1\"")
-                                     .arg(QDir::toNativeSeparators(QDir(w.folder.path()).absoluteFilePath("WalkRecord.rav")));
+        const QString expected =
+            QStringLiteral("The following reporting project does not exist:\n\"%1\"")
+                .arg(QDir::toNativeSeparators(
+                    QDir(w.folder.path()).absoluteFilePath("WalkRecord.rav")));
         QCOMPARE(w.prompter.errors, QStringList({expected, expected}));
         QVERIFY(!w.form->findChild<ReportPreviewWindow*>());
     }

@@ -9,7 +9,7 @@ using namespace walkcalc;
 
 class TestComputations : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void distance_data() {
         QTest::addColumn<int>("steps");
         QTest::addColumn<int>("stride");
@@ -51,8 +51,12 @@ private slots:
         QTest::addColumn<QString>("weight");
         QTest::addColumn<QString>("height");
         QTest::addColumn<QString>("bmi");
-        QTest::newRow("65 at 170") << "65" << "170" << "22.4913";
-        QTest::newRow("60.5 at 165.5") << "60.5" << "165.5" << "22.0882";
+        QTest::newRow("65 at 170") << "65"
+                                   << "170"
+                                   << "22.4913";
+        QTest::newRow("60.5 at 165.5") << "60.5"
+                                       << "165.5"
+                                       << "22.0882";
     }
     void bodyMassIndex() {
         QFETCH(QString, weight);
@@ -66,13 +70,20 @@ private slots:
         QTest::addColumn<int>("target");
         QTest::addColumn<QString>("targetKm");
         QTest::addColumn<QString>("wholeRoute");
-        QTest::newRow("70, 8000") << 70 << 8000 << "5.6" << "765714.2857";
-        QTest::newRow("65") << 65 << 8000 << "5.2" << "824615.3846";
-        QTest::newRow("64") << 64 << 8000 << "5.12" << "837500";
-        QTest::newRow("75, 15") << 75 << 15 << "0.0113" << "714666.6667";
-        QTest::newRow("73, 9999") << 73 << 9999 << "7.2993" << "734246.5753";
-        QTest::newRow("73, 8005 half to even") << 73 << 8005 << "5.8436" << "734246.5753";
-        QTest::newRow("71, 8005 half to even") << 71 << 8005 << "5.6836" << "754929.5775";
+        QTest::newRow("70, 8000") << 70 << 8000 << "5.6"
+                                  << "765714.2857";
+        QTest::newRow("65") << 65 << 8000 << "5.2"
+                            << "824615.3846";
+        QTest::newRow("64") << 64 << 8000 << "5.12"
+                            << "837500";
+        QTest::newRow("75, 15") << 75 << 15 << "0.0113"
+                                << "714666.6667";
+        QTest::newRow("73, 9999") << 73 << 9999 << "7.2993"
+                                  << "734246.5753";
+        QTest::newRow("73, 8005 half to even") << 73 << 8005 << "5.8436"
+                                               << "734246.5753";
+        QTest::newRow("71, 8005 half to even") << 71 << 8005 << "5.6836"
+                                               << "754929.5775";
     }
     void profileValues() {
         QFETCH(int, stride);
@@ -87,10 +98,14 @@ private slots:
         QTest::addColumn<int>("steps");
         QTest::addColumn<QString>("exact");
         QTest::addColumn<QString>("whole");
-        QTest::newRow("none walked") << 0 << "765714.2857" << "765714";
-        QTest::newRow("765713") << 765713 << "1.2857" << "1";
-        QTest::newRow("765714") << 765714 << "0.2857" << "0";
-        QTest::newRow("765715") << 765715 << "-0.7143" << "-1";
+        QTest::newRow("none walked") << 0 << "765714.2857"
+                                     << "765714";
+        QTest::newRow("765713") << 765713 << "1.2857"
+                                << "1";
+        QTest::newRow("765714") << 765714 << "0.2857"
+                                << "0";
+        QTest::newRow("765715") << 765715 << "-0.7143"
+                                << "-1";
     }
     void remaining() {
         QFETCH(int, steps);
@@ -105,12 +120,24 @@ private slots:
         QTest::addColumn<QString>("km");
         QTest::addColumn<QString>("percent");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("0.0067, exact half to even") << "0.0067" << "0.0012" << "0.00";
-        QTest::newRow("0.0603, computed above the half") << "0.0603" << "0.0113" << "0.01";
-        QTest::newRow("535.9991") << "535.9991" << "99.9998" << "100.00";
-        QTest::newRow("536.0005") << "536.0005" << "100.0001" << "100.00";
-        QTest::newRow("none") << "0" << "0" << "0.00";
-        QTest::newRow("ten times the route") << "5360" << "1000" << "1,000.00";
+        QTest::newRow("0.0067, exact half to even") << "0.0067"
+                                                    << "0.0012"
+                                                    << "0.00";
+        QTest::newRow("0.0603, computed above the half") << "0.0603"
+                                                         << "0.0113"
+                                                         << "0.01";
+        QTest::newRow("535.9991") << "535.9991"
+                                  << "99.9998"
+                                  << "100.00";
+        QTest::newRow("536.0005") << "536.0005"
+                                  << "100.0001"
+                                  << "100.00";
+        QTest::newRow("none") << "0"
+                              << "0"
+                              << "0.00";
+        QTest::newRow("ten times the route") << "5360"
+                                             << "1000"
+                                             << "1,000.00";
     }
     void percent() {
         QFETCH(QString, km);

@@ -6,18 +6,25 @@
 
 class TestDates : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void age_data() {
         QTest::addColumn<QString>("birthday");
         QTest::addColumn<QString>("day");
         QTest::addColumn<int>("age");
-        QTest::newRow("day before birthday") << "1970/05/05" << "2009/05/04" << 38;
-        QTest::newRow("on the birthday") << "1970/05/05" << "2009/05/05" << 39;
-        QTest::newRow("29 Feb, 28 Feb of a common year") << "1980/02/29" << "2009/02/28" << 28;
-        QTest::newRow("29 Feb, 1 Mar of a common year") << "1980/02/29" << "2009/03/01" << 29;
-        QTest::newRow("29 Feb, 29 Feb of a leap year") << "1980/02/29" << "2008/02/29" << 28;
-        QTest::newRow("day of birth") << "2009/07/26" << "2009/07/26" << 0;
-        QTest::newRow("day before birth") << "2009/07/26" << "2009/07/25" << -1;
+        QTest::newRow("day before birthday") << "1970/05/05"
+                                             << "2009/05/04" << 38;
+        QTest::newRow("on the birthday") << "1970/05/05"
+                                         << "2009/05/05" << 39;
+        QTest::newRow("29 Feb, 28 Feb of a common year") << "1980/02/29"
+                                                         << "2009/02/28" << 28;
+        QTest::newRow("29 Feb, 1 Mar of a common year") << "1980/02/29"
+                                                        << "2009/03/01" << 29;
+        QTest::newRow("29 Feb, 29 Feb of a leap year") << "1980/02/29"
+                                                       << "2008/02/29" << 28;
+        QTest::newRow("day of birth") << "2009/07/26"
+                                      << "2009/07/26" << 0;
+        QTest::newRow("day before birth") << "2009/07/26"
+                                          << "2009/07/25" << -1;
     }
     void age() {
         QFETCH(QString, birthday);
@@ -38,9 +45,12 @@ private slots:
     void unreadableTextsFail_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("offending");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("unpadded month") << "2009/7/26" << "7/";
-        QTest::newRow("short") << "2009/07" << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("unpadded month") << "2009/7/26"
+                                        << "7/";
+        QTest::newRow("short") << "2009/07"
+                               << "";
     }
     void unreadableTextsFail() {
         QFETCH(QString, text);
@@ -63,10 +73,18 @@ private slots:
         QTest::addColumn<bool>("weightYellow");
         QTest::addColumn<bool>("bfpEnabled");
         QTest::addColumn<bool>("bfpYellow");
-        QTest::newRow("no record, both flags") << "" << "1" << "1" << false << true << true << true << true;
-        QTest::newRow("current challenge") << "2" << "1" << "0" << false << true << true << false << false;
-        QTest::newRow("earlier challenge") << "1" << "1" << "0" << true << false << true << false << false;
-        QTest::newRow("flag not exactly 1") << "" << "01" << "" << false << false << false << false << false;
+        QTest::newRow("no record, both flags") << ""
+                                               << "1"
+                                               << "1" << false << true << true << true << true;
+        QTest::newRow("current challenge") << "2"
+                                           << "1"
+                                           << "0" << false << true << true << false << false;
+        QTest::newRow("earlier challenge") << "1"
+                                           << "1"
+                                           << "0" << true << false << true << false << false;
+        QTest::newRow("flag not exactly 1") << ""
+                                            << "01"
+                                            << "" << false << false << false << false << false;
     }
     void lockRule() {
         QFETCH(QString, record);

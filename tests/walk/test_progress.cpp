@@ -7,44 +7,54 @@
 #include "walk/progress.h"
 
 namespace {
-const std::vector<Decimal4> kDistances = {conv::toDecimal4("0"), conv::toDecimal4("7.6"), conv::toDecimal4("13.3"),
-                                          conv::toDecimal4("536")};
+const std::vector<Decimal4> kDistances = {conv::toDecimal4("0"), conv::toDecimal4("7.6"),
+                                          conv::toDecimal4("13.3"), conv::toDecimal4("536")};
 
 progress::ProgressTexts update(const QString& steps, bool afterRegistration) {
-    const QString km = steps.isEmpty() ? QString() : (Decimal4::fromCount(steps.toLongLong() * 7)).toText();
-    return progress::updateProgress({steps, km, QStringLiteral("70"), QStringLiteral("536"), kDistances, afterRegistration});
+    const QString km =
+        steps.isEmpty() ? QString() : (Decimal4::fromCount(steps.toLongLong() * 7)).toText();
+    return progress::updateProgress(
+        {steps, km, QStringLiteral("70"), QStringLiteral("536"), kDistances, afterRegistration});
 }
 }  // namespace
 
 class TestProgress : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void partCases_data() {
         QTest::addColumn<QString>("steps");
         QTest::addColumn<bool>("afterRegistration");
-        QTest::addColumn<QStringList>("texts");  // walked steps, km, rest steps, rest km, percentage, next km
+        QTest::addColumn<QStringList>(
+            "texts");  // walked steps, km, rest steps, rest km, percentage, next km
         QTest::addColumn<bool>("goal");
         QTest::addColumn<int>("nextRow");
         QTest::addColumn<bool>("beyond");
-        QTest::newRow("no record") << "" << false << QStringList{"0", "0", "765714", "536", "0.00", "0"} << false << 0 << false;
-        QTest::newRow("765,713 steps") << "765713" << true
-                                       << QStringList{"765713", "535.9991", "1", "0.0009", "100.00", "0.0009"} << false << 3
-                                       << false;
-        QTest::newRow("765,714 steps, registered") << "765714" << true
-                                                   << QStringList{"765714", "536", "0", "0", "100.00", "0"} << true << 3 << false;
-        QTest::newRow("765,714 steps, at startup") << "765714" << false
-                                                   << QStringList{"765714", "535.9998", "0", "0.0002", "100.00", "0.0002"}
-                                                   << true << 3 << false;
-        QTest::newRow("765,715 steps") << "765715" << true
-                                       << QStringList{"765715", "536.0005", "-1", "-0.0005", "100.00", "-0.0005"} << true << 3
-                                       << true;
-        QTest::newRow("on a point") << "10857" << false  // 7.5999 km: the point at 7.6 is next
-                                    << QStringList{"10857", "7.5999", "754857", "528.4001", "1.42", "0.0001"} << false << 1
-                                    << false;
-        QTest::newRow("ten times the route") << "7657143" << false
-                                             << QStringList{"7657143", "5360.0001", "-6891429", "-4824.0001", "1,000.00",
-                                                            "-4824.0001"}
-                                             << true << 3 << true;
+        QTest::newRow("no record")
+            << "" << false << QStringList{"0", "0", "765714", "536", "0.00", "0"} << false << 0
+            << false;
+        QTest::newRow("765,713 steps")
+            << "765713" << true
+            << QStringList{"765713", "535.9991", "1", "0.0009", "100.00", "0.0009"} << false << 3
+            << false;
+        QTest::newRow("765,714 steps, registered")
+            << "765714" << true << QStringList{"765714", "536", "0", "0", "100.00", "0"} << true
+            << 3 << false;
+        QTest::newRow("765,714 steps, at startup")
+            << "765714" << false
+            << QStringList{"765714", "535.9998", "0", "0.0002", "100.00", "0.0002"} << true << 3
+            << false;
+        QTest::newRow("765,715 steps")
+            << "765715" << true
+            << QStringList{"765715", "536.0005", "-1", "-0.0005", "100.00", "-0.0005"} << true << 3
+            << true;
+        QTest::newRow("on a point")
+            << "10857" << false  // 7.5999 km: the point at 7.6 is next
+            << QStringList{"10857", "7.5999", "754857", "528.4001", "1.42", "0.0001"} << false << 1
+            << false;
+        QTest::newRow("ten times the route")
+            << "7657143" << false << QStringList{"7657143",    "5360.0001", "-6891429",
+                                                 "-4824.0001", "1,000.00",  "-4824.0001"}
+            << true << 3 << true;
     }
     void partCases() {
         QFETCH(QString, steps);
@@ -54,7 +64,9 @@ private slots:
         QFETCH(int, nextRow);
         QFETCH(bool, beyond);
         const progress::ProgressTexts p = update(steps, afterRegistration);
-        QCOMPARE((QStringList{p.nowFootstepSum, p.nowKmSum, p.restFootstep, p.restKm, p.progressRate, p.nextStnKm}), texts);
+        QCOMPARE((QStringList{p.nowFootstepSum, p.nowKmSum, p.restFootstep, p.restKm,
+                              p.progressRate, p.nextStnKm}),
+                 texts);
         QCOMPARE(p.goalReached, goal);
         QCOMPARE(p.nextRow, nextRow);
         QCOMPARE(p.beyondGoal, beyond);
@@ -62,14 +74,17 @@ private slots:
     }
 
     void aStrideOfZeroIsAFailureNotACrash() {
-        QVERIFY_THROWS_EXCEPTION(AppError, progress::updateProgress({"1", "0.0007", "0", "536", kDistances, false}));
-        QVERIFY_THROWS_EXCEPTION(AppError, progress::updateProgress({"", "", "70", "536", {}, false}));
+        QVERIFY_THROWS_EXCEPTION(
+            AppError, progress::updateProgress({"1", "0.0007", "0", "536", kDistances, false}));
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 progress::updateProgress({"", "", "70", "536", {}, false}));
     }
 
     void nextChallengeStartsFromNothing() {
         const progress::ChallengeStartTexts t = progress::startOfChallenge("765714.2857", "536");
-        QCOMPARE((QStringList{t.nowFootstepSum, t.nowKmSum, t.restFootstep, t.restKm, t.progressRate}),
-                 QStringList({"0", "0", "765714.2857", "536", "0"}));
+        QCOMPARE(
+            (QStringList{t.nowFootstepSum, t.nowKmSum, t.restFootstep, t.restKm, t.progressRate}),
+            QStringList({"0", "0", "765714.2857", "536", "0"}));
     }
 };
 
