@@ -91,6 +91,7 @@ void TForm1::connectHandlers() {
     connect(ui_.btnNextChallenge, &QPushButton::clicked, this, &TForm1::btnNextChallengeClick);
     connect(ui_.btnPinfoUpdate, &QPushButton::clicked, this, &TForm1::btnPinfoUpdateClick);
     connect(ui_.btnPinfoRegi, &QPushButton::clicked, this, &TForm1::btnPinfoRegiClick);
+    connect(pages_.tabs, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change);
     connect(pages_.exportButton, &QPushButton::clicked, this, &TForm1::Button11Click);
     connect(pages_.reportButton, &QPushButton::clicked, this, &TForm1::Button12Click);
 }
@@ -174,6 +175,13 @@ void TForm1::initialWindowState() {
 }
 
 void TForm1::Button26Click() { EndProgram(); }
+
+void TForm1::PageControl1Change() {
+    guarded([this] {
+        if (store_)
+            reopenShownViews(*store_);  // reading only: also after a start that failed later
+    });
+}
 
 void TForm1::EndProgram() {
     guarded([this] {

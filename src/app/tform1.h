@@ -57,8 +57,9 @@ class TForm1 : public QMainWindow {
     void btnPinfoUpdateClick();
     void btnPinfoRegiClick();
     void btnNextChallengeClick();
-    void Button11Click();  // CSV export
-    void Button12Click();  // walk report
+    void Button11Click();       // CSV export
+    void Button12Click();       // walk report
+    void PageControl1Change();  // a page comes on view: its views catch up
 
   private:
     void connectHandlers();

@@ -6,6 +6,7 @@
 #include "app/tform1.h"
 #include "store/apperror.h"
 #include "store/recordstore.h"
+#include "store/viewrefresh.h"
 #include "views/csvexport.h"
 #include "views/reportwindow.h"
 
@@ -27,6 +28,7 @@ void TForm1::Button11Click() {
         lastExportName_ = *path;
         if (const auto problem = csv::exportTargetProblem(*path, programFiles()))
             throw AppError(*problem);
+        store_->history().reopenIfStale();
         const csv::ExportOutcome outcome = csv::exportWalkRecords(store_->history(), *path);
         if (!outcome.written) throw AppError(outcome.error);
         if (outcome.replacedCharacters > 0)
@@ -41,6 +43,7 @@ void TForm1::Button11Click() {
 void TForm1::Button12Click() {
     guarded([this] {
         requireDatabase();
+        store_->history().reopenIfStale();
         report_->open(this, services_.databaseFolder, store_->history(),
                       [this](const QString& message) { services_.prompter->error(message); });
     });

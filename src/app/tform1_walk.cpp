@@ -199,7 +199,7 @@ void TForm1::btnNextChallengeClick() {
         route.first();
         route_.edtNextStn->setText(route.currentText(QStringLiteral("stn_name")));
         route_.edtNextStnKM->setText(route.currentText(QStringLiteral("distance")));
-        store_->openCurrentChallenge(profileChaCount());
+        refreshCurrentChallenge(*store_, profileChaCount());
         store_->openRouteProgress(conv::toDecimal4(ui_.edtNowKMSum->text()));
         // The button just pressed is now disabled; the focus goes where a stray key does no harm.
         ui_.MonthCalendar1->setFocus();

@@ -24,8 +24,32 @@ void QueryResult::close() {
     pages_.clear();
 }
 
+void QueryResult::addViewer(std::function<bool()> isOnView) {
+    viewers_.push_back(std::move(isOnView));
+}
+
+bool QueryResult::onView() const {
+    return viewers_.empty() ||
+           std::any_of(viewers_.begin(), viewers_.end(), [](const auto& v) { return v(); });
+}
+
+void QueryResult::markStale(const Params& params, bool thenLast) {
+    stale_ = true;
+    staleParams_ = params;
+    staleThenLast_ = thenLast;
+}
+
+void QueryResult::reopenIfStale() {
+    if (!stale_) return;
+    const Params params = staleParams_;  // open() clears the stale state
+    const bool thenLast = staleThenLast_;
+    open(params);
+    if (thenLast) last();
+}
+
 void QueryResult::open(const Params& params) {
     close();
+    stale_ = false;
     params_ = params;
     const bool paged = !query_.countText.isEmpty();
     Params firstParams = params_;

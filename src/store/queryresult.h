@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +23,17 @@ class QueryResult : public QObject {
     void open(const Params& params = {});
     void close();
     bool isOpen() const { return open_; }
+
+    // A view that shows this result tells whether it is on view now. A result whose views are
+    // all hidden need not be re-opened until one of them is shown.
+    void addViewer(std::function<bool()> isOnView);
+    // True when no view is registered, or one of them is on view.
+    bool onView() const;
+    // Keeps what open() would take and re-opens only in reopenIfStale(); the result shows its
+    // earlier rows meanwhile. thenLast: the current row becomes the last row after the re-open.
+    void markStale(const Params& params = {}, bool thenLast = false);
+    bool isStale() const { return stale_; }
+    void reopenIfStale();
 
     int rowCount() const { return rowCount_; }
     int columnCount() const { return static_cast<int>(columnNames_.size()); }
@@ -58,6 +70,10 @@ class QueryResult : public QObject {
 
     Database& db_;
     const NamedQuery& query_;
+    std::vector<std::function<bool()>> viewers_;
+    bool stale_ = false;
+    bool staleThenLast_ = false;
+    Params staleParams_;
     QString pageText_;
     Params params_;
     bool open_ = false;

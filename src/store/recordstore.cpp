@@ -56,7 +56,11 @@ void RecordStore::openDayRecord(int dateKey) {
 }
 
 void RecordStore::openCurrentChallenge(int challenge) {
-    currentChallenge_->open({Param(QStringLiteral("cha_count"), challenge)});
+    currentChallenge_->open(currentChallengeParams(challenge));
+}
+
+Params RecordStore::currentChallengeParams(int challenge) const {
+    return {Param(QStringLiteral("cha_count"), challenge)};
 }
 
 void RecordStore::openChallengeSums(int challenge) {

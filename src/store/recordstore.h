@@ -45,6 +45,7 @@ class RecordStore : public QObject {
 
     void openDayRecord(int dateKey);
     void openCurrentChallenge(int challenge);
+    Params currentChallengeParams(int challenge) const;
     void openChallengeSums(int challenge);
     void openRouteProgress(Decimal4 walkedKm);
 

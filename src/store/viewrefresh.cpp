@@ -2,13 +2,32 @@
 
 #include "store/recordstore.h"
 
+namespace {
+void refresh(QueryResult& query, const Params& params, bool thenLast) {
+    query.markStale(params, thenLast);
+    if (query.onView()) query.reopenIfStale();
+}
+}  // namespace
+
 void refreshAllViews(RecordStore& store, int chaCount) {
-    store.history().open();
-    store.history().last();
-    store.openCurrentChallenge(chaCount);
-    store.months().open();
-    store.bestDays().open();
-    store.worstDays().open();
-    store.challenges().open();
-    store.challenges().last();
+    refresh(store.history(), {}, true);
+    refresh(store.currentChallenge(), store.currentChallengeParams(chaCount), false);
+    refresh(store.months(), {}, false);
+    refresh(store.bestDays(), {}, false);
+    refresh(store.worstDays(), {}, false);
+    refresh(store.challenges(), {}, true);
+}
+
+void refreshCurrentChallenge(RecordStore& store, int chaCount) {
+    refresh(store.currentChallenge(), store.currentChallengeParams(chaCount), false);
+}
+
+std::vector<QueryResult*> displayQueries(RecordStore& store) {
+    return {&store.history(),  &store.currentChallenge(), &store.months(),
+            &store.bestDays(), &store.worstDays(),        &store.challenges()};
+}
+
+void reopenShownViews(RecordStore& store) {
+    for (QueryResult* query : displayQueries(store))
+        if (query->isStale() && query->onView()) query->reopenIfStale();
 }

@@ -2,6 +2,22 @@
 
 class RecordStore;
 
+#include <vector>
+
+class QueryResult;
+
 // Re-opens the six display queries in their fixed order and leaves the history and the
-// challenges on their last rows. The grids and charts follow their queries by themselves.
+// challenges on their last rows. The grids and charts follow their queries by themselves. A query
+// none of whose views is on view is only marked stale, and re-opened when its page is shown
+// (reopenShownViews): a registration on the data-entry page then costs the same whatever the
+// number of records.
 void refreshAllViews(RecordStore& store, int chaCount);
+
+// Re-opens the current challenge's records, as the next challenge does, or marks them stale.
+void refreshCurrentChallenge(RecordStore& store, int chaCount);
+
+// The six display queries in their fixed order.
+std::vector<QueryResult*> displayQueries(RecordStore& store);
+
+// Re-opens, in their fixed order, the stale display queries that a view now on view shows.
+void reopenShownViews(RecordStore& store);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -226,6 +227,8 @@ RecordChart::RecordChart(Kind kind, QueryResult& source, QWidget* parent)
     impl_->view->setRenderHint(QPainter::Antialiasing);
     impl_->view->setFrameShape(QFrame::NoFrame);
     connect(&source_, &QueryResult::reopened, this, &RecordChart::reload);
+    source_.addViewer(
+        [chart = QPointer<RecordChart>(this)] { return chart && chart->isVisible(); });
 }
 
 RecordChart::~RecordChart() = default;

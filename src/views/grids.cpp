@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <QTableView>
 
 #include "store/apperror.h"
@@ -96,6 +97,7 @@ QTableView* makeGrid(QWidget* parent, const QString& name, const QRect& place, Q
     auto* model = new QueryTableModel(source, std::move(columns), view);  // owned by the view
     view->setModel(model);
     view->setItemDelegate(new WholeTextDelegate(view));  // cells shrink to fit, never cut
+    source.addViewer([view = QPointer<QTableView>(view)] { return view && view->isVisible(); });
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);

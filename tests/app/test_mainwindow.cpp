@@ -23,7 +23,6 @@ struct Window : TestWindow {
         QApplication::setActiveWindow(form.get());
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
-    void showPage(const char* name) { form->pages()->setCurrentWidget(find<QWidget>(name)); }
     QStringList usageEnds() const {
         return sqlOn(folder.databasePath(),
                      R"(SELECT ifnull(end_date_time,'-') FROM "qvzelta:gcount")");
@@ -111,6 +110,7 @@ class TestMainWindow : public QObject {
     void gridsShowTheirColumnsAndTheLatestRow() {
         Window w(kTwoDays);
         auto* history = w.find<QTableView>("dbgWalkRecord");
+        w.showPageOf(history);
         QStringList titles;
         for (int c = 0; c < history->model()->columnCount(); ++c)
             titles << history->model()->headerData(c, Qt::Horizontal).toString();
@@ -122,18 +122,22 @@ class TestMainWindow : public QObject {
         QCOMPARE(history->selectionModel()->selectedRows().value(0).row(), 1);
 
         // Registering an earlier day still leaves the newest day highlighted.
+        w.showPage("tabInput");
         emit w.form->dataPage().MonthCalendar1->clicked(QDate(2009, 7, 1));
         w.form->dataPage().edtRFootstep->setText("5000");
         w.form->dataPage().edtRWeight->setText("65");
         w.form->dataPage().edtRBFP->setText("20");
         QTest::mouseClick(w.form->dataPage().btnWalkRecord, Qt::LeftButton);
+        w.showPageOf(history);
         QCOMPARE(history->model()->rowCount(), 3);
         QCOMPARE(history->selectionModel()->selectedRows().value(0).row(), 2);
         QCOMPARE(history->model()->index(2, 1).data().toString(), QStringLiteral("2009/07/22"));
 
         auto* best = w.find<QTableView>("dbgFootstepBest");
+        w.showPageOf(best);
         QCOMPARE(best->model()->index(0, 3).data().toString(), QStringLiteral("9000"));
         auto* challenges = w.find<QTableView>("dbgChallengeRecord");
+        w.showPageOf(challenges);
         QCOMPARE(challenges->model()->index(0, 3).data().toString(), QStringLiteral("22000"));
         auto* log = w.find<QTableView>("dbgProgSDateTime");
         QCOMPARE(log->model()->index(0, 0).data().toString(),

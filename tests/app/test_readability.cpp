@@ -179,16 +179,21 @@ class TestReadability : public QObject {
                  QString());  // empty: a bare axis
         for (int day = 1; day <= 5; ++day) w.registerDay(QDate(2009, 10, day), 9000 + day * 1000);
         auto* steps = w.form->findChild<RecordChart*>("DBChart1");
+        w.showPageOf(steps);
         QCOMPARE(steps->valueLabelFormat(), QStringLiteral("%.0f"));
         QVERIFY(steps->otherAxisRange().first >= 0);
         // Monthly BMIs a fraction apart need decimals to tell the ticks apart.
+        w.showPage("tabInput");
         w.registerDay(QDate(2009, 9, 30), 9000, {}, "62");
         auto* bmi = w.form->findChild<RecordChart*>("DBChart5");
+        w.showPageOf(bmi);
         QCOMPARE(bmi->values().size(), std::size_t(2));
         QVERIFY2(bmi->valueLabelFormat() != QStringLiteral("%.0f"),
                  qPrintable(bmi->valueLabelFormat()));
+        w.showPage("tabInput");
         w.registerDay(QDate(2009, 10, 6), 0);
-        QVERIFY(w.form->findChild<RecordChart*>("DBChart1")->otherAxisRange().first >= 0);
+        w.showPageOf(steps);
+        QVERIFY(steps->otherAxisRange().first >= 0);
     }
 
     void qtDialogsSpeakJapanese() {
@@ -211,6 +216,7 @@ class TestReadability : public QObject {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(out.filePath("report.pdf"));
         applyPaper(definition, printer);
+        w.showPage("tabWalkRecord");
         renderWalkReport(definition, w.form->store()->history(), printer);
         QProcess text;
         text.start("pdftotext", {out.filePath("report.pdf"), "-"});

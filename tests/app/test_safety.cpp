@@ -136,6 +136,7 @@ class TestSafety : public QObject {
         QVERIFY(QFile::exists(w.db() + "-wal"));
         w.start();
         QCOMPARE(w.prompter.errors, QStringList());
+        w.showPage("tabWalkRecord");
         QCOMPARE(w.form->store()->history().rowCount(), 3);
         QVERIFY(!QFile::exists(w.db() + "-wal"));
         // The file alone now holds the days and stays in rollback-journal mode.
@@ -318,6 +319,7 @@ class TestSafety : public QObject {
         QVERIFY2(w.firstError().contains(told), qPrintable(w.firstError()));
         // The history grid still paints; a value it cannot read shows as a mark.
         auto* grid = w.form->findChild<QTableView*>("dbgWalkRecord");
+        w.showPageOf(grid);
         QStringList cells;
         for (int r = 0; r < grid->model()->rowCount(); ++r)
             for (int c = 0; c < grid->model()->columnCount(); ++c)

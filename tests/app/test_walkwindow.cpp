@@ -110,6 +110,7 @@ class TestWalkWindow : public QObject {
                            "||rcd_weight||'|'||diary||'|'||rcd_date_time"),
                  QStringList({"20090726|日|6500|812500|610000||2009-07-26 21:22:18"}));
         QCOMPARE(w.ui().edtStepRate->text(), QStringLiteral("81.25"));
+        w.showPage("tabWalkRecord");
         QCOMPARE(w.form->store()->history().currentRow(), 0);
     }
 
@@ -269,10 +270,12 @@ class TestWalkWindow : public QObject {
         QVERIFY(!w.ui().btnNextChallenge->isEnabled());
         QVERIFY(!w.ui().lblNextTry->isVisible());
         QVERIFY(!w.ui().edtRFootstep->isEnabled() && !w.ui().btnWalkRecord->isEnabled());
+        w.showPage("tabFootstepChart");
         QCOMPARE(w.form->store()->currentChallenge().rowCount(), 0);
         QCOMPARE(w.form->store()->routeProgress().text(1, "pass"), QStringLiteral("0"));
         QCOMPARE(w.form->store()->route().currentRow(), 0);
 
+        w.showPage("tabInput");
         w.selectDay(QDate(2009, 7, 1));
         QVERIFY(!w.ui().edtRFootstep->isEnabled());  // recorded in challenge 1
         w.selectDay(QDate(2009, 7, 2));
@@ -281,6 +284,7 @@ class TestWalkWindow : public QObject {
         QCOMPARE(w.records("cha_count||'|'||rcd_dateInt"),
                  QStringList({"1|20090701", "2|20090702"}));
         QCOMPARE(w.progress().mid(0, 4), QStringList({"10001", "7.0007", "755713", "528.9993"}));
+        w.showPage("tabFootstepChart");
         QCOMPARE(w.form->store()->currentChallenge().rowCount(), 1);
     }
 

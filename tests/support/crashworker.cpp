@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     const DataPage& ui = form.dataPage();
     QueryResult& history = form.store()->history();
+    history.reopenIfStale();  // the worker never shows the history page
     QDate day =
         history.rowCount() > 0
             ? QDate::fromString(history.text(history.rowCount() - 1, QStringLiteral("rcd_date")),

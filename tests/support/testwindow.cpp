@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 void registerSelectedDay(TForm1& form, const QString& steps, const QString& weight,
@@ -38,6 +39,19 @@ TForm1& TestWindow::start() {
     form = std::make_unique<TForm1>(services);
     form->show();
     return *form;
+}
+
+void TestWindow::showPage(const char* pageName) {
+    form->pages()->setCurrentWidget(find<QWidget>(pageName));
+}
+
+void TestWindow::showPageOf(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (form->pages()->indexOf(w) >= 0) {
+            form->pages()->setCurrentWidget(w);
+            return;
+        }
+    }
 }
 
 void TestWindow::selectDay(const QDate& day) {

@@ -37,6 +37,9 @@ class TestWindow {
         return form->findChild<T*>(QString::fromLatin1(name));
     }
     QString db() const { return folder.databasePath(); }
+    // As a click on a page's tab: the page named, or the one holding the widget.
+    void showPage(const char* pageName);
+    void showPageOf(QWidget* widget);
     // As a click on the calendar.
     void selectDay(const QDate& day);
     void registerDay(const QString& steps, const QString& weight = QStringLiteral("65"),

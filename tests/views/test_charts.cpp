@@ -27,7 +27,12 @@ struct Window : TestWindow {
                      QString::fromUtf8(sql ? sql : "")) {
         start();
     }
-    RecordChart* chart(const char* name) { return find<RecordChart>(name); }
+    // A chart as the user sees it: its page on view.
+    RecordChart* chart(const char* name) {
+        auto* c = find<RecordChart>(name);
+        showPageOf(c);
+        return c;
+    }
     void registerToday(const QString& steps) {
         registerDay(steps, QStringLiteral("64"), QStringLiteral("19"));
     }
@@ -60,7 +65,7 @@ class TestCharts : public QObject {
 
         w.registerToday("10000");
         QCOMPARE(w.prompter.errors, QStringList());
-        QCOMPARE(daily->values(), vals({8000, 4000, 6000, 10000}));
+        QCOMPARE(w.chart("DBChart1")->values(), vals({8000, 4000, 6000, 10000}));
         QCOMPARE(w.chart("DBChart3")->values(), vals({100, 50, 75, 125}));
         QCOMPARE(w.chart("DBChart2")->values(), vals({12000, 16000}));
         QCOMPARE(w.chart("DBChart5")->values().back(), std::optional<double>(22.1453));
