@@ -249,8 +249,7 @@ int main(int argc, char** argv) {
         const double refresh = medianMs(9, [&] { refreshAllViews(*form->store(), chaCount); });
         row("refresh all views", refresh, floorMs(db, display, 9));
         const QString out = dir.filePath("export.txt");
-        const double exportMs =
-            medianMs(5, [&] { csv::exportWalkRecords(form->store()->history(), out); });
+        const double exportMs = medianMs(5, [&] { csv::exportWalkRecords(*form->store(), out); });
         row("CSV export of all records", exportMs, floorMs(db, {{queries::history().text, {}}}, 5));
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);

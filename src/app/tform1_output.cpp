@@ -29,7 +29,7 @@ void TForm1::Button11Click() {
         if (const auto problem = csv::exportTargetProblem(*path, programFiles()))
             throw AppError(*problem);
         store_->history().reopenIfStale();
-        const csv::ExportOutcome outcome = csv::exportWalkRecords(store_->history(), *path);
+        const csv::ExportOutcome outcome = csv::exportWalkRecords(*store_, *path);
         if (!outcome.written) throw AppError(outcome.error);
         if (outcome.replacedCharacters > 0)
             services_.prompter->message(

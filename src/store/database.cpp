@@ -1,9 +1,12 @@
 #include "store/database.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -263,7 +266,11 @@ void Database::rollback() noexcept {
 void Database::fail(const QSqlError& error) const { throw sqliteFailure(error); }
 
 AppError sqliteFailure(const QSqlError& error) {
-    const int code = error.nativeErrorCode().toInt();
+    return sqliteFailure(error.nativeErrorCode().toInt(),
+                         error.databaseText().isEmpty() ? error.text() : error.databaseText());
+}
+
+AppError sqliteFailure(int code, const QString& cause) {
     switch (code) {
         case 1544:  // SQLITE_READONLY_DIRECTORY
             return AppError(QStringLiteral(
@@ -305,13 +312,61 @@ AppError sqliteFailure(const QSqlError& error) {
         default:
             break;
     }
-    const QString cause = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     // SQLite's sum() of integers that leave the 64-bit range.
     if (cause.contains(QStringLiteral("integer overflow")))
         return AppError(QStringLiteral(
             "データベースの値の合計が大きすぎて計算できません。データベースファイルが壊れているか、"
             "ほかのプログラムで書き換えられています"));
     return AppError(QStringLiteral("データベースの操作に失敗しました (%1)").arg(cause));
+}
+
+void Database::forEachRow(const NamedQuery& query,
+                          const std::function<void(const StoredRow&)>& reader) const {
+    sqlite3* db = nullptr;
+    const QByteArray path = QFileInfo(filePath_).absoluteFilePath().toUtf8();
+    const auto close = qScopeGuard([&] { sqlite3_close(db); });
+    auto failHere = [&] {
+        throw sqliteFailure(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+    };
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        failHere();
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 3000);
+    sqlite3_stmt* statement = nullptr;
+    const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
+    if (sqlite3_prepare_v2(db, query.text.toUtf8().constData(), -1, &statement, nullptr) !=
+        SQLITE_OK)
+        failHere();
+    StoredRow row(static_cast<std::size_t>(sqlite3_column_count(statement)));
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int c = 0; c < static_cast<int>(row.size()); ++c) {
+            StoredValue& v = row[static_cast<std::size_t>(c)];
+            switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_INTEGER:
+                    v.type = StoredValue::Type::Integer;
+                    v.integer = sqlite3_column_int64(statement, c);
+                    break;
+                case SQLITE_FLOAT:
+                    v.type = StoredValue::Type::Real;
+                    v.real = sqlite3_column_double(statement, c);
+                    break;
+                case SQLITE_NULL:
+                    v.type = StoredValue::Type::Null;
+                    break;
+                default: {
+                    v.type = StoredValue::Type::Text;
+                    const auto* text =
+                        reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+                    v.text = std::string_view(
+                        text ? text : "",
+                        static_cast<std::size_t>(sqlite3_column_bytes(statement, c)));
+                }
+            }
+        }
+        reader(row);
+    }
+    if (rc != SQLITE_DONE) failHere();
 }
 
 void Database::setPageLimit(int pages) {

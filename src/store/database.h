@@ -4,11 +4,13 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
 #include "store/apperror.h"
 #include "store/namedqueries.h"
+#include "store/storedrows.h"
 
 class QLockFile;
 
@@ -41,6 +43,12 @@ class Database {
     // instead of leaving a value unbound.
     QSqlQuery& run(const QString& text, const Params& params);
 
+    // Runs a statement without parameters on a connection of its own, read-only, and hands each
+    // row to the reader as SQLite holds it: one pass over the rows, no page re-read, no
+    // conversion the reader does not ask for. Throws AppError on a failure.
+    void forEachRow(const NamedQuery& query,
+                    const std::function<void(const StoredRow&)>& reader) const;
+
     // Caps the file's size in pages, as a full disk would: fault tests use it.
     void setPageLimit(int pages);
 
@@ -70,6 +78,7 @@ class Database {
 
 // The message for a failed SQLite operation, by its extended result code.
 AppError sqliteFailure(const QSqlError& error);
+AppError sqliteFailure(int extendedCode, const QString& cause);
 
 // Writes that belong together: commits on commit(), rolls back when left any other way.
 class Transaction {

@@ -2,13 +2,18 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringEncoder>
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <filesystem>
 #include <memory>
 
+#include "store/namedqueries.h"
 #include "store/queryresult.h"
+#include "store/recordstore.h"
 #include "store/textforms.h"
 
 namespace csv {
@@ -67,12 +72,14 @@ QString asWindowsWrites(QString text) {
 }
 }  // namespace
 
-QByteArray Cp932Writer::encodeLine(const QString& text) {
+QByteArray Cp932Writer::encodeLine(const QString& text) { return encode(text) + "\r\n"; }
+
+QByteArray Cp932Writer::encode(const QString& text) {
     // A lone surrogate would take its neighbour; JIS forms are written as Windows writes them.
     const QString line = asWindowsWrites(textforms::wellFormed(text));
     QByteArray bytes = encoder_->encode(line);
     if (encoder_->hasError()) {
-        // Rare: some character has no code. Encode this line a character at a time; a single
+        // Rare: some character has no code. Encode this text a character at a time; a single
         // character that comes out as the converter's substitute FC FC had none.
         bytes.clear();
         for (qsizetype i = 0; i < line.size(); ++i) {
@@ -91,7 +98,6 @@ QByteArray Cp932Writer::encodeLine(const QString& text) {
         }
         encoder_ = makeEncoder();  // its error flag stays set
     }
-    bytes += "\r\n";
     return bytes;
 }
 
@@ -158,7 +164,132 @@ std::optional<QString> exportTargetProblem(const QString& path, const QStringLis
     return std::nullopt;
 }
 
-ExportOutcome exportWalkRecords(QueryResult& history, const QString& path) {
+namespace {
+bool needsQuotes(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u <= 32 || c == '"' || c == ',';
+    });
+}
+
+void appendQuoted(QByteArray& out, std::string_view bytes) {
+    if (!needsQuotes(bytes)) {
+        out.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        return;
+    }
+    out += '"';
+    for (const char c : bytes) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+void appendInteger(QByteArray& out, qint64 value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end - digits);
+}
+
+// Decimal4's shortest form, written straight into the output.
+void appendDecimal4(QByteArray& out, qint64 count) {
+    const bool negative = count < 0;
+    const quint64 magnitude =
+        negative ? ~static_cast<quint64>(count) + 1 : static_cast<quint64>(count);
+    if (negative) out += '-';
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, magnitude / 10000).ptr;
+    out.append(digits, end - digits);
+    quint64 fraction = magnitude % 10000;
+    if (fraction == 0) return;
+    char decimals[4];
+    for (int i = 3; i >= 0; --i, fraction /= 10)
+        decimals[i] = static_cast<char>('0' + fraction % 10);
+    int length = 4;
+    while (decimals[length - 1] == '0') --length;
+    out += '.';
+    out.append(decimals, length);
+}
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The export's own formatting of each stored value, byte for byte the text forms of the grids.
+class RecordLineWriter {
+  public:
+    explicit RecordLineWriter(Cp932Writer& encoder) : encoder_(encoder) {}
+
+    void append(QByteArray& out, FieldKind kind, const StoredValue& v) {
+        using T = StoredValue::Type;
+        if (v.type == T::Null) return;
+        if (v.type == T::Integer && kind == FieldKind::Integer)
+            return appendInteger(out, v.integer);
+        if (v.type == T::Integer && kind == FieldKind::Decimal4)
+            return appendDecimal4(out, v.integer);
+        if (v.type == T::Text && kind == FieldKind::DateTime && v.text.size() >= 10 &&
+            isAscii(v.text))
+            return appendDateTime(out, v.text);
+        if (v.type == T::Text && kind == FieldKind::Text) return appendText(out, v.text);
+        // Anything unusual takes the grids' own conversion.
+        QVariant stored;
+        if (v.type == T::Integer) stored = QVariant(v.integer);
+        if (v.type == T::Real) stored = QVariant(v.real);
+        if (v.type == T::Text)
+            stored =
+                QVariant(QString::fromUtf8(v.text.data(), static_cast<qsizetype>(v.text.size())));
+        appendText(out, textforms::textOf(kind, stored).toUtf8().toStdString());
+    }
+
+  private:
+    void appendDateTime(QByteArray& out, std::string_view iso) {
+        char text[32];
+        std::size_t length = 10;
+        iso.copy(text, 10);
+        text[4] = '/';
+        text[7] = '/';
+        if (iso.size() >= 19 && iso.substr(11, 8) != "00:00:00") {
+            int hours = 0;
+            if (std::from_chars(iso.data() + 11, iso.data() + 13, hours).ptr != iso.data() + 13)
+                hours = 0;
+            text[length++] = ' ';
+            length += static_cast<std::size_t>(std::to_chars(text + length, text + 16, hours).ptr -
+                                               (text + length));
+            iso.substr(13, 6).copy(text + length, 6);
+            length += 6;
+        }
+        appendQuoted(out, std::string_view(text, length));
+    }
+
+    void appendText(QByteArray& out, std::string_view utf8) {
+        if (isAscii(utf8)) return appendQuoted(out, utf8);
+        // Short texts (the weekday) repeat on every row: each is encoded once.
+        const QByteArray key(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        if (utf8.size() <= 16) {
+            if (const auto it = cache_.constFind(key); it != cache_.constEnd()) {
+                out += it->first;
+                encoder_.countReplaced(it->second);
+                return;
+            }
+        }
+        const int before = encoder_.replacedCharacters();
+        const QByteArray encoded = encoder_.encode(QString::fromUtf8(key));
+        // Code page 932 keeps ASCII as it is and has no ASCII in its second bytes: the quoting
+        // reads the same on the encoded bytes.
+        QByteArray field;
+        appendQuoted(
+            field, std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
+        if (utf8.size() <= 16) cache_.insert(key, {field, encoder_.replacedCharacters() - before});
+        out += field;
+    }
+
+    Cp932Writer& encoder_;
+    QHash<QByteArray, std::pair<QByteArray, int>> cache_;
+};
+}  // namespace
+
+ExportOutcome exportWalkRecords(RecordStore& store, const QString& path) {
     ExportOutcome outcome;
     QSaveFile file(path);
     errno = 0;
@@ -168,7 +299,7 @@ ExportOutcome exportWalkRecords(QueryResult& history, const QString& path) {
                                                                  : EIO);
         return outcome;
     }
-    Cp932Writer writer;
+    Cp932Writer encoder;
     auto write = [&](const QByteArray& bytes) {
         errno = 0;
         if (file.write(bytes) != bytes.size()) {
@@ -177,30 +308,35 @@ ExportOutcome exportWalkRecords(QueryResult& history, const QString& path) {
         }
         return true;
     };
-    if (!write(writer.encodeLine(kHeader))) return outcome;
-    // Rows are read by position; the grid's highlight moves once, to the last row, at the end.
-    const int rows = history.rowCount();
-    QStringList texts;
+    if (!write(encoder.encodeLine(kHeader))) return outcome;
+    const NamedQuery& history = queries::history();
+    std::vector<FieldKind> kinds;
+    for (const ResultColumn& column : history.columns) kinds.push_back(column.kind);
+    RecordLineWriter writer(encoder);
     QByteArray chunk;
-    for (int row = 0; row < rows; ++row) {
-        texts.clear();
-        for (int column = 0; column < history.columnCount(); ++column)
-            texts << history.text(row, column);
-        chunk += writer.encodeLine(joinLine(texts));
+    chunk.reserve(128 * 1024);
+    bool failed = false;
+    store.database().forEachRow(history, [&](const StoredRow& row) {
+        if (failed) return;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c > 0) chunk += ',';
+            writer.append(chunk, c < kinds.size() ? kinds[c] : FieldKind::Text, row[c]);
+        }
+        chunk += "\r\n";
         if (chunk.size() >= 64 * 1024) {
-            if (!write(chunk)) return outcome;
+            failed = !write(chunk);
             chunk.clear();
         }
-    }
-    if (!write(chunk)) return outcome;
-    history.last();
+    });
+    if (failed || !write(chunk)) return outcome;
+    store.history().last();
     errno = 0;
     if (!file.commit()) {  // flushed, synced, then renamed over the target
         outcome.error = fileErrorMessage(errno != 0 ? errno : EIO);
         return outcome;
     }
     outcome.written = true;
-    outcome.replacedCharacters = writer.replacedCharacters();
+    outcome.replacedCharacters = encoder.replacedCharacters();
     return outcome;
 }
 

@@ -8,7 +8,7 @@
 
 class QStringEncoder;
 
-class QueryResult;
+class RecordStore;
 
 namespace csv {
 
@@ -29,7 +29,11 @@ class Cp932Writer {
     Cp932Writer();
     ~Cp932Writer();
     QByteArray encodeLine(const QString& line);
+    // The text alone, without a line end.
+    QByteArray encode(const QString& text);
     int replacedCharacters() const { return replaced_; }
+    // Counts characters replaced in a text encoded earlier and written again.
+    void countReplaced(int characters) { replaced_ += characters; }
 
   private:
     std::unique_ptr<QStringEncoder> encoder_;
@@ -47,10 +51,12 @@ struct ExportOutcome {
 // file that a write would hang on or destroy.
 std::optional<QString> exportTargetProblem(const QString& path, const QStringList& programFiles);
 
-// Writes the header and every row of the history query to a new file beside the target and
-// puts it in place only when it is complete and on the disk, so a failure leaves an earlier
-// file whole. The history ends on its last row. Never changes a record.
-ExportOutcome exportWalkRecords(QueryResult& history, const QString& path);
+// Writes the header and every record, in the history's order, to a new file beside the target
+// and puts it in place only when it is complete and on the disk, so a failure leaves an earlier
+// file whole. The rows are read in one pass straight from the database and each value is
+// formatted into the output as it comes, so the cost grows with the records alone. The history
+// ends on its last row. Never changes a record.
+ExportOutcome exportWalkRecords(RecordStore& store, const QString& path);
 
 // The message for a failed file operation, by the system's error number.
 QString fileErrorMessage(int systemError);
