@@ -95,6 +95,20 @@ QDate fill(const QString& databasePath, int days) {
                 ++challenge;
             }
         }
+        // Two runs a day, each ended through an exit button.
+        QSqlQuery log(db);
+        log.prepare(
+            R"(INSERT INTO "qvzelta:gcount" (start_date_time,end_date_time,input_time) VALUES (?,?,?))");
+        for (QDate d(1900, 1, 1); d < day; d = d.addDays(1)) {
+            for (const int hour : {8, 20}) {
+                log.addBindValue(d.toString("yyyy-MM-dd") +
+                                 QStringLiteral(" %1:00:00").arg(hour, 2, 10, QChar('0')));
+                log.addBindValue(d.toString("yyyy-MM-dd") +
+                                 QStringLiteral(" %1:05:00").arg(hour, 2, 10, QChar('0')));
+                log.addBindValue(300);
+                log.exec();
+            }
+        }
         QSqlQuery p(db);
         p.exec(QStringLiteral(R"(UPDATE "qvzelta:gbasic" SET cha_count=%1)").arg(challenge));
         db.commit();
@@ -169,6 +183,48 @@ double commitMs(const QString& path, const char* journal, const char* sync, int 
     return ms;
 }
 
+// What a registration cannot go below: one record inserted with a durable commit, then one
+// screenful (30 rows, every cell as text) of each display query, through the C API.
+double physicalLimitMs(const QString& path, int chaCount, int runs) {
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath("limit.nx1");
+    QFile::copy(path, copy);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA", nullptr, nullptr,
+                 nullptr);
+    int key = 30000101;
+    const QStringList views = {queries::history().text,   queries::currentChallenge().text,
+                               queries::months().text,    queries::bestDays().text,
+                               queries::worstDays().text, queries::challenges().text};
+    const double ms = medianMs(runs, [&] {
+        sqlite3_exec(
+            db,
+            QStringLiteral(
+                R"(BEGIN IMMEDIATE; INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_dateInt,rcd_footstep) VALUES (1,%1,9000); COMMIT)")
+                .arg(++key)
+                .toUtf8()
+                .constData(),
+            nullptr, nullptr, nullptr);
+        for (const QString& text : views) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(
+                db,
+                (QStringLiteral("SELECT * FROM (") + text + QStringLiteral(") LIMIT 30"))
+                    .toUtf8()
+                    .constData(),
+                -1, &st, nullptr);
+            const int index = sqlite3_bind_parameter_index(st, ":cha_count");
+            if (index > 0) sqlite3_bind_int64(st, index, chaCount);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(st); ++c) sqlite3_column_text(st, c);
+            sqlite3_finalize(st);
+        }
+    });
+    sqlite3_close(db);
+    return ms;
+}
+
 void row(const char* what, double ms, double floor) {
     std::printf("| %-44s | %9.2f ms | %9.2f ms | %6.2f |\n", what, ms, floor,
                 floor > 0 ? ms / floor : 0.0);
@@ -178,9 +234,21 @@ void row(const char* what, double ms, double floor) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStringList sizes = app.arguments().mid(1);
+    const bool stress = sizes.removeAll(QStringLiteral("--stress")) > 0;
     if (sizes.isEmpty()) sizes = {"3650", "36500"};
+    if (stress) sizes << QStringLiteral("365000");
     const QString shipped = QDir(QApplication::applicationDirPath()).filePath("../qvzelta.nx1");
     const QString launcher = QDir(QApplication::applicationDirPath()).filePath("bench_launch");
+    const QString plainLauncher =
+        QDir(QApplication::applicationDirPath()).filePath("bench_launch_floor");
+    auto launchMs = [](const QString& program, const QStringList& args) {
+        QProcess launch;
+        return medianMs(7, [&] {
+            launch.start(program, args);
+            launch.waitForFinished(60000);
+        });
+    };
+    const double plainLaunch = launchMs(plainLauncher, {});
     for (const QString& size : sizes) {
         const int days = size.toInt();
         QTemporaryDir dir;
@@ -192,8 +260,9 @@ int main(int argc, char** argv) {
         clock.now_ = QDateTime(next, QTime(20, 0, 0));
         QuietPrompter prompter;
         const int chaCount = sqlOnce(db);
-        std::printf("\n%d records\n\n| %-44s | %12s | %12s | %6s |\n|---|---|---|---|\n", days,
-                    "operation", "median", "floor", "ratio");
+        std::printf(
+            "\n%d records, %d usage-log rows\n\n| %-44s | %12s | %12s | %6s |\n|---|---|---|---|\n",
+            days, days * 2, "operation", "median", "floor", "ratio");
 
         const auto display =
             std::vector<std::pair<QString, std::vector<std::pair<const char*, sqlite3_int64>>>>{
@@ -203,34 +272,24 @@ int main(int argc, char** argv) {
                 {queries::bestDays().text, {}},
                 {queries::worstDays().text, {}},
                 {queries::challenges().text, {}}};
-        auto registration = display;
-        registration.insert(registration.begin(),
-                            {queries::dayRecord().text, {{":dateint", 20000101}}});
-        registration.push_back({queries::challengeSums().text, {{":cha_count", chaCount}}});
-        registration.push_back({queries::routeProgress().text, {{":NowKM", 100000}}});
+        const double limit = physicalLimitMs(db, chaCount, 9);
+        row("physical limit (durable insert + 6 screenfuls)", limit, 0);
 
         std::unique_ptr<TForm1> form;
         const double startup = medianMs(5, [&] {
             form.reset();
             form = std::make_unique<TForm1>(FormServices{dir.path(), &clock, &prompter});
         });
-        form->show();
-        row("startup (FormCreate to ready)", startup, floorMs(db, registration, 5));
-
+        row("startup (FormCreate to ready)", startup, 0);
         // One running copy per database: the window ends before another process starts on it.
         form.reset();
-        QProcess launch;
-        const double process = medianMs(5, [&] {
-            launch.start(launcher, {dir.path()});
-            launch.waitForFinished(30000);
-        });
-        row("process launch to window shown", process, 0);
+        row("launch to first paint (plain 11-tab Qt = floor)", launchMs(launcher, {dir.path()}),
+            plainLaunch);
         {
-            // The same refresh with no grid or chart attached: what the views add is the
-            // difference.
+            // Every display query re-opened, as at startup with all pages on view.
             RecordStore bare(dir.path());
-            const double queriesOnly = medianMs(9, [&] { refreshAllViews(bare, chaCount); });
-            row("refresh, queries alone (no grids, charts)", queriesOnly, floorMs(db, display, 9));
+            const double full = medianMs(5, [&] { refreshAllViews(bare, chaCount); });
+            row("full refresh (all six queries)", full, floorMs(db, display, 5));
         }
         row("durable commit of a record, rollback journal", commitMs(db, "DELETE", "EXTRA", 9), 0);
         row("durable commit of a record, write-ahead log", commitMs(db, "WAL", "FULL", 9), 0);
@@ -243,14 +302,15 @@ int main(int argc, char** argv) {
         };
         int extra = 0;
         const double newDay = medianMs(9, [&] { registerOne(next.addDays(++extra), 9000); });
-        row("registration, new day", newDay, floorMs(db, registration, 9));
+        row("registration, new day", newDay, limit);
         const double sameDay = medianMs(9, [&] { registerOne(next.addDays(1), 9000 + extra++); });
-        row("registration, existing day", sameDay, floorMs(db, registration, 9));
+        row("registration, existing day", sameDay, limit);
         const double refresh = medianMs(9, [&] { refreshAllViews(*form->store(), chaCount); });
-        row("refresh all views", refresh, floorMs(db, display, 9));
+        row("refresh of one day's change (data-entry page)", refresh, limit);
         const QString out = dir.filePath("export.txt");
         const double exportMs = medianMs(5, [&] { csv::exportWalkRecords(*form->store(), out); });
         row("CSV export of all records", exportMs, floorMs(db, {{queries::history().text, {}}}, 5));
+        form.reset();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         std::printf("| %-44s | %9.1f MB | %12s | %6s |\n", "peak memory (whole run so far)",

@@ -172,10 +172,12 @@ const NamedQuery& profileTable() {
 
 const NamedQuery& usageLogTable() {
     static const NamedQuery q = [] {
+        // One row per run: ten years are thousands of rows, read a page at a time.
         NamedQuery p{
             QStringLiteral("tblProgSCount"),
             QStringLiteral(R"(SELECT *,rowid AS row_id FROM "qvzelta:gcount" ORDER BY rowid)"),
-            columnsOf(schema::usageLogFields())};
+            columnsOf(schema::usageLogFields()),
+            QStringLiteral(R"(SELECT count(*) FROM "qvzelta:gcount")")};
         p.columns.push_back({QStringLiteral("row_id"), FieldKind::Integer});
         return p;
     }();

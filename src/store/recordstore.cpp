@@ -22,7 +22,7 @@ RecordStore::RecordStore(const QString& folder, QObject* parent)
     sums_ = make(queries::challengeSums());
     routeProgress_ = make(queries::routeProgress());
 
-    usageLog_->open();
+    usageLog_->markStale({}, true);  // read when its page is shown: one row per run
     route_->open();
     profile_->open();
 }
@@ -79,8 +79,8 @@ qint64 RecordStore::profileRowId() const {
 qint64 RecordStore::appendRunStart(const QDateTime& start) {
     const qint64 id =
         db_->insert(queries::usageLogStart(), {Param(QStringLiteral("start_date_time"), start)});
-    usageLog_->open();
-    usageLog_->last();
+    usageLog_->markStale({}, true);  // the usage-log page shows it when it comes on view
+    if (usageLog_->onView()) usageLog_->reopenIfStale();
     return id;
 }
 

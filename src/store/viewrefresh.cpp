@@ -28,6 +28,8 @@ std::vector<QueryResult*> displayQueries(RecordStore& store) {
 }
 
 void reopenShownViews(RecordStore& store) {
-    for (QueryResult* query : displayQueries(store))
+    std::vector<QueryResult*> deferred = displayQueries(store);
+    deferred.push_back(&store.usageLog());
+    for (QueryResult* query : deferred)
         if (query->isStale() && query->onView()) query->reopenIfStale();
 }

@@ -140,6 +140,7 @@ class TestMainWindow : public QObject {
         w.showPageOf(challenges);
         QCOMPARE(challenges->model()->index(0, 3).data().toString(), QStringLiteral("22000"));
         auto* log = w.find<QTableView>("dbgProgSDateTime");
+        w.showPageOf(log);
         QCOMPARE(log->model()->index(0, 0).data().toString(),
                  QStringLiteral("2009/07/26 21:00:00"));
         QVERIFY(!log->horizontalHeader()->sectionsMovable());

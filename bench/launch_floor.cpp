@@ -1,0 +1,29 @@
+// The floor of "launch to first paint": a plain Qt program with the same window, font and
+// eleven tabs of Japanese labels, ending as soon as its window has been shown.
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTabWidget>
+#include <QTimer>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QFont font;
+    font.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+    font.setPixelSize(16);
+    QApplication::setFont(font);
+    QMainWindow window;
+    auto* tabs = new QTabWidget(&window);
+    for (const char* caption :
+         {"データ登録", "データ履歴", "歩行Navi", "歩数グラフ", "達成率グラフ", "BMIグラフ",
+          "歩数ベスト", "歩数ワースト", "挑戦記録", "利用記録", "使用方法"}) {
+        auto* page = new QLabel(QString::fromUtf8(caption), tabs);
+        tabs->addTab(page, QString::fromUtf8(caption));
+    }
+    window.setCentralWidget(tabs);
+    window.resize(1004, 703);
+    window.show();
+    QTimer::singleShot(0, &app, &QApplication::quit);
+    return QApplication::exec();
+}
