@@ -1,0 +1,81 @@
+// Views catch up with the records when their page comes on view. Random registrations and
+// corrections across months and challenges, with the next challenge started at every goal and
+// a random page shown after each step: every result a shown view reads equals a fresh run of
+// its statement, row for row and text for text, and every chart on view shows those rows.
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTabWidget>
+#include <QTest>
+
+#include "store/recordstore.h"
+#include "support/testwindow.h"
+#include "views/charts.h"
+
+namespace {
+QStringList rowsOf(const QueryResult& result) {
+    QStringList rows;
+    for (int r = 0; r < result.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < result.columnCount(); ++c) cells << result.text(r, c);
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+}  // namespace
+
+class TestViewSync : public QObject {
+    Q_OBJECT
+  private slots:
+    void shownViewsEqualAFreshRun() {
+        TestWindow w(QDateTime(QDate(2009, 7, 1), QTime(21, 0, 0)));
+        w.start();
+        QRandomGenerator random(20091020);
+        RecordStore& store = *w.form->store();
+        const std::vector<std::pair<QueryResult*, const NamedQuery*>> results = {
+            {&store.history(), &queries::history()},
+            {&store.currentChallenge(), &queries::currentChallenge()},
+            {&store.months(), &queries::months()},
+            {&store.bestDays(), &queries::bestDays()},
+            {&store.worstDays(), &queries::worstDays()},
+            {&store.challenges(), &queries::challenges()},
+            {&store.usageLog(), &queries::usageLogTable()}};
+        for (int step = 0; step < 60; ++step) {
+            w.showPage("tabInput");
+            if (w.ui().btnNextChallenge->isEnabled() && random.bounded(2) == 0) {
+                w.ui().btnNextChallenge->click();
+            } else {
+                // New days and corrections over four months; sometimes a day worth half a route.
+                const QDate day = QDate(2009, 7, 1).addDays(random.bounded(120));
+                const int steps = random.bounded(10) == 0 ? 400000 : 1000 + random.bounded(20000);
+                w.registerDay(day, QString::number(steps));
+            }
+            QCOMPARE(w.prompter.errors + w.prompter.messages, QStringList());
+            w.form->pages()->setCurrentIndex(
+                static_cast<int>(random.bounded(w.form->pages()->count())));
+            const int challenge = store.profile().currentText(QStringLiteral("cha_count")).toInt();
+            for (const auto& [shown, query] : results) {
+                if (!shown->onView()) continue;
+                QVERIFY2(!shown->isStale(), qPrintable(query->name));
+                QueryResult fresh(store.database(), *query);
+                fresh.open(query == &queries::currentChallenge()
+                               ? store.currentChallengeParams(challenge)
+                               : Params{});
+                QVERIFY2(rowsOf(*shown) == rowsOf(fresh),
+                         qPrintable(QStringLiteral("%1 at step %2").arg(query->name).arg(step)));
+            }
+            for (RecordChart* chart : w.form->findChildren<RecordChart*>()) {
+                if (!chart->isVisible() || chart->objectName() == u"DBChart7") continue;
+                const QueryResult& source =
+                    chart->objectName() == u"DBChart1" || chart->objectName() == u"DBChart3"
+                        ? store.currentChallenge()
+                        : store.months();
+                QCOMPARE(chart->labels().size(), source.rowCount());
+            }
+        }
+        QVERIFY(store.profile().currentText(QStringLiteral("cha_count")).toInt() >
+                1);  // challenges were crossed
+    }
+};
+
+QTEST_MAIN(TestViewSync)
+#include "test_viewsync.moc"
