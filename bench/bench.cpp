@@ -310,6 +310,11 @@ int main(int argc, char** argv) {
         const QString out = dir.filePath("export.txt");
         const double exportMs = medianMs(5, [&] { csv::exportWalkRecords(*form->store(), out); });
         row("CSV export of all records", exportMs, floorMs(db, {{queries::history().text, {}}}, 5));
+        const double readMs = medianMs(5, [&] {
+            form->store()->database().forEachRow(queries::history(), [](const StoredRow&) {});
+        });
+        row("  of which the rows read alone", readMs,
+            floorMs(db, {{queries::history().text, {}}}, 5));
         form.reset();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
