@@ -12,6 +12,7 @@
 #include "store/apperror.h"
 #include "store/conversions.h"
 #include "store/database.h"
+#include "store/recordstore.h"
 #include "walk/computations.h"
 
 namespace {
@@ -45,18 +46,17 @@ void fillRoute(Database& db, const QString& csvPath) {
 void addInitialProfile(Database& db) {
     constexpr int kStride = 70;
     constexpr int kTarget = 8000;
-    db.execute(
-        queries::profileInsert(),
-        {Param(QStringLiteral("bsc_name"), QString()),
-         Param(QStringLiteral("bsc_birthday"), QDate(1970, 5, 5)),
-         Param(QStringLiteral("bsc_heigh"), Decimal4::fromInteger(170)),
-         Param(QStringLiteral("bsc_weight"), Decimal4::fromInteger(65)),
-         Param(QStringLiteral("bsc_pace"), kStride), Param(QStringLiteral("tgt_footstep"), kTarget),
-         Param(QStringLiteral("bsc_date_time"), std::optional<QDateTime>()),
-         Param(QStringLiteral("tgt_km"), walkcalc::targetKm(kStride, kTarget)),
-         Param(QStringLiteral("cha_footstep"), walkcalc::wholeRouteSteps(kStride)),
-         Param(QStringLiteral("use_weight"), 1), Param(QStringLiteral("use_bfp"), 1),
-         Param(QStringLiteral("cha_count"), 1)});
+    ProfileWrite profile;
+    profile.birthday = QDate(1970, 5, 5);
+    profile.heigh = Decimal4::fromInteger(170);
+    profile.weight = Decimal4::fromInteger(65);
+    profile.pace = kStride;
+    profile.targetFootstep = kTarget;
+    profile.targetKm = walkcalc::targetKm(kStride, kTarget);
+    profile.challengeFootstep = walkcalc::wholeRouteSteps(kStride);
+    profile.useWeight = 1;
+    profile.useBfp = 1;
+    insertProfile(db, profile, 1);  // never saved yet: no save time
 }
 }  // namespace
 

@@ -332,8 +332,6 @@ void Database::forEachRow(const NamedQuery& query,
         failHere();
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 3000);
-    // One pass over the whole file: mapped, its pages are read without a system call each.
-    sqlite3_exec(db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
     sqlite3_stmt* statement = nullptr;
     const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
     if (sqlite3_prepare_v2(db, query.text.toUtf8().constData(), -1, &statement, nullptr) !=

@@ -9,7 +9,9 @@ FieldKind NamedQuery::kindOf(const QString& columnName) const {
     return FieldKind::Text;
 }
 
-Param::Param(QString n, const QDateTime& v) : name(std::move(n)), value(textforms::isoText(v)) {}
+// A moment not yet set (a profile never saved) is stored as no value.
+Param::Param(QString n, const QDateTime& v)
+    : name(std::move(n)), value(v.isValid() ? QVariant(textforms::isoText(v)) : QVariant()) {}
 Param::Param(QString n, const QDate& v)
     : name(std::move(n)), value(textforms::isoText(QDateTime(v, QTime(0, 0)))) {}
 

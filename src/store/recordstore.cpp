@@ -132,23 +132,35 @@ void RecordStore::updateWalkRecord(const WalkRecordWrite& r) {
     tx.commit();
 }
 
+namespace {
+Params profileParams(const ProfileWrite& p) {
+    return {Param(QStringLiteral("bsc_name"), p.name),
+            Param(QStringLiteral("bsc_birthday"), p.birthday),
+            Param(QStringLiteral("bsc_heigh"), p.heigh),
+            Param(QStringLiteral("bsc_weight"), p.weight),
+            Param(QStringLiteral("bsc_pace"), p.pace),
+            Param(QStringLiteral("tgt_footstep"), p.targetFootstep),
+            Param(QStringLiteral("bsc_date_time"), p.savedAt),
+            Param(QStringLiteral("tgt_km"), p.targetKm),
+            Param(QStringLiteral("cha_footstep"), p.challengeFootstep),
+            Param(QStringLiteral("use_weight"), p.useWeight),
+            Param(QStringLiteral("use_bfp"), p.useBfp)};
+}
+}  // namespace
+
 void RecordStore::saveProfile(const ProfileWrite& p) {
     Transaction tx(*db_);
-    db_->execute(
-        queries::profileSave(),
-        {Param(QStringLiteral("bsc_name"), p.name),
-         Param(QStringLiteral("bsc_birthday"), p.birthday),
-         Param(QStringLiteral("bsc_heigh"), p.heigh), Param(QStringLiteral("bsc_weight"), p.weight),
-         Param(QStringLiteral("bsc_pace"), p.pace),
-         Param(QStringLiteral("tgt_footstep"), p.targetFootstep),
-         Param(QStringLiteral("bsc_date_time"), p.savedAt),
-         Param(QStringLiteral("tgt_km"), p.targetKm),
-         Param(QStringLiteral("cha_footstep"), p.challengeFootstep),
-         Param(QStringLiteral("use_weight"), p.useWeight),
-         Param(QStringLiteral("use_bfp"), p.useBfp),
-         Param(QStringLiteral("row_id"), profileRowId())});
+    Params params = profileParams(p);
+    params.emplace_back(QStringLiteral("row_id"), profileRowId());
+    db_->execute(queries::profileSave(), params);
     tx.commit();
     profile_->open();
+}
+
+void insertProfile(Database& db, const ProfileWrite& profile, int chaCount) {
+    Params params = profileParams(profile);
+    params.emplace_back(QStringLiteral("cha_count"), chaCount);
+    db.execute(queries::profileInsert(), params);
 }
 
 void RecordStore::setChallengeCount(int chaCount) {

@@ -80,3 +80,6 @@ class RecordStore : public QObject {
     QueryResult* sums_ = nullptr;
     QueryResult* routeProgress_ = nullptr;
 };
+
+// Adds the single profile row to a new database file (the set-up tool).
+void insertProfile(Database& db, const ProfileWrite& profile, int chaCount);
