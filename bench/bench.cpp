@@ -154,31 +154,37 @@ int sqlOnce(const QString& path) {
     return count;
 }
 
+// A copy of the database opened through the C API with the given journal settings.
+sqlite3* openCopy(const QString& path, const QTemporaryDir& scratch, const QString& pragmas) {
+    const QString copy = scratch.filePath("copy.nx1");
+    QFile::copy(path, copy);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, pragmas.toUtf8().constData(), nullptr, nullptr, nullptr);
+    return db;
+}
+
+// One record inserted and committed durably: a new day key each time.
+void insertOne(sqlite3* db, int key) {
+    sqlite3_exec(
+        db,
+        QStringLiteral(
+            R"(BEGIN IMMEDIATE; INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_dateInt,rcd_footstep) VALUES (1,%1,9000); COMMIT)")
+            .arg(key)
+            .toUtf8()
+            .constData(),
+        nullptr, nullptr, nullptr);
+}
+
 // One record inserted and committed durably through the C API in the given journal mode, on a
 // copy of the file: what keeping every commit in the one file costs against a log.
 double commitMs(const QString& path, const char* journal, const char* sync, int runs) {
     QTemporaryDir scratch;
-    const QString copy = scratch.filePath("commit.nx1");
-    QFile::copy(path, copy);
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db,
-                 QStringLiteral("PRAGMA journal_mode=%1; PRAGMA synchronous=%2")
-                     .arg(journal, sync)
-                     .toUtf8()
-                     .constData(),
-                 nullptr, nullptr, nullptr);
+    sqlite3* db = openCopy(
+        path, scratch,
+        QStringLiteral("PRAGMA journal_mode=%1; PRAGMA synchronous=%2").arg(journal, sync));
     int key = 30000101;
-    const double ms = medianMs(runs, [&] {
-        sqlite3_exec(
-            db,
-            QStringLiteral(
-                R"(BEGIN IMMEDIATE; INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_dateInt,rcd_footstep) VALUES (1,%1,9000); COMMIT)")
-                .arg(++key)
-                .toUtf8()
-                .constData(),
-            nullptr, nullptr, nullptr);
-    });
+    const double ms = medianMs(runs, [&] { insertOne(db, ++key); });
     sqlite3_close(db);
     return ms;
 }
@@ -187,25 +193,14 @@ double commitMs(const QString& path, const char* journal, const char* sync, int 
 // screenful (30 rows, every cell as text) of each display query, through the C API.
 double physicalLimitMs(const QString& path, int chaCount, int runs) {
     QTemporaryDir scratch;
-    const QString copy = scratch.filePath("limit.nx1");
-    QFile::copy(path, copy);
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA", nullptr, nullptr,
-                 nullptr);
+    sqlite3* db = openCopy(path, scratch,
+                           QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA"));
     int key = 30000101;
     const QStringList views = {queries::history().text,   queries::currentChallenge().text,
                                queries::months().text,    queries::bestDays().text,
                                queries::worstDays().text, queries::challenges().text};
     const double ms = medianMs(runs, [&] {
-        sqlite3_exec(
-            db,
-            QStringLiteral(
-                R"(BEGIN IMMEDIATE; INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_dateInt,rcd_footstep) VALUES (1,%1,9000); COMMIT)")
-                .arg(++key)
-                .toUtf8()
-                .constData(),
-            nullptr, nullptr, nullptr);
+        insertOne(db, ++key);
         for (const QString& text : views) {
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(
