@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 #include "store/apperror.h"
 #include "store/conversions.h"
@@ -30,11 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!date.isValid()) std::abort();
     } catch (const AppError&) {
     }
-    const QStringList fields = text.split(u'|');
-    const QString line = csv::joinLine(fields);
+    // The export's own way: each field encoded, then quoted.
     csv::Cp932Writer writer;
-    const QByteArray bytes = writer.encodeLine(line);
-    if (!bytes.endsWith("\r\n")) std::abort();
-    if (writer.replacedCharacters() > line.size()) std::abort();
+    QByteArray line;
+    for (const QString& field : text.split(u'|')) {
+        if (!line.isEmpty()) line += ',';
+        const QByteArray bytes = writer.encode(field);
+        csv::appendField(
+            line, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    }
+    if (writer.replacedCharacters() > text.size()) std::abort();
     return 0;
 }

@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <atomic>
-#include <filesystem>
 
+#include "store/filepaths.h"
 #include "store/schema.h"
 
 namespace {
@@ -24,15 +24,6 @@ QString nextConnectionName() {
 AppError fileError(const QString& path, const QString& cause) {
     return AppError(
         QStringLiteral("データベースファイル \"%1\" を開けません: %2").arg(path, cause));
-}
-
-std::filesystem::path fsPath(const QString& path) {
-    return std::filesystem::path(path.toStdU16String());
-}
-
-bool isRegularFile(const QString& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(fsPath(path), error);
 }
 
 // Only an SQLite file is handed to SQLite, so nothing else is ever opened for writing by it.
@@ -94,7 +85,7 @@ std::unique_ptr<Database> Database::connect(const QString& filePath) {
 std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
     const QFileInfo info(filePath);
     if (!info.exists()) throw fileError(filePath, QStringLiteral("ファイルが見つかりません"));
-    if (!isRegularFile(filePath))
+    if (!std::filesystem::is_regular_file(fileStatus(filePath)))
         throw fileError(filePath, QStringLiteral("通常のファイルではありません"));
     if (!info.isReadable()) throw fileError(filePath, QStringLiteral("ファイルを読み取れません"));
     std::unique_ptr<QLockFile> singleUse = takeSingleUse(filePath);

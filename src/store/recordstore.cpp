@@ -55,10 +55,6 @@ void RecordStore::openDayRecord(int dateKey) {
     dayRecord_->open({Param(QStringLiteral("dateint"), dateKey)});
 }
 
-void RecordStore::openCurrentChallenge(int challenge) {
-    currentChallenge_->open(currentChallengeParams(challenge));
-}
-
 Params RecordStore::currentChallengeParams(int challenge) const {
     return {Param(QStringLiteral("cha_count"), challenge)};
 }

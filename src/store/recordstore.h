@@ -44,7 +44,6 @@ class RecordStore : public QObject {
     QueryResult& routeProgress() { return *routeProgress_; }        // qryStnNavi
 
     void openDayRecord(int dateKey);
-    void openCurrentChallenge(int challenge);
     Params currentChallengeParams(int challenge) const;
     void openChallengeSums(int challenge);
     void openRouteProgress(Decimal4 walkedKm);

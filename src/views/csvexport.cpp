@@ -11,35 +11,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "store/filepaths.h"
 #include "store/namedqueries.h"
 #include "store/queryresult.h"
 #include "store/recordstore.h"
 #include "store/textforms.h"
 
 namespace csv {
-
-QString joinLine(const QStringList& texts) {
-    QString line;
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        if (i > 0) line += u',';
-        const QString& text = texts[i];
-        bool quote = false;
-        for (const QChar c : text) {
-            if (c.unicode() <= 32 || c == u'"' || c == u',') {
-                quote = true;
-                break;
-            }
-        }
-        if (quote) {
-            QString inner = text;
-            inner.replace(u'"', QStringLiteral("\"\""));
-            line += u'"' + inner + u'"';
-        } else {
-            line += text;
-        }
-    }
-    return line;
-}
 
 namespace {
 std::unique_ptr<QStringEncoder> makeEncoder() {
@@ -125,10 +103,6 @@ QString fileErrorMessage(int systemError) {
 }
 
 namespace {
-std::filesystem::path fsPath(const QString& path) {
-    return std::filesystem::path(path.toStdU16String());
-}
-
 // The path a link leads to, followed to its end; the path itself otherwise.
 QString followed(const QString& path) {
     const QFileInfo info(path);
@@ -137,7 +111,8 @@ QString followed(const QString& path) {
 
 bool sameFile(const QString& a, const QString& b) {
     std::error_code error;
-    if (std::filesystem::equivalent(fsPath(a), fsPath(b), error)) return true;  // hard links too
+    if (std::filesystem::equivalent(nativePath(a), nativePath(b), error))
+        return true;  // hard links too
     // A file that does not exist yet is the same when its folder and name are.
     const QFileInfo fa(followed(a));
     const QFileInfo fb(followed(b));
@@ -155,8 +130,7 @@ std::optional<QString> exportTargetProblem(const QString& path, const QStringLis
                        "別のファイル名を指定してください")
                 .arg(QDir::toNativeSeparators(path));
     }
-    std::error_code error;
-    const auto status = std::filesystem::status(fsPath(path), error);
+    const auto status = fileStatus(path);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
         !std::filesystem::is_directory(status))
         return QStringLiteral("\"%1\" は通常のファイルではないため、出力先にできません")
@@ -170,19 +144,6 @@ bool needsQuotes(std::string_view text) {
         const auto u = static_cast<unsigned char>(c);
         return u <= 32 || c == '"' || c == ',';
     });
-}
-
-void appendQuoted(QByteArray& out, std::string_view bytes) {
-    if (!needsQuotes(bytes)) {
-        out.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
-        return;
-    }
-    out += '"';
-    for (const char c : bytes) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
 }
 
 void appendInteger(QByteArray& out, qint64 value) {
@@ -259,11 +220,11 @@ class RecordLineWriter {
             iso.substr(13, 6).copy(text + length, 6);
             length += 6;
         }
-        appendQuoted(out, std::string_view(text, length));
+        appendField(out, std::string_view(text, length));
     }
 
     void appendText(QByteArray& out, std::string_view utf8) {
-        if (isAscii(utf8)) return appendQuoted(out, utf8);
+        if (isAscii(utf8)) return appendField(out, utf8);
         // Short texts (the weekday) repeat on every row: each is encoded once.
         const QByteArray key(utf8.data(), static_cast<qsizetype>(utf8.size()));
         if (utf8.size() <= 16) {
@@ -275,10 +236,8 @@ class RecordLineWriter {
         }
         const int before = encoder_.replacedCharacters();
         const QByteArray encoded = encoder_.encode(QString::fromUtf8(key));
-        // Code page 932 keeps ASCII as it is and has no ASCII in its second bytes: the quoting
-        // reads the same on the encoded bytes.
         QByteArray field;
-        appendQuoted(
+        appendField(
             field, std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
         if (utf8.size() <= 16) cache_.insert(key, {field, encoder_.replacedCharacters() - before});
         out += field;
@@ -288,6 +247,19 @@ class RecordLineWriter {
     QHash<QByteArray, std::pair<QByteArray, int>> cache_;
 };
 }  // namespace
+
+void appendField(QByteArray& out, std::string_view bytes) {
+    if (!needsQuotes(bytes)) {
+        out.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        return;
+    }
+    out += '"';
+    for (const char c : bytes) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
 
 ExportOutcome exportWalkRecords(RecordStore& store, const QString& path) {
     ExportOutcome outcome;

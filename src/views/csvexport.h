@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 class QStringEncoder;
 
@@ -18,9 +19,10 @@ inline const QString kHeader = QStringLiteral(
     "歩幅(cm),歩行距離(km),身長(cm),体重(kg),BMI(%),体脂肪率(%),年令(才),メモ,記録日時(年/月/日 "
     "時:分)");
 
-// Joins record texts: a text holding a control character, a blank, a double quote or a comma
-// is enclosed in double quotes with its inner quotes doubled.
-QString joinLine(const QStringList& texts);
+// Appends one field: enclosed in double quotes, inner quotes doubled, when it holds a control
+// character, a blank, a double quote or a comma. Code page 932 keeps ASCII as it is and has no
+// ASCII in its second bytes, so the rule reads the same on UTF-8 and on encoded bytes.
+void appendField(QByteArray& out, std::string_view bytes);
 
 // Encodes lines as code page 932 (Windows mapping) with CR LF endings. A character that code
 // page cannot hold is written as "?" and counted.

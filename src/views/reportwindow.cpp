@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "store/apperror.h"
+#include "store/filepaths.h"
 
 ReportPreviewWindow::ReportPreviewWindow(ReportDefinition definition, const QueryResult& rows,
                                          ErrorBox errorBox, QWidget* parent)
@@ -105,9 +106,7 @@ ReportPreviewWindow* WalkReport::open(QWidget* owner, const QString& programFold
         const QString shown = QDir::toNativeSeparators(path);
         // Only a regular file of sane size is read: a pipe would hang the window, a device
         // such as /dev/zero would never end.
-        std::error_code error;
-        const auto status =
-            std::filesystem::status(std::filesystem::path(path.toStdU16String()), error);
+        const auto status = fileStatus(path);
         if (!std::filesystem::exists(status))
             throw AppError(QStringLiteral("The following reporting project does not exist:\n\"%1\"")
                                .arg(shown));
