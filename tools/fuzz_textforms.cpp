@@ -33,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The export's own way: each field encoded, then quoted.
     csv::Cp932Writer writer;
-    QByteArray line;
+    std::string line;
     for (const QString& field : text.split(u'|')) {
-        if (!line.isEmpty()) line += ',';
+        if (!line.empty()) line += ',';
         const QByteArray bytes = writer.encode(field);
         csv::appendField(
             line, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));

@@ -319,10 +319,15 @@ void Database::forEachRow(const NamedQuery& query,
     auto failHere = [&] {
         throw sqliteFailure(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
     };
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    // Only this call uses the connection, so SQLite need not lock it for every value read.
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
         failHere();
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 3000);
+    // One pass in key order revisits few pages: a small cache saves allocating (and faulting in)
+    // the default 2 MB on every call, which cost more than the reads themselves.
+    sqlite3_exec(db, "PRAGMA cache_size=-256", nullptr, nullptr, nullptr);
     sqlite3_stmt* statement = nullptr;
     const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
     if (sqlite3_prepare_v2(db, query.text.toUtf8().constData(), -1, &statement, nullptr) !=

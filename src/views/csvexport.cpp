@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QSaveFile>
 #include <QStringEncoder>
 #include <algorithm>
@@ -10,6 +9,8 @@
 #include <charconv>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "store/filepaths.h"
 #include "store/namedqueries.h"
@@ -146,21 +147,21 @@ bool needsQuotes(std::string_view text) {
     });
 }
 
-void appendInteger(QByteArray& out, qint64 value) {
+void appendInteger(std::string& out, qint64 value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end - digits);
+    out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 // Decimal4's shortest form, written straight into the output.
-void appendDecimal4(QByteArray& out, qint64 count) {
+void appendDecimal4(std::string& out, qint64 count) {
     const bool negative = count < 0;
     const quint64 magnitude =
         negative ? ~static_cast<quint64>(count) + 1 : static_cast<quint64>(count);
     if (negative) out += '-';
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, magnitude / 10000).ptr;
-    out.append(digits, end - digits);
+    out.append(digits, static_cast<std::size_t>(end - digits));
     quint64 fraction = magnitude % 10000;
     if (fraction == 0) return;
     char decimals[4];
@@ -169,7 +170,7 @@ void appendDecimal4(QByteArray& out, qint64 count) {
     int length = 4;
     while (decimals[length - 1] == '0') --length;
     out += '.';
-    out.append(decimals, length);
+    out.append(decimals, static_cast<std::size_t>(length));
 }
 
 bool isAscii(std::string_view text) {
@@ -182,7 +183,7 @@ class RecordLineWriter {
   public:
     explicit RecordLineWriter(Cp932Writer& encoder) : encoder_(encoder) {}
 
-    void append(QByteArray& out, FieldKind kind, const StoredValue& v) {
+    void append(std::string& out, FieldKind kind, const StoredValue& v) {
         using T = StoredValue::Type;
         if (v.type == T::Null) return;
         if (v.type == T::Integer && kind == FieldKind::Integer)
@@ -200,11 +201,12 @@ class RecordLineWriter {
         if (v.type == T::Text)
             stored =
                 QVariant(QString::fromUtf8(v.text.data(), static_cast<qsizetype>(v.text.size())));
-        appendText(out, textforms::textOf(kind, stored).toUtf8().toStdString());
+        const QByteArray text = textforms::textOf(kind, stored).toUtf8();
+        appendText(out, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     }
 
   private:
-    void appendDateTime(QByteArray& out, std::string_view iso) {
+    void appendDateTime(std::string& out, std::string_view iso) {
         char text[32];
         std::size_t length = 10;
         iso.copy(text, 10);
@@ -223,34 +225,45 @@ class RecordLineWriter {
         appendField(out, std::string_view(text, length));
     }
 
-    void appendText(QByteArray& out, std::string_view utf8) {
+    void appendText(std::string& out, std::string_view utf8) {
         if (isAscii(utf8)) return appendField(out, utf8);
-        // Short texts (the weekday) repeat on every row: each is encoded once.
-        const QByteArray key(utf8.data(), static_cast<qsizetype>(utf8.size()));
-        if (utf8.size() <= 16) {
-            if (const auto it = cache_.constFind(key); it != cache_.constEnd()) {
-                out += it->first;
-                encoder_.countReplaced(it->second);
-                return;
+        // Short texts (the weekday) repeat on every row: each is encoded once, and found again
+        // without building a key.
+        const bool cached = utf8.size() <= 16;
+        if (cached) {
+            for (const Encoded& known : cache_) {
+                if (known.utf8 == utf8) {
+                    out += known.field;
+                    encoder_.countReplaced(known.replaced);
+                    return;
+                }
             }
         }
         const int before = encoder_.replacedCharacters();
-        const QByteArray encoded = encoder_.encode(QString::fromUtf8(key));
-        QByteArray field;
+        const QByteArray encoded =
+            encoder_.encode(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+        std::string field;
         appendField(
             field, std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
-        if (utf8.size() <= 16) cache_.insert(key, {field, encoder_.replacedCharacters() - before});
         out += field;
+        if (cached && cache_.size() < 64)
+            cache_.push_back(
+                {std::string(utf8), std::move(field), encoder_.replacedCharacters() - before});
     }
 
+    struct Encoded {
+        std::string utf8;
+        std::string field;
+        int replaced;
+    };
     Cp932Writer& encoder_;
-    QHash<QByteArray, std::pair<QByteArray, int>> cache_;
+    std::vector<Encoded> cache_;
 };
 }  // namespace
 
-void appendField(QByteArray& out, std::string_view bytes) {
+void appendField(std::string& out, std::string_view bytes) {
     if (!needsQuotes(bytes)) {
-        out.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        out += bytes;
         return;
     }
     out += '"';
@@ -272,21 +285,24 @@ ExportOutcome exportWalkRecords(RecordStore& store, const QString& path) {
         return outcome;
     }
     Cp932Writer encoder;
-    auto write = [&](const QByteArray& bytes) {
+    auto write = [&](std::string_view bytes) {
         errno = 0;
-        if (file.write(bytes) != bytes.size()) {
+        if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size())) {
             outcome.error = fileErrorMessage(errno != 0 ? errno : EIO);
             return false;
         }
         return true;
     };
-    if (!write(encoder.encodeLine(kHeader))) return outcome;
+    const QByteArray header = encoder.encodeLine(kHeader);
+    if (!write(std::string_view(header.constData(), static_cast<std::size_t>(header.size()))))
+        return outcome;
     const NamedQuery& history = queries::history();
     std::vector<FieldKind> kinds;
     for (const ResultColumn& column : history.columns) kinds.push_back(column.kind);
     RecordLineWriter writer(encoder);
-    QByteArray chunk;
-    chunk.reserve(128 * 1024);
+    std::string chunk;
+    chunk.reserve(80 * 1024);
     bool failed = false;
     store.database().forEachRow(history, [&](const StoredRow& row) {
         if (failed) return;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 class QStringEncoder;
@@ -22,7 +23,7 @@ inline const QString kHeader = QStringLiteral(
 // Appends one field: enclosed in double quotes, inner quotes doubled, when it holds a control
 // character, a blank, a double quote or a comma. Code page 932 keeps ASCII as it is and has no
 // ASCII in its second bytes, so the rule reads the same on UTF-8 and on encoded bytes.
-void appendField(QByteArray& out, std::string_view bytes);
+void appendField(std::string& out, std::string_view bytes);
 
 // Encodes lines as code page 932 (Windows mapping) with CR LF endings. A character that code
 // page cannot hold is written as "?" and counted.
