@@ -97,6 +97,7 @@ void TForm1::connectHandlers() {
 }
 
 void TForm1::bindToStore() {
+    bound_ = true;
     QueryResult& day = store_->dayRecord();
     bindBox(ui_.dbeRcha_count, day, QStringLiteral("cha_count"));
     bindBox(ui_.dbeRFootstep, day, QStringLiteral("rcd_footstep"));
@@ -114,10 +115,16 @@ void TForm1::bindToStore() {
     bindBox(route_.dbeNextStnCompanyName, railroad, QStringLiteral("company_name"));
     bindBox(route_.dbeexttnineame, railroad, QStringLiteral("line_name"));
 
-    grids_ = attachRecordGrids(pages_.grids, *store_);
-    attachCharts(pages_.charts, *store_);
-    makeDisplayOnly(route_.Panel7);  // again, for the grid now in it
-    applyAccessibleNames(this);
+    buildPageViews(pages_.tabs->currentWidget());
+}
+
+void TForm1::buildPageViews(QWidget* page) {
+    if (!page || viewsBuilt_.contains(page)) return;
+    viewsBuilt_.insert(page);
+    attachRecordGrids(pages_.grids, *store_, page, grids_);
+    attachCharts(pages_.charts, *store_, page);
+    if (page->isAncestorOf(route_.Panel7)) makeDisplayOnly(route_.Panel7);  // its grid too
+    applyAccessibleNames(page);
     letters_->watchControls();
 }
 
@@ -178,8 +185,10 @@ void TForm1::Button26Click() { EndProgram(); }
 
 void TForm1::PageControl1Change() {
     guarded([this] {
-        if (store_)
-            reopenShownViews(*store_);  // reading only: also after a start that failed later
+        if (!store_) return;
+        // Reading only: also after a start that failed later.
+        if (bound_) buildPageViews(pages_.tabs->currentWidget());
+        reopenShownViews(*store_);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSet>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -64,6 +65,8 @@ class TForm1 : public QMainWindow {
   private:
     void connectHandlers();
     void bindToStore();
+    // The grids and charts of a tab page, made the first time it comes on view.
+    void buildPageViews(QWidget* page);
     void initialWindowState();
     // The day's texts, its record and the four input boxes; the rate box and the lock rule follow.
     void selectDay(const QDate& date);
@@ -93,6 +96,8 @@ class TForm1 : public QMainWindow {
     DataPage& ui_ = pages_.data;
     RouteArea& route_ = pages_.route;
     RecordGrids grids_;
+    bool bound_ = false;  // the data page's boxes are bound: page views may be built
+    QSet<const QWidget*> viewsBuilt_;
     LetterAccelerators* letters_ = nullptr;
     QString lastExportName_;
     std::unique_ptr<WalkReport> report_;

@@ -10,5 +10,6 @@ struct ChartPages {
     QWidget* routeRight = nullptr;  // right-hand panel of the route page
 };
 
-// Creates the six line charts and the route chart, each bound to its query.
-void attachCharts(const ChartPages& pages, RecordStore& store);
+// Creates the charts that lie on the tab page (two line charts on each chart page, the route
+// chart on the route page), each bound to its query. Made when the page first comes on view.
+void attachCharts(const ChartPages& pages, RecordStore& store, const QWidget* page);

@@ -369,11 +369,13 @@ void RecordChart::reload() {
 RecordChart* makeLineChart(QWidget* parent, QueryResult& source, const LineChartSpec& spec) {
     auto* chart = new RecordChart(RecordChart::Kind::Line, source, parent);
     chart->setup(spec);
+    chart->show();  // shown with its page, also when made after the page came on view
     return chart;
 }
 
 RecordChart* makeRouteChart(QWidget* parent, QueryResult& source) {
     auto* chart = new RecordChart(RecordChart::Kind::Route, source, parent);
     chart->setupRoute();
+    chart->show();
     return chart;
 }

@@ -152,5 +152,6 @@ QTableView* makeGrid(QWidget* parent, const QString& name, const QRect& place, Q
                          });
     }
     follow();
+    view->show();  // shown with its page, also when made after the page came on view
     return view;
 }

@@ -23,5 +23,7 @@ struct RecordGrids {
     QTableView* dbgProgSDateTime = nullptr;
 };
 
-// Creates the six grids on their pages, each bound to its query or table.
-RecordGrids attachRecordGrids(const GridPages& pages, RecordStore& store);
+// Creates the grids that lie on the tab page, each bound to its query or table, into `grids`.
+// A page's grids are made when it first comes on view, so a start builds none it does not show.
+void attachRecordGrids(const GridPages& pages, RecordStore& store, const QWidget* page,
+                       RecordGrids& grids);

@@ -208,6 +208,8 @@ class TestMainWindow : public QObject {
     void everyControlHasAUniqueJapaneseName() {
         Window w;
         QHash<QString, QString> seen;
+        for (int page = w.form->pages()->count() - 1; page >= 0; --page)
+            w.form->pages()->setCurrentIndex(page);  // every grid and chart is made
         const auto widgets = w.form->findChildren<QWidget*>();
         int named = 0;
         for (QWidget* c : widgets) {

@@ -123,7 +123,7 @@ class TestReadability : public QObject {
         Window w;
         for (int day = 1; day <= 20; ++day) w.registerDay(QDate(2009, 10, day), 9000 + day * 37);
         w.form->pages()->setCurrentIndex(1);
-        auto* history = w.form->findChild<QTableView*>("dbgWalkRecord");
+        auto* history = w.find<QTableView>("dbgWalkRecord");
         auto* delegate = qobject_cast<WholeTextDelegate*>(history->itemDelegate());
         QVERIFY(delegate);
         bool smaller = false;
@@ -163,7 +163,7 @@ class TestReadability : public QObject {
         Window w;
         w.registerDay(QDate(2009, 10, 20), 255000);
         w.form->pages()->setCurrentIndex(2);
-        auto* route = w.form->findChild<RecordChart*>("DBChart7");
+        auto* route = w.find<RecordChart>("DBChart7");
         const QStringList shown = route->shownLabels();
         QVERIFY(shown.size() > 10);
         QCOMPARE(shown.first(), QStringLiteral("東京IC"));
@@ -175,17 +175,17 @@ class TestReadability : public QObject {
 
     void valueAxesReadLikeTheirQuantity() {
         Window w;
-        QCOMPARE(w.form->findChild<RecordChart*>("DBChart1")->valueLabelFormat(),
+        QCOMPARE(w.find<RecordChart>("DBChart1")->valueLabelFormat(),
                  QString());  // empty: a bare axis
         for (int day = 1; day <= 5; ++day) w.registerDay(QDate(2009, 10, day), 9000 + day * 1000);
-        auto* steps = w.form->findChild<RecordChart*>("DBChart1");
+        auto* steps = w.find<RecordChart>("DBChart1");
         w.showPageOf(steps);
         QCOMPARE(steps->valueLabelFormat(), QStringLiteral("%.0f"));
         QVERIFY(steps->otherAxisRange().first >= 0);
         // Monthly BMIs a fraction apart need decimals to tell the ticks apart.
         w.showPage("tabInput");
         w.registerDay(QDate(2009, 9, 30), 9000, {}, "62");
-        auto* bmi = w.form->findChild<RecordChart*>("DBChart5");
+        auto* bmi = w.find<RecordChart>("DBChart5");
         w.showPageOf(bmi);
         QCOMPARE(bmi->values().size(), std::size_t(2));
         QVERIFY2(bmi->valueLabelFormat() != QStringLiteral("%.0f"),

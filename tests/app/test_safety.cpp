@@ -318,7 +318,7 @@ class TestSafety : public QObject {
         QVERIFY(!w.prompter.errors.isEmpty());
         QVERIFY2(w.firstError().contains(told), qPrintable(w.firstError()));
         // The history grid still paints; a value it cannot read shows as a mark.
-        auto* grid = w.form->findChild<QTableView*>("dbgWalkRecord");
+        auto* grid = w.find<QTableView>("dbgWalkRecord");
         w.showPageOf(grid);
         QStringList cells;
         for (int r = 0; r < grid->model()->rowCount(); ++r)

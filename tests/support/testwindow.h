@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
+#include <QTabWidget>
 #include <QUrl>
 #include <memory>
 #include <optional>
@@ -32,9 +33,21 @@ class TestWindow {
     // A new window over the folder; a window still open ends first, without its exit button.
     TForm1& start();
     const DataPage& ui() const { return form->dataPage(); }
+    // A control by name. Grids and charts are made when their page first comes on view, so
+    // one not made yet is looked for as a user would: each page in turn, then back.
     template <typename T>
     T* find(const char* name) const {
-        return form->findChild<T*>(QString::fromLatin1(name));
+        const QString objectName = QString::fromLatin1(name);
+        if (T* found = form->findChild<T*>(objectName)) return found;
+        QTabWidget* tabs = form->pages();
+        const int shown = tabs->currentIndex();
+        T* found = nullptr;
+        for (int i = 0; i < tabs->count() && !found; ++i) {
+            tabs->setCurrentIndex(i);
+            found = form->findChild<T*>(objectName);
+        }
+        tabs->setCurrentIndex(shown);
+        return found;
     }
     QString db() const { return folder.databasePath(); }
     // As a click on a page's tab: the page named, or the one holding the widget.

@@ -54,7 +54,7 @@ class TestOutput : public QObject {
         QVERIFY(sqlOn(w.folder.databasePath(),
                       R"(SELECT diary FROM "qvzelta:qvrecord" WHERE rcd_dateInt=20090728)")[0]
                     .endsWith(QStringLiteral("😀−‖¬¢£—〜")));
-        auto* history = w.form->findChild<QTableView*>("dbgWalkRecord");
+        auto* history = w.find<QTableView>("dbgWalkRecord");
         QCOMPARE(history->selectionModel()->selectedRows().value(0).row(), 2);
 
         // The name is offered again, and the file is replaced without a question.
