@@ -115,6 +115,8 @@ void TForm1::bindToStore() {
     bindBox(route_.dbeNextStnCompanyName, railroad, QStringLiteral("company_name"));
     bindBox(route_.dbeexttnineame, railroad, QStringLiteral("line_name"));
 
+    awaitRecordGrids(pages_.grids, *store_);
+    awaitCharts(pages_.charts, *store_);
     buildPageViews(pages_.tabs->currentWidget());
 }
 

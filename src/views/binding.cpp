@@ -1,6 +1,7 @@
 #include "views/binding.h"
 
 #include <QLineEdit>
+#include <QPointer>
 
 #include "store/queryresult.h"
 
@@ -12,4 +13,8 @@ void bindBox(QLineEdit* box, QueryResult& source, const QString& field) {
     QObject::connect(&source, &QueryResult::reopened, box, show);
     QObject::connect(&source, &QueryResult::currentRowChanged, box, show);
     show();
+}
+
+void addVisibleViewer(QueryResult& source, const QWidget* viewer) {
+    source.addViewer([w = QPointer<const QWidget>(viewer)] { return w && w->isVisible(); });
 }

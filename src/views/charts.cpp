@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "store/queryresult.h"
+#include "views/binding.h"
 #include "views/fitting.h"
 
 namespace {
@@ -227,8 +228,7 @@ RecordChart::RecordChart(Kind kind, QueryResult& source, QWidget* parent)
     impl_->view->setRenderHint(QPainter::Antialiasing);
     impl_->view->setFrameShape(QFrame::NoFrame);
     connect(&source_, &QueryResult::reopened, this, &RecordChart::reload);
-    source_.addViewer(
-        [chart = QPointer<RecordChart>(this)] { return chart && chart->isVisible(); });
+    addVisibleViewer(source_, this);
 }
 
 RecordChart::~RecordChart() = default;

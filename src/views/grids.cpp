@@ -8,6 +8,7 @@
 
 #include "store/apperror.h"
 #include "store/queryresult.h"
+#include "views/binding.h"
 #include "views/fitting.h"
 
 QueryTableModel::QueryTableModel(QueryResult& source, std::vector<GridColumn> columns,
@@ -97,7 +98,7 @@ QTableView* makeGrid(QWidget* parent, const QString& name, const QRect& place, Q
     auto* model = new QueryTableModel(source, std::move(columns), view);  // owned by the view
     view->setModel(model);
     view->setItemDelegate(new WholeTextDelegate(view));  // cells shrink to fit, never cut
-    source.addViewer([view = QPointer<QTableView>(view)] { return view && view->isVisible(); });
+    addVisibleViewer(source, view);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
