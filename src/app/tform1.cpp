@@ -44,6 +44,7 @@ TForm1::TForm1(FormServices services, QWidget* parent)
     }
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kAppTitle);
+    openStore();  // first: the file's check runs while the pages are built
     pages_ = buildMainPages(this, QStringLiteral(ZELTAMORA_HOMEPAGE), services_.openUrl);
     setCentralWidget(pages_.tabs);
     letters_ = new LetterAccelerators(pages_.tabs);
@@ -130,7 +131,7 @@ void TForm1::buildPageViews(QWidget* page) {
     letters_->watchControls();
 }
 
-void TForm1::FormCreate() {
+void TForm1::openStore() {
     try {
         // The database lives in the program's own folder; tests choose another.
         store_ = std::make_unique<RecordStore>(QDir(services_.databaseFolder).absolutePath() +
@@ -138,8 +139,17 @@ void TForm1::FormCreate() {
     } catch (const DatabaseInUse& e) {
         endsAtOnce_ = true;
         services_.prompter->error(e.message());
-        return;
     } catch (const AppError& e) {
+        services_.prompter->error(e.message());
+    }
+}
+
+void TForm1::FormCreate() {
+    if (!store_) return;  // the opening said why
+    try {
+        store_->database().requireIntact();
+    } catch (const AppError& e) {
+        store_.reset();  // a damaged file is neither shown nor written
         services_.prompter->error(e.message());
         return;
     }

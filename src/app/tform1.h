@@ -63,6 +63,8 @@ class TForm1 : public QMainWindow {
     void PageControl1Change();  // a page comes on view: its views catch up
 
   private:
+    // Opens the database file; a file it refuses is said in the error box and leaves no store.
+    void openStore();
     void connectHandlers();
     void bindToStore();
     // The grids and charts of a tab page, made the first time it comes on view.

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <atomic>
+#include <future>
 
 #include "store/filepaths.h"
 #include "store/schema.h"
@@ -30,6 +31,39 @@ AppError fileError(const QString& path, const QString& cause) {
 bool hasSqliteHeader(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+// Byte 18 of the header is 2 when the file is in write-ahead-log mode (an earlier version's).
+bool inWalMode(const QString& path) {
+    QFile file(path);
+    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(20) : QByteArray();
+    return header.size() == 20 && header[18] == 2;
+}
+
+// SQLite's quick check of every page, on a connection of its own so that it can run beside the
+// program's first reads. Returns the problem found; empty when the file is whole.
+QString wholeFileProblem(const QByteArray& path, const QByteArray& check) {
+    sqlite3* db = nullptr;
+    const auto close = qScopeGuard([&] { sqlite3_close(db); });
+    sqlite3_stmt* statement = nullptr;
+    const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
+    int rc =
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 3000);
+        rc = sqlite3_prepare_v2(db, check.constData(), -1, &statement, nullptr);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        return verdict && qstrcmp(verdict, "ok") == 0
+                   ? QString()
+                   : QStringLiteral("データベースファイルが壊れています");
+    }
+    return sqliteFailure(db ? sqlite3_extended_errcode(db) : rc,
+                         QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)))
+        .message();
 }
 
 // A journal or log left beside the file by an abnormal end; SQLite applies it when the file is
@@ -94,7 +128,8 @@ std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
 
     // What a left-over journal or log would make of the file is tried on a copy first, so a
     // companion that does not belong to this file never touches it.
-    if (const QStringList companions = pendingCompanions(filePath); !companions.isEmpty()) {
+    const QStringList companions = pendingCompanions(filePath);
+    if (!companions.isEmpty()) {
         QTemporaryDir scratch;
         const QString copy = QDir(scratch.path()).filePath(info.fileName());
         bool copied = scratch.isValid() && QFile::copy(filePath, copy);
@@ -104,7 +139,9 @@ std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
         if (!copied)
             throw fileError(filePath, QStringLiteral("一時フォルダーに確認用の写しを作れません"));
         try {
-            connect(copy)->verify();
+            const std::unique_ptr<Database> tried = connect(copy);
+            tried->verifyShape();
+            tried->verifyWhole();
         } catch (const AppError& e) {
             throw fileError(
                 filePath,
@@ -117,7 +154,16 @@ std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
     std::unique_ptr<Database> self;
     try {
         self = connect(filePath);
-        self->verify();
+        self->verifyShape();
+        // The check of every page takes time in proportion to the file; it runs beside the
+        // first reads, and every write waits for it (requireIntact). A file that a journal was
+        // just applied to, or one about to be converted from a log (a write), is checked first.
+        if (!companions.isEmpty() || inWalMode(filePath))
+            self->verifyWhole();
+        else
+            self->integrity_ = std::async(std::launch::async, wholeFileProblem,
+                                          QFileInfo(filePath).absoluteFilePath().toUtf8(),
+                                          queries::quickCheck().text.toUtf8());
     } catch (const AppError& e) {
         throw fileError(filePath, e.message());
     }
@@ -126,23 +172,30 @@ std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
     return self;
 }
 
-void Database::verify() {
+void Database::verifyShape() {
     for (const QString& table : schema::tablesInOpeningOrder()) {
         QSqlQuery& q = run(queries::tableExists().text, {Param(QStringLiteral("name"), table)});
         const bool found = q.next() && q.value(0).toInt() > 0;
         q.finish();
         if (!found) throw AppError(QStringLiteral("テーブル \"%1\" がありません").arg(table));
     }
-    QSqlQuery& check = run(queries::quickCheck().text, {});
-    const bool whole = check.next() && check.value(0).toString() == u"ok";
-    check.finish();
-    if (!whole) throw AppError(QStringLiteral("データベースファイルが壊れています"));
     QSqlQuery& route = run(queries::routeHasPoints().text, {});
     const bool points = route.next() && route.value(0).toInt() > 0;
     route.finish();
     if (!points)
         throw AppError(QStringLiteral("経路のテーブル \"%1\" に地点がありません")
                            .arg(QString::fromLatin1(schema::kRouteTable)));
+}
+
+void Database::verifyWhole() {
+    const QString problem = wholeFileProblem(QFileInfo(filePath_).absoluteFilePath().toUtf8(),
+                                             queries::quickCheck().text.toUtf8());
+    if (!problem.isEmpty()) throw AppError(problem);
+}
+
+void Database::requireIntact() {
+    if (integrity_.valid()) damage_ = integrity_.get();
+    if (!damage_.isEmpty()) throw fileError(filePath_, damage_);
 }
 
 void Database::useRollbackJournal() {
@@ -153,7 +206,7 @@ void Database::useRollbackJournal() {
     mode.finish();
     if (now.compare(u"delete", Qt::CaseInsensitive) != 0)
         throw fileError(filePath_, QStringLiteral("記録の方式を切り替えられません (%1)").arg(now));
-    execute(queries::durableCommits(), {});
+    run(queries::durableCommits().text, {}).finish();  // a setting: writes nothing
 }
 
 std::unique_ptr<Database> Database::createNew(const QString& filePath) {
@@ -225,10 +278,12 @@ QSqlQuery& Database::run(const QString& text, const Params& params) {
 }
 
 void Database::execute(const NamedQuery& query, const Params& params) {
+    requireIntact();
     run(query.text, params).finish();
 }
 
 qint64 Database::insert(const NamedQuery& query, const Params& params) {
+    requireIntact();
     QSqlQuery& q = run(query.text, params);
     const qint64 id = q.lastInsertId().toLongLong();
     q.finish();

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <future>
 #include <memory>
 #include <unordered_map>
 
@@ -33,9 +34,13 @@ class Database {
 
     const QString& filePath() const { return filePath_; }
 
-    // Runs a statement that returns no rows.
+    // Waits for the check of every page begun at opening; throws AppError when it found the
+    // file damaged. Every write waits for it first, so a damaged file is never written.
+    void requireIntact();
+
+    // Runs a statement that returns no rows (a write: waits for the check first).
     void execute(const NamedQuery& query, const Params& params);
-    // Runs an insert and returns the new row's id.
+    // Runs an insert and returns the new row's id (waits for the check first).
     qint64 insert(const NamedQuery& query, const Params& params);
     // Runs a statement text (a named query's text, possibly wrapped) and leaves the cursor
     // before the first row. The returned query stays valid until the same text runs again.
@@ -60,8 +65,10 @@ class Database {
     Database(QString filePath, QString connectionName);
     // A connection that may write; opening and reading write nothing to a file in rollback mode.
     static std::unique_ptr<Database> connect(const QString& filePath);
-    // Tables, a quick integrity check and the route's points; throws the cause.
-    void verify();
+    // The tables and the route's points; throws the cause.
+    void verifyShape();
+    // SQLite's quick check of every page, here and now; throws the cause.
+    void verifyWhole();
     void useRollbackJournal();
     struct Statement {
         std::unique_ptr<QSqlQuery> query;
@@ -74,6 +81,8 @@ class Database {
     QString connectionName_;
     std::unordered_map<QString, Statement> statements_;
     std::unique_ptr<QLockFile> singleUse_;
+    std::future<QString> integrity_;  // the check begun at opening: the problem, or empty
+    QString damage_;                  // what it found
 };
 
 // The message for a failed SQLite operation, by its extended result code.

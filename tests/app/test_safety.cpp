@@ -80,6 +80,10 @@ class TestSafety : public QObject {
                                                           << "qvzelta.nx1-journal";
         QTest::newRow("route without points") << "no route"
                                               << "地点がありません";
+        // An index the start never reads: only the check of every page, which runs beside the
+        // start, finds it, and the start still writes nothing.
+        QTest::newRow("damaged index") << "index"
+                                       << "壊れています";
         QTest::newRow("not a database") << "text"
                                         << "データベースファイルではありません";
     }
@@ -114,6 +118,16 @@ class TestSafety : public QObject {
             sqlitefaults::leaveInWriteAheadLog(
                 path, {"CREATE TABLE notes(x)", "INSERT INTO notes VALUES ('x')"});
             QVERIFY(QFile::copy(path + "-wal", w.db() + "-wal"));
+        } else if (situation == "index") {
+            sqlOn(w.db(), insertDays(0, 600));
+            const QStringList root =
+                sqlOn(w.db(), "SELECT rootpage FROM sqlite_master WHERE name = 'qvrecord_worst'");
+            const QStringList pageSize = sqlOn(w.db(), "PRAGMA page_size");
+            QCOMPARE(root.size(), 1);
+            QFile f(w.db());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek((root[0].toLongLong() - 1) * pageSize.value(0).toLongLong());
+            f.write(QByteArray(64, '\xff'));
         } else if (situation == "no route") {
             sqlOn(w.db(), R"(DELETE FROM "qvzelta")");
         } else {
