@@ -2,10 +2,10 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "views/fitting.h"
-#include "views/guidepage.h"
 
 namespace {
 QPushButton* exitButton(QWidget* parent, const QString& name, int left, MainPages& pages) {
@@ -35,12 +35,12 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 }
 }  // namespace
 
-MainPages buildMainPages(QWidget* window, const QString& homePage,
-                         const std::function<void(const QUrl&)>& openUrl) {
+MainPages buildMainPages(QWidget* window) {
     MainPages p;
     p.tabs = new QTabWidget(window);
     p.tabs->setObjectName(QStringLiteral("PageControl1"));
-    p.tabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 7px; }"));
+    // On the tab bar alone: a style sheet on the pages would restyle every control on them.
+    p.tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 7px; }"));
 
     QWidget* input = addPage(p, QStringLiteral("tabInput"), QStringLiteral("データ登録"));
     input->resize(1004, 673);
@@ -86,9 +86,8 @@ MainPages buildMainPages(QWidget* window, const QString& homePage,
     note->setStyleSheet(QStringLiteral("color: red;"));
     note->setGeometry(356, 630, 635, 42);
 
-    QWidget* guide = addPage(p, QStringLiteral("tabUserGuide"), QStringLiteral("使用方法"),
-                             QStringLiteral("Button1"));
-    buildGuidePage(guide, homePage, openUrl);
+    p.guide = addPage(p, QStringLiteral("tabUserGuide"), QStringLiteral("使用方法"),
+                      QStringLiteral("Button1"));
     p.tabs->setCurrentIndex(0);
     return p;
 }

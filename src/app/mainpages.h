@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QUrl>
-#include <functional>
 #include <vector>
 
 #include "app/datapage.h"
@@ -20,10 +18,10 @@ struct MainPages {
     RouteArea route;
     GridPages grids;
     ChartPages charts;
+    QWidget* guide = nullptr;               // its texts are built when it first comes on view
     QPushButton* exportButton = nullptr;    // Button11
     QPushButton* reportButton = nullptr;    // Button12
     std::vector<QPushButton*> exitButtons;  // one per page, all running the one exit procedure
 };
 
-MainPages buildMainPages(QWidget* window, const QString& homePage,
-                         const std::function<void(const QUrl&)>& openUrl);
+MainPages buildMainPages(QWidget* window);

@@ -21,6 +21,7 @@
 #include "store/recordstore.h"
 #include "store/viewrefresh.h"
 #include "views/binding.h"
+#include "views/guidepage.h"
 #include "views/reportwindow.h"
 #include "walk/progress.h"
 
@@ -45,7 +46,7 @@ TForm1::TForm1(FormServices services, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kAppTitle);
     openStore();  // first: the file's check runs while the pages are built
-    pages_ = buildMainPages(this, QStringLiteral(ZELTAMORA_HOMEPAGE), services_.openUrl);
+    pages_ = buildMainPages(this);
     setCentralWidget(pages_.tabs);
     letters_ = new LetterAccelerators(pages_.tabs);
     letters_->watchControls();
@@ -118,15 +119,20 @@ void TForm1::bindToStore() {
 
     awaitRecordGrids(pages_.grids, *store_);
     awaitCharts(pages_.charts, *store_);
-    buildPageViews(pages_.tabs->currentWidget());
+    buildPageContents(pages_.tabs->currentWidget());
 }
 
-void TForm1::buildPageViews(QWidget* page) {
-    if (!page || viewsBuilt_.contains(page)) return;
-    viewsBuilt_.insert(page);
-    attachRecordGrids(pages_.grids, *store_, page, grids_);
-    attachCharts(pages_.charts, *store_, page);
-    if (page->isAncestorOf(route_.Panel7)) makeDisplayOnly(route_.Panel7);  // its grid too
+void TForm1::buildPageContents(QWidget* page) {
+    if (!page || built_.contains(page)) return;
+    if (page == pages_.guide) {
+        buildGuidePage(page, QStringLiteral(ZELTAMORA_HOMEPAGE), services_.openUrl);
+    } else {
+        if (!bound_) return;  // grids and charts need the records; tried again on the next show
+        attachRecordGrids(pages_.grids, *store_, page, grids_);
+        attachCharts(pages_.charts, *store_, page);
+        if (page->isAncestorOf(route_.Panel7)) makeDisplayOnly(route_.Panel7);  // its grid too
+    }
+    built_.insert(page);
     applyAccessibleNames(page);
     letters_->watchControls();
 }
@@ -197,10 +203,8 @@ void TForm1::Button26Click() { EndProgram(); }
 
 void TForm1::PageControl1Change() {
     guarded([this] {
-        if (!store_) return;
-        // Reading only: also after a start that failed later.
-        if (bound_) buildPageViews(pages_.tabs->currentWidget());
-        reopenShownViews(*store_);
+        buildPageContents(pages_.tabs->currentWidget());
+        if (store_) reopenShownViews(*store_);  // reading only: also after a start that failed
     });
 }
 

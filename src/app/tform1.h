@@ -67,8 +67,9 @@ class TForm1 : public QMainWindow {
     void openStore();
     void connectHandlers();
     void bindToStore();
-    // The grids and charts of a tab page, made the first time it comes on view.
-    void buildPageViews(QWidget* page);
+    // What a tab page shows beyond its frame (grids, charts, the guide's texts), made the first
+    // time it comes on view, so a start pays only for the page on view.
+    void buildPageContents(QWidget* page);
     void initialWindowState();
     // The day's texts, its record and the four input boxes; the rate box and the lock rule follow.
     void selectDay(const QDate& date);
@@ -99,7 +100,7 @@ class TForm1 : public QMainWindow {
     RouteArea& route_ = pages_.route;
     RecordGrids grids_;
     bool bound_ = false;  // the data page's boxes are bound: page views may be built
-    QSet<const QWidget*> viewsBuilt_;
+    QSet<const QWidget*> built_;
     LetterAccelerators* letters_ = nullptr;
     QString lastExportName_;
     std::unique_ptr<WalkReport> report_;

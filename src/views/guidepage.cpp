@@ -89,6 +89,7 @@ QLabel* buildGuidePage(QWidget* page, const QString& homePage,
         label->setTextInteractionFlags(Qt::NoTextInteraction);
         label->adjustSize();
         label->move(g.left, g.top);
+        label->show();  // also when the page is built while on view
     }
     auto* link = new LinkLabel(homePage, page, std::move(open));
     link->setObjectName(QStringLiteral("Label112"));
@@ -101,5 +102,6 @@ QLabel* buildGuidePage(QWidget* page, const QString& homePage,
     link->setFocusPolicy(Qt::TabFocus);
     link->adjustSize();
     link->move(16, 634);
+    link->show();
     return link;
 }

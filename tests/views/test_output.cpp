@@ -203,10 +203,11 @@ class TestOutput : public QObject {
 
     void homePageLinkOpensAndTurnsPurple() {
         Window w;
-        auto* link = w.form->findChild<QLabel*>("Label112");
+        w.showPage("tabUserGuide");
+        auto* link = w.find<QLabel>("Label112");
         QVERIFY(link);
+        QVERIFY(link->isVisible());
         QCOMPARE(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
-        w.form->pages()->setCurrentIndex(10);
         QTest::mouseClick(link, Qt::LeftButton);
         QTest::mouseClick(link, Qt::LeftButton);
         QCOMPARE(w.opened, QList<QUrl>({QUrl(link->text()), QUrl(link->text())}));
