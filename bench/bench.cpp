@@ -42,6 +42,7 @@ class QuietPrompter final : public Prompter {
         std::fprintf(stderr, "message: %s\n", qPrintable(t));
     }
     void error(const QString& t) override { std::fprintf(stderr, "error: %s\n", qPrintable(t)); }
+    bool confirm(const QString&) override { return false; }
 };
 
 double medianMs(int runs, const std::function<void()>& body) {

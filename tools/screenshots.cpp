@@ -31,6 +31,7 @@ class StderrPrompter final : public Prompter {
   public:
     void message(const QString& text) override { qWarning("%s", qPrintable(text)); }
     void error(const QString& text) override { qWarning("%s", qPrintable(errorBoxText(text))); }
+    bool confirm(const QString&) override { return true; }
 };
 
 // The first challenge, day by day until the goal is reached.

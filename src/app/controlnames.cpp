@@ -18,6 +18,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("tabChallengRecord"), QStringLiteral("挑戦記録")},
         {QStringLiteral("tabProgSCount"), QStringLiteral("利用記録")},
         {QStringLiteral("tabUserGuide"), QStringLiteral("使用方法")},
+        {QStringLiteral("tabDataManage"), QStringLiteral("データ管理")},
         // Progress strip
         {QStringLiteral("edtStartStn"), QStringLiteral("出発地点")},
         {QStringLiteral("edtNowFootstepSum"), QStringLiteral("歩いた歩数")},
@@ -91,6 +92,13 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("DBChart6"), QStringLiteral("全ての挑戦回数の月別平均体脂肪率グラフ")},
         {QStringLiteral("DBChart7"), QStringLiteral("通過した地点のグラフ")},
         {QStringLiteral("Label112"), QStringLiteral("Quorvelのホームページ")},
+        // Data management page
+        {QStringLiteral("dbgBackups"), QStringLiteral("バックアップの一覧")},
+        {QStringLiteral("btnBackupNow"), QStringLiteral("今すぐバックアップ")},
+        {QStringLiteral("btnRestore"), QStringLiteral("復元")},
+        {QStringLiteral("btnDeleteBackup"), QStringLiteral("バックアップを削除")},
+        {QStringLiteral("lblBackupFolder"), QStringLiteral("バックアップの保存先")},
+        {QStringLiteral("lblBackupStatus"), QStringLiteral("バックアップの結果")},
         // Exit buttons, one per page
         {QStringLiteral("Button10"), QStringLiteral("プログラム終了")},
         {QStringLiteral("Button8"), QStringLiteral("プログラム終了 (データ履歴)")},
@@ -103,6 +111,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("Button2"), QStringLiteral("プログラム終了 (挑戦記録)")},
         {QStringLiteral("Button26"), QStringLiteral("プログラム終了 (利用記録)")},
         {QStringLiteral("Button1"), QStringLiteral("プログラム終了 (使用方法)")},
+        {QStringLiteral("Button27"), QStringLiteral("プログラム終了 (データ管理)")},
     };
     return names;
 }

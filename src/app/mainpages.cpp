@@ -88,6 +88,8 @@ MainPages buildMainPages(QWidget* window) {
 
     p.guide = addPage(p, QStringLiteral("tabUserGuide"), QStringLiteral("使用方法"),
                       QStringLiteral("Button1"));
+    p.dataManagement = addPage(p, QStringLiteral("tabDataManage"), QStringLiteral("データ管理"),
+                               QStringLiteral("Button27"));
     p.tabs->setCurrentIndex(0);
     return p;
 }

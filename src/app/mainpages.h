@@ -10,8 +10,9 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 
-// The window's eleven pages in their order, with what the handlers need of them. A page is added
-// here; its contents come from the builders of app/datapage and views/.
+// The window's twelve pages in their order (the original eleven, then データ管理), with what the
+// handlers need of them. A page is added here; its contents come from the builders of app/datapage
+// and views/.
 struct MainPages {
     QTabWidget* tabs = nullptr;
     DataPage data;
@@ -19,6 +20,7 @@ struct MainPages {
     GridPages grids;
     ChartPages charts;
     QWidget* guide = nullptr;               // its texts are built when it first comes on view
+    QWidget* dataManagement = nullptr;      // backups and restore, built when first on view
     QPushButton* exportButton = nullptr;    // Button11
     QPushButton* reportButton = nullptr;    // Button12
     std::vector<QPushButton*> exitButtons;  // one per page, all running the one exit procedure

@@ -12,6 +12,13 @@ void DialogPrompter::message(const QString& text) {
     box.exec();
 }
 
+bool DialogPrompter::confirm(const QString& text) {
+    QMessageBox box(QMessageBox::Question, kAppTitle, text, QMessageBox::Yes | QMessageBox::No,
+                    parent_);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void DialogPrompter::error(const QString& text) {
     QMessageBox box(QMessageBox::Critical, kAppTitle, errorBoxText(text), QMessageBox::Ok, parent_);
     box.exec();

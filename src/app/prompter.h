@@ -14,6 +14,8 @@ class Prompter {
     virtual void message(const QString& text) = 0;
     // Shows the failure's message with a full stop appended where it needs one.
     virtual void error(const QString& text) = 0;
+    // A question with はい and いいえ; true for はい.
+    virtual bool confirm(const QString& text) = 0;
 };
 
 // A full stop is appended unless the message's last character sorts at or below ".".
@@ -25,6 +27,7 @@ class DialogPrompter final : public Prompter {
     void setParent(QWidget* parent) { parent_ = parent; }
     void message(const QString& text) override;
     void error(const QString& text) override;
+    bool confirm(const QString& text) override;
 
   private:
     QWidget* parent_;

@@ -45,7 +45,8 @@ TForm1::TForm1(FormServices services, QWidget* parent)
     }
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kAppTitle);
-    openStore();  // first: the file's check runs while the pages are built
+    openStore();  // first: the file's check and the day's backup run while the pages are built
+    startDaysBackup();
     pages_ = buildMainPages(this);
     setCentralWidget(pages_.tabs);
     letters_ = new LetterAccelerators(pages_.tabs);
@@ -126,6 +127,12 @@ void TForm1::buildPageContents(QWidget* page) {
     if (!page || built_.contains(page)) return;
     if (page == pages_.guide) {
         buildGuidePage(page, QStringLiteral(ZELTAMORA_HOMEPAGE), services_.openUrl);
+    } else if (page == pages_.dataManagement) {
+        backupPage_ = buildBackupPage(page);
+        connect(backupPage_.btnBackupNow, &QPushButton::clicked, this, &TForm1::btnBackupNowClick);
+        connect(backupPage_.btnRestore, &QPushButton::clicked, this, &TForm1::btnRestoreClick);
+        connect(backupPage_.btnDeleteBackup, &QPushButton::clicked, this,
+                &TForm1::btnDeleteBackupClick);
     } else {
         if (!bound_) return;  // grids and charts need the records; tried again on the next show
         attachRecordGrids(pages_.grids, *store_, page, grids_);
@@ -161,12 +168,17 @@ void TForm1::FormCreate() {
     }
     guarded([this] {
         bindToStore();
-        showProfileEditors();
-        runLog_.start(*store_, services_.clock->now());
-        store_->requireProfileRow();
-        initialWindowState();
-        started_ = true;
+        startRun();
     });
+}
+
+void TForm1::startRun() {
+    started_ = false;
+    showProfileEditors();
+    runLog_.start(*store_, services_.clock->now());
+    store_->requireProfileRow();
+    initialWindowState();
+    started_ = true;
 }
 
 void TForm1::initialWindowState() {
@@ -204,6 +216,7 @@ void TForm1::Button26Click() { EndProgram(); }
 void TForm1::PageControl1Change() {
     guarded([this] {
         buildPageContents(pages_.tabs->currentWidget());
+        if (pages_.tabs->currentWidget() == pages_.dataManagement) showDataManagement();
         if (store_) reopenShownViews(*store_);  // reading only: also after a start that failed
     });
 }

@@ -9,6 +9,8 @@
 
 #include "app/mainpages.h"
 #include "app/runlog.h"
+#include "store/backups.h"
+#include "views/backuppage.h"
 #include "views/chartpages.h"
 #include "views/recordgrids.h"
 
@@ -30,6 +32,9 @@ struct FormServices {
     std::function<std::optional<QString>(const QString& lastName)> chooseExportFile = {};
     // Hands an address to the desktop's browser. Empty: the real one.
     std::function<void(const QUrl&)> openUrl = {};
+    // The open dialog of a restore, starting in the backups folder: the chosen file, or nothing
+    // when cancelled. Empty: the real one.
+    std::function<std::optional<QString>(const QString& folder)> chooseRestoreFile = {};
 };
 
 // The main window: assembles the pages and routes each user action to its handler.
@@ -61,11 +66,23 @@ class TForm1 : public QMainWindow {
     void Button11Click();       // CSV export
     void Button12Click();       // walk report
     void PageControl1Change();  // a page comes on view: its views catch up
+    // The data-management page.
+    void btnBackupNowClick();
+    void btnRestoreClick();
+    void btnDeleteBackupClick();
 
   private:
     // Opens the database file; a file it refuses is said in the error box and leaves no store.
     void openStore();
     void connectHandlers();
+    // The run's start after the store is bound: the usage-log row, the profile, the window's
+    // initial state. Also after a restore has put another file in place.
+    void startRun();
+    QString databasePath() const;
+    // The day's automatic backup, when none was taken today; the run's first write waits for
+    // its snapshot.
+    void startDaysBackup();
+    void showDataManagement();
     void bindToStore();
     // What a tab page shows beyond its frame (grids, charts, the guide's texts), made the first
     // time it comes on view, so a start pays only for the page on view.
@@ -102,6 +119,8 @@ class TForm1 : public QMainWindow {
     bool bound_ = false;  // the data page's boxes are bound: page views may be built
     QSet<const QWidget*> built_;
     LetterAccelerators* letters_ = nullptr;
+    BackupPage backupPage_;
+    std::unique_ptr<backups::StartCopy> startCopy_;
     QString lastExportName_;
     std::unique_ptr<WalkReport> report_;
 };

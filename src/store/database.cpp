@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QTemporaryDir>
@@ -40,8 +41,6 @@ bool inWalMode(const QString& path) {
     return header.size() == 20 && header[18] == 2;
 }
 
-// SQLite's quick check of every page, on a connection of its own so that it can run beside the
-// program's first reads. Returns the problem found; empty when the file is whole.
 QString wholeFileProblem(const QByteArray& path, const QByteArray& check) {
     sqlite3* db = nullptr;
     const auto close = qScopeGuard([&] { sqlite3_close(db); });
@@ -66,6 +65,14 @@ QString wholeFileProblem(const QByteArray& path, const QByteArray& check) {
         .message();
 }
 
+}  // namespace
+
+QString integrityProblem(const QString& path) {
+    return wholeFileProblem(QFileInfo(path).absoluteFilePath().toUtf8(),
+                            queries::quickCheck().text.toUtf8());
+}
+
+namespace {
 // A journal or log left beside the file by an abnormal end; SQLite applies it when the file is
 // next read, and so it can change the file.
 QStringList pendingCompanions(const QString& path) {
@@ -77,9 +84,9 @@ QStringList pendingCompanions(const QString& path) {
     return found;
 }
 
-// A lock held for the run, so that a second copy of the program does not write the same file.
-// The system releases it with its process, so a crash leaves nothing that blocks the next start.
-std::unique_ptr<QLockFile> takeSingleUse(const QString& path) {
+}  // namespace
+
+std::unique_ptr<QLockFile> holdDatabase(const QString& path) {
     auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
     lock->setStaleLockTime(0);  // held for a whole run: only a dead owner makes it stale
     if (lock->tryLock(0)) return lock;
@@ -90,7 +97,6 @@ std::unique_ptr<QLockFile> takeSingleUse(const QString& path) {
                 .arg(path));
     return nullptr;  // a folder that takes no lock file takes no journal either: nothing is written
 }
-}  // namespace
 
 Database::Database(QString filePath, QString connectionName)
     : filePath_(std::move(filePath)), connectionName_(std::move(connectionName)) {}
@@ -122,7 +128,7 @@ std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
     if (!std::filesystem::is_regular_file(fileStatus(filePath)))
         throw fileError(filePath, QStringLiteral("通常のファイルではありません"));
     if (!info.isReadable()) throw fileError(filePath, QStringLiteral("ファイルを読み取れません"));
-    std::unique_ptr<QLockFile> singleUse = takeSingleUse(filePath);
+    std::unique_ptr<QLockFile> singleUse = holdDatabase(filePath);
     if (!hasSqliteHeader(filePath))
         throw fileError(filePath, QStringLiteral("データベースファイルではありません"));
 
@@ -188,14 +194,65 @@ void Database::verifyShape() {
 }
 
 void Database::verifyWhole() {
-    const QString problem = wholeFileProblem(QFileInfo(filePath_).absoluteFilePath().toUtf8(),
-                                             queries::quickCheck().text.toUtf8());
-    if (!problem.isEmpty()) throw AppError(problem);
+    if (const QString problem = integrityProblem(filePath_); !problem.isEmpty())
+        throw AppError(problem);
+}
+
+void Database::verifyFields() {
+    for (const auto& [table, fields] :
+         {std::pair{schema::kRouteTable, schema::routeFields()},
+          std::pair{schema::kWalkRecordTable, schema::walkRecordFields()},
+          std::pair{schema::kProfileTable, schema::profileFields()},
+          std::pair{schema::kUsageLogTable, schema::usageLogFields()}}) {
+        QSqlQuery& q =
+            run(queries::tableColumns().text, {Param(QStringLiteral("table"), QString(table))});
+        QStringList present;
+        while (q.next()) present << q.value(0).toString();
+        q.finish();
+        for (const schema::Field& field : fields) {
+            if (!present.contains(QString::fromLatin1(field.name), Qt::CaseInsensitive))
+                throw fileError(
+                    filePath_,
+                    QStringLiteral("テーブル \"%1\" に項目 \"%2\" がありません")
+                        .arg(QString::fromLatin1(table), QString::fromLatin1(field.name)));
+        }
+    }
+}
+
+void Database::waitBeforeWriting(std::shared_future<void> reading) {
+    readers_.push_back(std::move(reading));
 }
 
 void Database::requireIntact() {
     if (integrity_.valid()) damage_ = integrity_.get();
+    for (const std::shared_future<void>& reader : readers_) reader.wait();
+    readers_.clear();
     if (!damage_.isEmpty()) throw fileError(filePath_, damage_);
+}
+
+void Database::replaceWith(const QString& preparedPath) {
+    requireIntact();
+    statements_.clear();
+    QSqlDatabase::database(connectionName_, false).close();
+    // Whatever happens to the replacement, the connection is open again on the file in place.
+    auto reopen = [this] {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        if (!db.open()) throw sqliteFailure(db.lastError());
+    };
+    try {
+        putFileInPlace(preparedPath, filePath_);
+    } catch (const AppError&) {
+        reopen();
+        throw;
+    }
+    reopen();
+    try {
+        verifyShape();
+        verifyWhole();
+    } catch (const AppError& e) {
+        throw fileError(filePath_, e.message());
+    }
+    useRollbackJournal();
 }
 
 void Database::useRollbackJournal() {
@@ -310,6 +367,29 @@ void Database::rollback() noexcept {
 }
 
 void Database::fail(const QSqlError& error) const { throw sqliteFailure(error); }
+
+void putFileInPlace(const QString& source, const QString& target) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("\"%1\" を読めません (%2)").arg(source, in.errorString()));
+    QSaveFile out(target);
+    out.setDirectWriteFallback(false);
+    auto failed = [&] {
+        return AppError(QStringLiteral("\"%1\" を書き換えられませんでした (%2)")
+                            .arg(QDir::toNativeSeparators(target), out.errorString()));
+    };
+    if (!out.open(QIODevice::WriteOnly)) throw failed();
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            throw AppError(
+                QStringLiteral("\"%1\" を読めません (%2)").arg(source, in.errorString()));
+        if (out.write(chunk) != chunk.size()) throw failed();
+    }
+    if (!out.commit()) throw failed();  // synced, then renamed over the target
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(target + QString::fromLatin1(suffix));
+}
 
 AppError sqliteFailure(const QSqlError& error) {
     return sqliteFailure(error.nativeErrorCode().toInt(),

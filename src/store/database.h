@@ -8,6 +8,7 @@
 #include <future>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "store/apperror.h"
 #include "store/namedqueries.h"
@@ -34,9 +35,17 @@ class Database {
 
     const QString& filePath() const { return filePath_; }
 
-    // Waits for the check of every page begun at opening; throws AppError when it found the
-    // file damaged. Every write waits for it first, so a damaged file is never written.
+    // Waits for the check of every page begun at opening, and for readers that must see the
+    // file before this run changes it (the day's backup); throws AppError when the check found
+    // the file damaged. Every write waits for it first, so a damaged file is never written.
     void requireIntact();
+    void waitBeforeWriting(std::shared_future<void> reading);
+    // Every field of every table is there; throws AppError naming the first one missing.
+    void verifyFields();
+    // Puts a checked copy in place of the file (written beside it, synced, renamed over it) and
+    // opens it again, keeping this database's lock and connection name: whatever reads through
+    // this object reads the new file. The earlier file stays in place when writing fails.
+    void replaceWith(const QString& preparedPath);
 
     // Runs a statement that returns no rows (a write: waits for the check first).
     void execute(const NamedQuery& query, const Params& params);
@@ -83,7 +92,23 @@ class Database {
     std::unique_ptr<QLockFile> singleUse_;
     std::future<QString> integrity_;  // the check begun at opening: the problem, or empty
     QString damage_;                  // what it found
+    std::vector<std::shared_future<void>> readers_;
 };
+
+// A lock held for a run, so that a second copy of the program does not write the same file.
+// The system releases it with its process, so a crash leaves nothing that blocks the next
+// start. Throws DatabaseInUse while another process holds it; nothing in a folder that takes
+// no lock file (and so no journal either: nothing is written there).
+std::unique_ptr<QLockFile> holdDatabase(const QString& path);
+
+// SQLite's quick check of every page of a file, on a connection of its own (so it can run beside
+// other work). Returns the problem found; empty when the file is whole.
+QString integrityProblem(const QString& path);
+
+// Copies a file over another through a new file beside the target, synced and then renamed, so
+// the target is either wholly the old file or wholly the new one; a journal or log left beside
+// the target belongs to the old file and is removed. Throws AppError when writing fails.
+void putFileInPlace(const QString& source, const QString& target);
 
 // The message for a failed SQLite operation, by its extended result code.
 AppError sqliteFailure(const QSqlError& error);

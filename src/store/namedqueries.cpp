@@ -223,6 +223,31 @@ const NamedQuery& tableExists() {
     return q;
 }
 
+const NamedQuery& tableColumns() {
+    static const NamedQuery q{QStringLiteral("tableColumns"),
+                              QStringLiteral(R"(SELECT name FROM pragma_table_info(:table))"),
+                              {{QStringLiteral("name"), FieldKind::Text}}};
+    return q;
+}
+
+// What a backup or a file to restore holds, read in one statement so that the figures belong to
+// one moment of the file.
+const NamedQuery& fileSummary() {
+    static const NamedQuery q{
+        QStringLiteral("fileSummary"),
+        QStringLiteral(R"(SELECT (SELECT count(*) FROM "qvzelta:qvrecord") AS records,)"
+                       R"( (SELECT max(rcd_date) FROM "qvzelta:qvrecord") AS last_day,)"
+                       R"( (SELECT cha_count FROM "qvzelta:gbasic" LIMIT 1) AS cha_count,)"
+                       R"( (SELECT count(*) FROM "qvzelta:gcount") AS usage_rows,)"
+                       R"( (SELECT count(*) FROM "qvzelta") AS route_points)"),
+        {{QStringLiteral("records"), FieldKind::Integer},
+         {QStringLiteral("last_day"), FieldKind::DateTime},
+         {QStringLiteral("cha_count"), FieldKind::Integer},
+         {QStringLiteral("usage_rows"), FieldKind::Integer},
+         {QStringLiteral("route_points"), FieldKind::Integer}}};
+    return q;
+}
+
 const NamedQuery& quickCheck() {
     static const NamedQuery q{QStringLiteral("quickCheck"),
                               QStringLiteral("PRAGMA quick_check"),

@@ -79,6 +79,8 @@ const NamedQuery& usageLogEnd();
 const NamedQuery& tableExists();
 const NamedQuery& quickCheck();
 const NamedQuery& routeHasPoints();
+const NamedQuery& tableColumns();     // the column names of the table :table
+const NamedQuery& fileSummary();      // records, last day, challenge, usage-log rows, points
 const NamedQuery& rollbackJournal();  // answers the journal mode now in use
 const NamedQuery& durableCommits();
 

@@ -27,6 +27,15 @@ RecordStore::RecordStore(const QString& folder, QObject* parent)
     profile_->open();
 }
 
+void RecordStore::replaceDatabase(const QString& preparedPath) {
+    for (QueryResult* result : findChildren<QueryResult*>(Qt::FindDirectChildrenOnly))
+        result->close();
+    db_->replaceWith(preparedPath);
+    usageLog_->markStale({}, true);
+    route_->open();
+    profile_->open();
+}
+
 void RecordStore::requireProfileRow() const {
     if (profile_->rowCount() == 0)
         throw AppError(QStringLiteral("基礎データのテーブル \"%1\" に行がありません")

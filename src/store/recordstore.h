@@ -18,6 +18,9 @@ class RecordStore : public QObject {
     // Opens <folder>/qvzelta.nx1 and its tables in the order usage log, route, walk records,
     // profile. Throws AppError when the file or a table cannot be opened.
     explicit RecordStore(const QString& folder, QObject* parent = nullptr);
+    // Puts a checked file in place of the database file and reads the tables again; the
+    // queries read the new file when next opened.
+    void replaceDatabase(const QString& preparedPath);
     // Throws AppError naming the profile table when it holds no row.
     void requireProfileRow() const;
     ~RecordStore() override;

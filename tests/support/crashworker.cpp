@@ -25,6 +25,7 @@ class CountingPrompter final : public Prompter {
   public:
     void message(const QString& t) override { ++failures, std::printf("MSG %s\n", qPrintable(t)); }
     void error(const QString& t) override { ++failures, std::printf("ERR %s\n", qPrintable(t)); }
+    bool confirm(const QString&) override { return false; }
     int failures = 0;
 };
 }  // namespace

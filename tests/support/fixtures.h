@@ -34,8 +34,14 @@ class RecordingPrompter final : public Prompter {
   public:
     void message(const QString& text) override { messages << text; }
     void error(const QString& text) override { errors << errorBoxText(text); }
+    bool confirm(const QString& text) override {
+        questions << text;
+        return answer;
+    }
     QStringList messages;
     QStringList errors;
+    QStringList questions;
+    bool answer = true;  // the answer to every question
 };
 
 // A file's bytes; empty when it cannot be read.

@@ -1,0 +1,381 @@
+#include "store/backups.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "store/apperror.h"
+#include "store/database.h"
+#include "store/filepaths.h"
+#include "store/namedqueries.h"
+#include "store/textforms.h"
+
+namespace backups {
+
+namespace {
+const QString kStamp = QStringLiteral("yyyyMMdd-HHmmss");
+
+// A connection of its own through SQLite's interface, closed when it goes.
+struct Connection {
+    sqlite3* db = nullptr;
+    Connection(const QString& path, int flags) {
+        const int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &db,
+                                       flags | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(db, 3000);
+        } else {
+            fail();
+        }
+    }
+    ~Connection() { sqlite3_close(db); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    [[noreturn]] void fail() const {
+        throw sqliteFailure(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    void exec(const QString& text) const {
+        if (sqlite3_exec(db, text.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail();
+    }
+};
+
+Summary summaryOn(const Connection& c) {
+    sqlite3_stmt* statement = nullptr;
+    const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
+    if (sqlite3_prepare_v2(c.db, queries::fileSummary().text.toUtf8().constData(), -1, &statement,
+                           nullptr) != SQLITE_OK ||
+        sqlite3_step(statement) != SQLITE_ROW)
+        c.fail();
+    Summary s;
+    s.records = sqlite3_column_int64(statement, 0);
+    if (const auto* last = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)))
+        s.lastDay = textforms::textOf(FieldKind::DateTime, QVariant(QString::fromUtf8(last)));
+    s.challenge = sqlite3_column_int64(statement, 2);
+    s.usageRows = sqlite3_column_int64(statement, 3);
+    s.routePoints = sqlite3_column_int64(statement, 4);
+    return s;
+}
+
+void removeFile(const QString& path) {
+    // A checked copy is read-only; some systems refuse to remove such a file.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::remove(path);
+}
+
+// A name not yet taken in the folder: a second copy within the same second gets "-2", ...
+QString freePath(const QString& folder, const QDateTime& takenAt, Kind kind) {
+    const QString name = fileName(takenAt, kind);
+    QString path = QDir(folder).filePath(name);
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo::exists(path + QStringLiteral(".partial"));
+         ++n)
+        path = QDir(folder).filePath(name.chopped(4) + QStringLiteral("-%1.nx1").arg(n));
+    return path;
+}
+
+// The file's pages copied by SQLite's online backup into target, with the summary of the same
+// moment (both inside one read transaction, so no write comes between them).
+Summary snapshot(const QString& databasePath, const QString& target) {
+    const Connection source(databasePath, SQLITE_OPEN_READONLY);
+    source.exec(QStringLiteral("BEGIN"));
+    const Summary summary = summaryOn(source);
+    {
+        const Connection copy(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        sqlite3_backup* backup = sqlite3_backup_init(copy.db, "main", source.db, "main");
+        if (!backup) copy.fail();
+        const int rc = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE) copy.fail();
+    }
+    source.exec(QStringLiteral("COMMIT"));
+    return summary;
+}
+
+// Checks a copy written beside its final name, then gives it that name and marks it read-only.
+// A copy that fails is removed.
+QString finish(const QString& partial, const Summary& expected) {
+    const QString final = partial.chopped(QStringLiteral(".partial").size());
+    try {
+        if (const QString problem = integrityProblem(partial); !problem.isEmpty())
+            throw AppError(problem);
+        const Summary written = summaryOf(partial);
+        if (!(written == expected))
+            throw AppError(QStringLiteral("写しの記録数 (%1 件) が元のファイル (%2 件) と違います")
+                               .arg(written.records)
+                               .arg(expected.records));
+        if (!QFile::rename(partial, final))
+            throw AppError(QStringLiteral("写しに名前を付けられません"));
+        QFile::setPermissions(final, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        return final;
+    } catch (const AppError& e) {
+        removeFile(partial);
+        throw AppError(QStringLiteral("バックアップの確認に失敗したため、写しを削除しました: %1")
+                           .arg(e.message()));
+    }
+}
+
+QString startPartial(const QString& databasePath, const QDateTime& now, Kind kind) {
+    const QString folder = folderOf(databasePath);
+    if (!QDir().mkpath(folder))
+        throw AppError(QStringLiteral("バックアップのフォルダー \"%1\" を作れません")
+                           .arg(QDir::toNativeSeparators(folder)));
+    return freePath(folder, now, kind) + QStringLiteral(".partial");
+}
+
+Summary takeSnapshot(const QString& databasePath, const QString& partial) {
+    try {
+        return snapshot(databasePath, partial);
+    } catch (const AppError& e) {
+        removeFile(partial);
+        throw AppError(QStringLiteral("バックアップを作れませんでした: %1").arg(e.message()));
+    }
+}
+
+// Only a copy's own name tells its kind; bucket keys compare days, weeks and months.
+QStringList thinEntries(std::vector<Entry> automatic) {
+    std::sort(automatic.begin(), automatic.end(),
+              [](const Entry& a, const Entry& b) { return a.takenAt > b.takenAt; });
+    struct Rule {
+        int left;
+        std::function<qint64(const QDate&)> bucket;
+        std::optional<qint64> last = std::nullopt;
+    };
+    Rule rules[] = {
+        {7, [](const QDate& d) { return d.toJulianDay(); }},
+        {4,
+         [](const QDate& d) {
+             int year = 0;
+             const int week = d.weekNumber(&year);
+             return qint64{year} * 100 + week;
+         }},
+        {12, [](const QDate& d) { return qint64{d.year()} * 100 + d.month(); }},
+    };
+    QStringList removed;
+    for (const Entry& e : automatic) {
+        bool keep = false;
+        for (Rule& rule : rules) {
+            const qint64 bucket = rule.bucket(e.takenAt.date());
+            if (rule.left > 0 && rule.last != bucket) {
+                rule.last = bucket;
+                --rule.left;
+                keep = true;
+            }
+        }
+        if (!keep) {
+            removeFile(e.path);
+            removed << e.path;
+        }
+    }
+    return removed;
+}
+}  // namespace
+
+QString folderOf(const QString& databasePath) {
+    return QFileInfo(databasePath).absoluteDir().filePath(QStringLiteral("backups"));
+}
+
+QString fileName(const QDateTime& takenAt, Kind kind) {
+    static const QString suffixes[] = {QString(), QStringLiteral("-manual"),
+                                       QStringLiteral("-before-restore")};
+    return QStringLiteral("qvzelta-") + takenAt.toString(kStamp) +
+           suffixes[static_cast<int>(kind)] + QStringLiteral(".nx1");
+}
+
+std::optional<std::pair<QDateTime, Kind>> parseFileName(const QString& name) {
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^qvzelta-(\d{8}-\d{6})(-manual|-before-restore)?(?:-\d+)?\.nx1$)"));
+    const QRegularExpressionMatch m = pattern.match(name);
+    if (!m.hasMatch()) return std::nullopt;
+    const QDateTime at = QDateTime::fromString(m.captured(1), kStamp);
+    if (!at.isValid()) return std::nullopt;
+    const QString kind = m.captured(2);
+    return std::pair{at, kind.isEmpty()       ? Kind::Automatic
+                         : kind == u"-manual" ? Kind::Manual
+                                              : Kind::BeforeRestore};
+}
+
+QString kindText(Kind kind) {
+    switch (kind) {
+        case Kind::Automatic:
+            return QStringLiteral("自動");
+        case Kind::Manual:
+            return QStringLiteral("手動");
+        case Kind::BeforeRestore:
+            return QStringLiteral("復元前");
+    }
+    return {};
+}
+
+Summary summaryOf(const QString& databasePath) {
+    const Connection c(databasePath, SQLITE_OPEN_READONLY);
+    return summaryOn(c);
+}
+
+std::vector<Entry> list(const QString& databasePath) {
+    std::vector<Entry> entries;
+    const QDir folder(folderOf(databasePath));
+    for (const QFileInfo& file :
+         folder.entryInfoList({QStringLiteral("qvzelta-*.nx1")}, QDir::Files, QDir::Name)) {
+        const auto parsed = parseFileName(file.fileName());
+        if (!parsed) continue;
+        Entry e;
+        e.path = file.absoluteFilePath();
+        e.takenAt = parsed->first;
+        e.kind = parsed->second;
+        e.bytes = file.size();
+        e.verified = !file.isWritable();
+        try {
+            e.summary = summaryOf(e.path);
+        } catch (const AppError& error) {
+            e.problem = error.message();
+        }
+        entries.push_back(std::move(e));
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.takenAt > b.takenAt; });
+    return entries;
+}
+
+bool dueOn(const QString& databasePath, const QDate& day) {
+    const QDir folder(folderOf(databasePath));
+    const QString today = QStringLiteral("qvzelta-") + day.toString(QStringLiteral("yyyyMMdd"));
+    for (const QString& name : folder.entryList({today + QStringLiteral("-*.nx1")}, QDir::Files)) {
+        const auto parsed = parseFileName(name);
+        if (parsed && parsed->second == Kind::Automatic) return false;
+    }
+    return true;
+}
+
+QString make(const QString& databasePath, const QDateTime& now, Kind kind) {
+    const QString partial = startPartial(databasePath, now, kind);
+    return finish(partial, takeSnapshot(databasePath, partial));
+}
+
+QStringList thin(const QString& databasePath) {
+    std::vector<Entry> automatic;
+    const QDir folder(folderOf(databasePath));
+    for (const QFileInfo& file :
+         folder.entryInfoList({QStringLiteral("qvzelta-*.nx1")}, QDir::Files)) {
+        const auto parsed = parseFileName(file.fileName());
+        if (parsed && parsed->second == Kind::Automatic) {
+            Entry e;
+            e.path = file.absoluteFilePath();
+            e.takenAt = parsed->first;
+            automatic.push_back(std::move(e));
+        }
+    }
+    return thinEntries(std::move(automatic));
+}
+
+StartCopy::StartCopy(const QString& databasePath, const QDateTime& now)
+    : snapshot_(snapshotPromise_.get_future().share()) {
+    done_ = std::async(std::launch::async, [this, databasePath, now] {
+        Outcome outcome;
+        bool released = false;
+        const auto release = qScopeGuard([&] {
+            if (!released) snapshotPromise_.set_value();
+        });
+        try {
+            const QString partial = startPartial(databasePath, now, Kind::Automatic);
+            const Summary summary = takeSnapshot(databasePath, partial);
+            snapshotPromise_.set_value();  // the run may write from here on
+            released = true;
+            outcome.path = finish(partial, summary);
+            outcome.removed = thin(databasePath);
+        } catch (const AppError& e) {
+            outcome.error = e.message();
+        } catch (const std::exception& e) {
+            outcome.error = QString::fromLocal8Bit(e.what());
+        }
+        return outcome;
+    });
+}
+
+StartCopy::~StartCopy() {
+    if (done_.valid()) done_.wait();
+}
+
+const Outcome& StartCopy::outcome() {
+    if (!outcome_) outcome_ = done_.get();
+    return *outcome_;
+}
+
+Candidate::Candidate(const QString& path, const QString& databasePath) : path_(path) {
+    const QFileInfo chosen(path);
+    auto refuse = [&](const QString& why) {
+        return AppError(
+            QStringLiteral("\"%1\" は復元できません: %2").arg(QDir::toNativeSeparators(path), why));
+    };
+    if (!chosen.exists()) throw refuse(QStringLiteral("ファイルが見つかりません"));
+    if (!std::filesystem::is_regular_file(fileStatus(path)))
+        throw refuse(QStringLiteral("通常のファイルではありません"));
+    std::error_code same;
+    if (std::filesystem::equivalent(nativePath(path), nativePath(databasePath), same))
+        throw refuse(QStringLiteral("今使っているデータベースファイルそのものです"));
+    if (!scratch_.isValid())
+        throw refuse(QStringLiteral("一時フォルダーに確認用の写しを作れません"));
+    prepared_ = QDir(scratch_.path()).filePath(QFileInfo(databasePath).fileName());
+    bool copied = QFile::copy(path, prepared_);
+    for (const char* suffix : {"-journal", "-wal"}) {
+        const QString companion = path + QString::fromLatin1(suffix);
+        if (copied && QFileInfo::exists(companion))
+            copied = QFile::copy(companion, prepared_ + QString::fromLatin1(suffix));
+    }
+    if (!copied) throw refuse(QStringLiteral("ファイルを読めません"));
+    QFile::setPermissions(prepared_, QFile::ReadOwner | QFile::WriteOwner);
+    try {
+        // The same checks as a start makes, on the private copy; a log beside it is applied
+        // there and the copy left in the one-file form.
+        const std::unique_ptr<Database> checked = Database::openExisting(prepared_);
+        checked->requireIntact();
+        checked->verifyFields();
+    } catch (const AppError& e) {
+        throw refuse(e.message());
+    }
+    summary_ = summaryOf(prepared_);
+    const auto parsed = parseFileName(chosen.fileName());
+    takenAt_ = parsed ? parsed->first : chosen.lastModified();
+}
+
+void remove(const QString& path) {
+    removeFile(path);
+    if (QFileInfo::exists(path))
+        throw AppError(
+            QStringLiteral("\"%1\" を削除できませんでした").arg(QDir::toNativeSeparators(path)));
+}
+
+QString restoreClosed(const Candidate& candidate, const QString& databasePath,
+                      const QDateTime& now) {
+    const std::unique_ptr<QLockFile> lock = holdDatabase(databasePath);
+    QString kept;
+    try {
+        kept = make(databasePath, now, Kind::BeforeRestore);
+    } catch (const AppError&) {
+        // The current file does not read as a whole database: it is kept byte for byte, with
+        // what lies beside it, and not marked as checked. Nothing writes it meanwhile: the lock
+        // is held and no connection is open.
+        kept = freePath(folderOf(databasePath), now, Kind::BeforeRestore);
+        if (!QDir().mkpath(folderOf(databasePath)) || !QFile::copy(databasePath, kept))
+            throw AppError(
+                QStringLiteral("今のデータベースファイルの写しを作れないため、"
+                               "復元しませんでした"));
+        for (const char* suffix : {"-journal", "-wal"}) {
+            const QString companion = databasePath + QString::fromLatin1(suffix);
+            if (QFileInfo::exists(companion))
+                QFile::copy(companion, kept + QString::fromLatin1(suffix));
+        }
+    }
+    putFileInPlace(candidate.preparedPath(), databasePath);
+    return kept;
+}
+
+}  // namespace backups

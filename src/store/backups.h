@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <future>
+#include <optional>
+#include <vector>
+
+// Copies of the database file in a "backups" folder beside it. Each is taken through SQLite's
+// online backup, so it is a consistent snapshot even while the program writes; it is checked
+// after writing (every page, and the same records, usage-log rows and route points as the
+// file had at that moment) and only then given its name and marked read-only. Automatic copies
+// are thinned out by age; copies made by hand or before a restore stay until the user deletes
+// them.
+namespace backups {
+
+enum class Kind { Automatic, Manual, BeforeRestore };
+
+// What a database file holds, as the page, the command line and the restore confirmation tell.
+struct Summary {
+    qint64 records = 0;
+    QString lastDay;  // the last recorded day's text form; empty when there are no records
+    qint64 challenge = 0;
+    qint64 usageRows = 0;
+    qint64 routePoints = 0;
+    bool operator==(const Summary&) const = default;
+};
+
+struct Entry {
+    QString path;
+    QDateTime takenAt;
+    Kind kind = Kind::Automatic;
+    qint64 bytes = 0;
+    bool verified = false;           // checked after writing (such a copy is read-only)
+    std::optional<Summary> summary;  // nothing when the copy cannot be read
+    QString problem;                 // why it cannot be read
+};
+
+// What happened to a copy: its path, or why there is none.
+struct Outcome {
+    QString path;
+    QString error;
+    QStringList removed;  // automatic copies thinned out after it
+};
+
+QString folderOf(const QString& databasePath);
+// qvzelta-YYYYMMDD-HHMMSS.nx1, with -manual or -before-restore for the copies that stay.
+QString fileName(const QDateTime& takenAt, Kind kind);
+std::optional<std::pair<QDateTime, Kind>> parseFileName(const QString& name);
+QString kindText(Kind kind);  // 自動, 手動, 復元前
+
+// What a database file holds, read on a connection of its own; throws AppError.
+Summary summaryOf(const QString& databasePath);
+
+// The copies in the folder, newest first.
+std::vector<Entry> list(const QString& databasePath);
+
+// True when no automatic copy was taken on that day.
+bool dueOn(const QString& databasePath, const QDate& day);
+
+// Takes a copy now, checks it and returns its path. A copy that fails the check is deleted;
+// throws AppError saying why.
+QString make(const QString& databasePath, const QDateTime& now, Kind kind);
+
+// Removes the automatic copies not kept by the rule: the newest copy of each of the 7 latest
+// days, of each of the 4 latest weeks (Monday to Sunday) and of each of the 12 latest months
+// that have copies. Returns the removed paths.
+QStringList thin(const QString& databasePath);
+
+// The day's automatic copy, taken beside the start on a thread of its own. The snapshot is
+// taken first; the run's first write waits for it, so the copy holds the file as the last run
+// left it. Checking and thinning follow without holding anything up.
+class StartCopy {
+  public:
+    StartCopy(const QString& databasePath, const QDateTime& now);
+    ~StartCopy();  // waits for the thread
+    StartCopy(const StartCopy&) = delete;
+    StartCopy& operator=(const StartCopy&) = delete;
+
+    std::shared_future<void> snapshotTaken() const { return snapshot_; }
+    // Waits for the copy to be checked and the folder thinned out.
+    const Outcome& outcome();
+
+  private:
+    std::promise<void> snapshotPromise_;
+    std::shared_future<void> snapshot_;
+    std::future<Outcome> done_;
+    std::optional<Outcome> outcome_;
+};
+
+// A file chosen for restoring, copied privately (with any journal or log beside it) and
+// checked there: a database with every table and field, whole on every page, with route points.
+// What is checked is what will be put in place; the chosen file itself is only read.
+class Candidate {
+  public:
+    // Throws AppError saying why the file cannot be restored.
+    Candidate(const QString& path, const QString& databasePath);
+    const QString& path() const { return path_; }
+    const QString& preparedPath() const { return prepared_; }
+    const Summary& summary() const { return summary_; }
+    // From a backup's name, otherwise the file's last change.
+    const QDateTime& takenAt() const { return takenAt_; }
+
+  private:
+    QTemporaryDir scratch_;
+    QString path_;
+    QString prepared_;
+    Summary summary_;
+    QDateTime takenAt_;
+};
+
+// Removes a copy the user chose to delete.
+void remove(const QString& path);
+
+// Restores without an open database (the command line, or after a start that refused the
+// file): takes the database's lock (throws DatabaseInUse while a running program holds it),
+// keeps the current file as a copy before the restore, then puts the candidate in place.
+// Returns the path of the copy of the earlier file.
+QString restoreClosed(const Candidate& candidate, const QString& databasePath,
+                      const QDateTime& now);
+
+}  // namespace backups

@@ -1,0 +1,128 @@
+#include "views/backuppage.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "views/fitting.h"
+
+namespace {
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect place) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(place);
+    b->show();
+    return b;
+}
+
+QLabel* label(QWidget* parent, const QString& text, QRect place, bool bold = false) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(pixelFont(16, bold));
+    l->setGeometry(place);
+    l->show();
+    return l;
+}
+
+QTableWidgetItem* cell(const QString& text, Qt::Alignment alignment) {
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(alignment | Qt::AlignVCenter);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+}  // namespace
+
+QString sizeText(qint64 bytes) {
+    if (bytes >= 1024 * 1024)
+        return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1) +
+               QStringLiteral(" MB");
+    return QString::number((bytes + 1023) / 1024) + QStringLiteral(" KB");
+}
+
+BackupPage buildBackupPage(QWidget* page) {
+    BackupPage p;
+    label(page, QStringLiteral("バックアップ"), {16, 8, 300, 28}, true);
+    p.lblBackupFolder = label(page, QString(), {16, 40, 972, 24});
+    p.lblBackupFolder->setObjectName(QStringLiteral("lblBackupFolder"));
+    p.lblBackupFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    p.dbgBackups = new QTableWidget(0, 7, page);
+    p.dbgBackups->setObjectName(QStringLiteral("dbgBackups"));
+    p.dbgBackups->setGeometry(16, 70, 972, 420);
+    p.dbgBackups->setHorizontalHeaderLabels({QStringLiteral("日時"), QStringLiteral("種類"),
+                                             QStringLiteral("記録数"), QStringLiteral("最終記録日"),
+                                             QStringLiteral("挑戦回数"), QStringLiteral("サイズ"),
+                                             QStringLiteral("確認")});
+    const int widths[] = {190, 80, 110, 130, 100, 110, 230};
+    for (int c = 0; c < 7; ++c) p.dbgBackups->setColumnWidth(c, widths[c]);
+    p.dbgBackups->verticalHeader()->hide();
+    p.dbgBackups->setSelectionBehavior(QAbstractItemView::SelectRows);
+    p.dbgBackups->setSelectionMode(QAbstractItemView::SingleSelection);
+    p.dbgBackups->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    p.dbgBackups->setWordWrap(false);
+    p.dbgBackups->setItemDelegate(new WholeTextDelegate(p.dbgBackups));
+    p.dbgBackups->show();
+
+    p.btnBackupNow =
+        button(page, "btnBackupNow", QStringLiteral("今すぐバックアップ(&B)"), {16, 502, 220, 36});
+    p.btnRestore = button(page, "btnRestore", QStringLiteral("復元…(&R)"), {252, 502, 160, 36});
+    p.btnDeleteBackup =
+        button(page, "btnDeleteBackup", QStringLiteral("削除…(&D)"), {428, 502, 160, 36});
+    auto* note = label(page, {}, {16, 548, 972, 48});
+    note->setObjectName(QStringLiteral("lblBackupNote"));
+    note->setText(QStringLiteral(
+        "起動した日の最初の起動で、その時点の写しを自動で作ります。自動の写しは7日分・4週分・"
+        "12か月分を残します。\n「復元…」は一覧で選んだ写しを、何も選んでいなければ選んだ"
+        "ファイルを、今のデータの写しを作ってから元に戻します。"));
+    note->setWordWrap(false);
+    note->setFont(pixelFont(14, false));
+    p.lblBackupStatus = label(page, QString(), {16, 604, 972, 56});
+    p.lblBackupStatus->setObjectName(QStringLiteral("lblBackupStatus"));
+    p.lblBackupStatus->setWordWrap(true);
+    p.lblBackupStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return p;
+}
+
+void showBackups(const BackupPage& page, const QString& folder,
+                 const std::vector<backups::Entry>& entries) {
+    page.lblBackupFolder->setText(QStringLiteral("保存先: ") + QDir::toNativeSeparators(folder));
+    QTableWidget* table = page.dbgBackups;
+    table->clearContents();
+    table->setRowCount(static_cast<int>(entries.size()));
+    const Qt::Alignment centre = Qt::AlignHCenter, right = Qt::AlignRight;
+    for (int row = 0; row < static_cast<int>(entries.size()); ++row) {
+        const backups::Entry& e = entries[static_cast<std::size_t>(row)];
+        auto* when = cell(e.takenAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")), centre);
+        when->setData(Qt::UserRole, e.path);
+        when->setToolTip(QDir::toNativeSeparators(e.path));
+        table->setItem(row, 0, when);
+        table->setItem(row, 1, cell(backups::kindText(e.kind), centre));
+        if (e.summary) {
+            table->setItem(row, 2, cell(QString::number(e.summary->records), right));
+            table->setItem(row, 3, cell(e.summary->lastDay, centre));
+            table->setItem(row, 4, cell(QString::number(e.summary->challenge), right));
+        }
+        table->setItem(row, 5, cell(sizeText(e.bytes), right));
+        auto* check = cell(!e.summary   ? QStringLiteral("読めません")
+                           : e.verified ? QStringLiteral("確認済み")
+                                        : QStringLiteral("未確認"),
+                           centre);
+        if (!e.problem.isEmpty()) check->setToolTip(e.problem);
+        table->setItem(row, 6, check);
+    }
+}
+
+void showBackupStatus(const BackupPage& page, const QString& text, bool failure) {
+    page.lblBackupStatus->setText(text);
+    QPalette palette = page.lblBackupStatus->palette();
+    palette.setColor(QPalette::WindowText, failure ? QColor(Qt::red) : QColor(Qt::black));
+    page.lblBackupStatus->setPalette(palette);
+}
+
+QString selectedBackup(const BackupPage& page) {
+    const QList<QTableWidgetItem*> chosen = page.dbgBackups->selectedItems();
+    if (chosen.isEmpty()) return {};
+    const QTableWidgetItem* first = page.dbgBackups->item(chosen.first()->row(), 0);
+    return first ? first->data(Qt::UserRole).toString() : QString();
+}
