@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QTextStream>
 
 #include "app/clock.h"
+#include "app/commandline.h"
 #include "app/prompter.h"
 #include "app/qttranslations.h"
 #include "app/tform1.h"
@@ -39,6 +41,18 @@ class Application final : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    if (commandline::asksForCommand(arguments)) {
+        // No window, so no display is needed.
+        QCoreApplication app(argc, argv);
+        installQtJapanese(&app);
+        SystemClock clock;
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return commandline::run(QCoreApplication::arguments(),
+                                QCoreApplication::applicationDirPath(), clock, out, err);
+    }
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zeltamora"));
     QApplication::setFont(windowFont());

@@ -232,7 +232,7 @@ std::vector<Entry> list(const QString& databasePath) {
         e.takenAt = parsed->first;
         e.kind = parsed->second;
         e.bytes = file.size();
-        e.verified = !file.isWritable();
+        e.verified = !(file.permissions() & QFile::WriteOwner);  // the mode, whoever reads it
         try {
             e.summary = summaryOf(e.path);
         } catch (const AppError& error) {
@@ -339,7 +339,8 @@ Candidate::Candidate(const QString& path, const QString& databasePath) : path_(p
         checked->requireIntact();
         checked->verifyFields();
     } catch (const AppError& e) {
-        throw refuse(e.message());
+        // Said of the chosen file, not of the private copy.
+        throw refuse(QString(e.message()).replace(prepared_, QDir::toNativeSeparators(path)));
     }
     summary_ = summaryOf(prepared_);
     const auto parsed = parseFileName(chosen.fileName());

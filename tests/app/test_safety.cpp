@@ -32,25 +32,6 @@ QMap<QString, QByteArray> snapshot(const QString& folder) {
     return files;
 }
 
-// Days from 2009-01-01 on, with a memo long enough that a few hundred fill several pages.
-QString insertDays(int first, int count, const QString& memo = QStringLiteral("散歩 %1")) {
-    QStringList values;
-    for (int i = first; i < first + count; ++i) {
-        const QDate d = QDate(2009, 1, 1).addDays(i);
-        values << QStringLiteral(
-                      "(1,'%1 "
-                      "00:00:00',%2,'x','%3',%4,8000,0,70,%5,1700000,650000,224913,200000,39,'%6','"
-                      "%1 00:00:00')")
-                      .arg(d.toString("yyyy-MM-dd"), d.toString("yyyyMMdd"), d.toString("yyyy/MM"))
-                      .arg(1000 + i)
-                      .arg((1000 + i) * 7)
-                      .arg(QString(memo).replace("%1", QString::number(i)));
-    }
-    return QStringLiteral(
-               R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_youbi,rcd_ym,rcd_footstep,tgt_footstep,footstep_rate,rcd_pace,rcd_km,rcd_heigh,rcd_weight,bmi,bfp,rcd_age,diary,rcd_date_time) VALUES )") +
-           values.join(',');
-}
-
 struct Window : TestWindow {
     Window() : TestWindow(QDateTime(QDate(2009, 1, 1), QTime(21, 0, 0))) {}
     void registerDay(const QString& steps, const QString& memo = QStringLiteral("m")) {
@@ -120,14 +101,7 @@ class TestSafety : public QObject {
             QVERIFY(QFile::copy(path + "-wal", w.db() + "-wal"));
         } else if (situation == "index") {
             sqlOn(w.db(), insertDays(0, 600));
-            const QStringList root =
-                sqlOn(w.db(), "SELECT rootpage FROM sqlite_master WHERE name = 'qvrecord_worst'");
-            const QStringList pageSize = sqlOn(w.db(), "PRAGMA page_size");
-            QCOMPARE(root.size(), 1);
-            QFile f(w.db());
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            f.seek((root[0].toLongLong() - 1) * pageSize.value(0).toLongLong());
-            f.write(QByteArray(64, '\xff'));
+            damageRootPage(w.db(), "qvrecord_worst");
         } else if (situation == "no route") {
             sqlOn(w.db(), R"(DELETE FROM "qvzelta")");
         } else {

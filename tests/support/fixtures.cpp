@@ -1,5 +1,6 @@
 #include "support/fixtures.h"
 
+#include <QDate>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -24,6 +25,17 @@ QByteArray fileBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+void damageRootPage(const QString& databasePath, const QString& tableOrIndex) {
+    const QStringList root = sqlOn(
+        databasePath,
+        QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(tableOrIndex));
+    const QStringList pageSize = sqlOn(databasePath, QStringLiteral("PRAGMA page_size"));
+    QFile f(databasePath);
+    if (root.size() != 1 || !f.open(QIODevice::ReadWrite)) qFatal("cannot damage the fixture");
+    f.seek((root[0].toLongLong() - 1) * pageSize.value(0).toLongLong());
+    f.write(QByteArray(64, '\xff'));
+}
+
 QStringList sqlOn(const QString& databasePath, const QString& statement) {
     static std::atomic<int> counter{0};
     const QString name = QStringLiteral("fixture-%1").arg(++counter);
@@ -41,4 +53,22 @@ QStringList sqlOn(const QString& databasePath, const QString& statement) {
     }
     QSqlDatabase::removeDatabase(name);
     return rows;
+}
+
+QString insertDays(int first, int count, const QString& memo) {
+    QStringList values;
+    for (int i = first; i < first + count; ++i) {
+        const QDate d = QDate(2009, 1, 1).addDays(i);
+        values << QStringLiteral(
+                      "(1,'%1 "
+                      "00:00:00',%2,'x','%3',%4,8000,0,70,%5,1700000,650000,224913,200000,39,'%6','"
+                      "%1 00:00:00')")
+                      .arg(d.toString("yyyy-MM-dd"), d.toString("yyyyMMdd"), d.toString("yyyy/MM"))
+                      .arg(1000 + i)
+                      .arg((1000 + i) * 7)
+                      .arg(QString(memo).replace("%1", QString::number(i)));
+    }
+    return QStringLiteral(
+               R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_youbi,rcd_ym,rcd_footstep,tgt_footstep,footstep_rate,rcd_pace,rcd_km,rcd_heigh,rcd_weight,bmi,bfp,rcd_age,diary,rcd_date_time) VALUES )") +
+           values.join(',');
 }

@@ -47,6 +47,14 @@ class RecordingPrompter final : public Prompter {
 // A file's bytes; empty when it cannot be read.
 QByteArray fileBytes(const QString& path);
 
+// Overwrites the start of the root page of a table or index, as a failing disk might: only
+// reading that table or index, or SQLite's check of every page, finds it.
+void damageRootPage(const QString& databasePath, const QString& tableOrIndex);
+
 // Runs one SQL statement on a database file outside the program, for arranging fixtures and
 // checking what was stored. Returns the first column of every row as text.
 QStringList sqlOn(const QString& databasePath, const QString& statement);
+
+// An INSERT of `count` days of challenge 1 from 2009-01-01 + first on, every field filled; the
+// memo's "%1" becomes the day's number.
+QString insertDays(int first, int count, const QString& memo = QStringLiteral("散歩 %1"));

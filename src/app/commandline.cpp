@@ -1,0 +1,103 @@
+#include "app/commandline.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTextStream>
+
+#include "app/clock.h"
+#include "store/apperror.h"
+#include "store/backups.h"
+#include "store/schema.h"
+#include "views/backuppage.h"
+
+namespace commandline {
+
+namespace {
+const QString kBackup = QStringLiteral("backup");
+const QString kList = QStringLiteral("list-backups");
+const QString kRestore = QStringLiteral("restore");
+
+QString entryLine(const backups::Entry& e) {
+    QStringList fields = {e.takenAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")),
+                          backups::kindText(e.kind)};
+    if (e.summary)
+        fields << QStringLiteral("記録 %1 件").arg(e.summary->records)
+               << QStringLiteral("最終記録日 %1")
+                      .arg(e.summary->lastDay.isEmpty() ? QStringLiteral("なし")
+                                                        : e.summary->lastDay)
+               << QStringLiteral("挑戦 %1 回目").arg(e.summary->challenge);
+    else
+        fields << QStringLiteral("読めません (%1)").arg(e.problem);
+    fields << sizeText(e.bytes)
+           << (e.verified ? QStringLiteral("確認済み") : QStringLiteral("未確認"))
+           << QDir::toNativeSeparators(e.path);
+    return fields.join(u'\t');
+}
+}  // namespace
+
+bool asksForCommand(const QStringList& arguments) {
+    for (const QString& a : arguments.mid(1)) {
+        for (const QString& option : {kBackup, kList, kRestore})
+            if (a == QStringLiteral("--") + option ||
+                a.startsWith(QStringLiteral("--") + option + u'='))
+                return true;
+    }
+    return false;
+}
+
+int run(const QStringList& arguments, const QString& databaseFolder, const Clock& clock,
+        QTextStream& out, QTextStream& err) {
+    QCommandLineParser parser;
+    parser.addOption({kBackup, QStringLiteral("バックアップを今すぐ作り、そのパスを表示します")});
+    parser.addOption({kList, QStringLiteral("バックアップを1行に1つずつ表示します")});
+    parser.addOption(
+        {kRestore, QStringLiteral("ファイルの内容に戻します"), QStringLiteral("ファイル")});
+    if (!parser.parse(arguments)) {
+        err << QStringLiteral("コマンドラインを解釈できません: %1").arg(parser.errorText())
+            << Qt::endl;
+        return 1;
+    }
+    const int asked =
+        int(parser.isSet(kBackup)) + int(parser.isSet(kList)) + int(parser.isSet(kRestore));
+    if (asked != 1 || !parser.positionalArguments().isEmpty()) {
+        err << QStringLiteral(
+                   "--backup、--list-backups、--restore ファイル のどれか1つを指定してください")
+            << Qt::endl;
+        return 1;
+    }
+    const QString database = QDir(QDir(databaseFolder).absolutePath())
+                                 .filePath(QString::fromLatin1(schema::kDatabaseFileName));
+    try {
+        if (parser.isSet(kBackup)) {
+            const QString path = backups::make(database, clock.now(), backups::Kind::Automatic);
+            backups::thin(database);
+            out << QStringLiteral("バックアップを作りました: %1")
+                       .arg(QDir::toNativeSeparators(path))
+                << Qt::endl;
+        } else if (parser.isSet(kList)) {
+            const std::vector<backups::Entry> entries = backups::list(database);
+            if (entries.empty()) out << QStringLiteral("バックアップはありません") << Qt::endl;
+            for (const backups::Entry& e : entries) out << entryLine(e) << Qt::endl;
+        } else {
+            const backups::Candidate candidate(parser.value(kRestore), database);
+            const QString kept = backups::restoreClosed(candidate, database, clock.now());
+            out << QStringLiteral("%1 の内容に戻しました (記録 %2 件)。元のデータの写し: %3")
+                       .arg(QDir::toNativeSeparators(candidate.path()))
+                       .arg(candidate.summary().records)
+                       .arg(QDir::toNativeSeparators(kept))
+                << Qt::endl;
+        }
+    } catch (const DatabaseInUse&) {
+        err << QStringLiteral(
+                   "起動中の Zeltamora がデータベースを使っているため、復元できません。"
+                   "Zeltamora を終了してから、もう一度実行してください")
+            << Qt::endl;
+        return 1;
+    } catch (const AppError& e) {
+        err << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace commandline
