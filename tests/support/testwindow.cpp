@@ -36,6 +36,7 @@ TForm1& TestWindow::start() {
         return exportPath;
     };
     services.openUrl = [this](const QUrl& url) { opened << url; };
+    services.chooseRestoreFile = [this](const QString&) { return restorePath; };
     form = std::make_unique<TForm1>(services);
     form->show();
     return *form;

@@ -67,8 +67,9 @@ class TestWindow {
     TestFolder folder;
     FakeClock clock;
     RecordingPrompter prompter;
-    std::optional<QString> exportPath;  // the save dialog's answer; nothing: cancelled
-    QStringList offeredNames;           // the names the save dialog was offered
-    QList<QUrl> opened;                 // addresses handed to the browser
+    std::optional<QString> exportPath;   // the save dialog's answer; nothing: cancelled
+    QStringList offeredNames;            // the names the save dialog was offered
+    QList<QUrl> opened;                  // addresses handed to the browser
+    std::optional<QString> restorePath;  // the restore dialog's answer; nothing: cancelled
     std::unique_ptr<TForm1> form;
 };

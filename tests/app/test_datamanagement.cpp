@@ -1,0 +1,312 @@
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextStream>
+#include <atomic>
+#include <thread>
+
+#include "app/commandline.h"
+#include "store/backups.h"
+#include "store/recordstore.h"
+#include "support/testwindow.h"
+
+namespace {
+const QDateTime kEvening(QDate(2009, 10, 20), QTime(20, 0, 0));
+
+struct Window : TestWindow {
+    explicit Window(const QDateTime& now = kEvening) : TestWindow(now) {}
+    QTableWidget* list() {
+        showPage("tabDataManage");
+        return find<QTableWidget>("dbgBackups");
+    }
+    QString status() { return find<QLabel>("lblBackupStatus")->text(); }
+    void click(const char* button) { QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton); }
+    qint64 usageRows() const {
+        return sqlOn(db(), R"(SELECT count(*) FROM "qvzelta:gcount")").value(0).toLongLong();
+    }
+};
+
+// What the eleven pages show: every box's text, every button's and check box's state, every
+// spinner's value, and the rows of the history, keyed by control name.
+QMap<QString, QString> shownTexts(Window& w) {
+    QMap<QString, QString> shown;
+    QWidget* own = w.find<QWidget>("tabDataManage");
+    for (QWidget* c : w.form->findChildren<QWidget*>()) {
+        const QString name = c->objectName();
+        if (name.isEmpty() || name.startsWith("qt_") || own->isAncestorOf(c)) continue;
+        if (auto* box = qobject_cast<QLineEdit*>(c)) shown[name] = box->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(c))
+            shown[name] = QStringLiteral("%1 %2").arg(b->isEnabled()).arg(b->isChecked());
+        if (auto* s = qobject_cast<QSpinBox*>(c)) shown[name] = QString::number(s->value());
+    }
+    w.showPage("tabWalkRecord");
+    QueryResult& history = w.form->store()->history();
+    for (int row = 0; row < history.rowCount(); ++row)
+        for (int column = 0; column < history.columnCount(); ++column)
+            shown[QStringLiteral("history %1 %2").arg(row).arg(column)] = history.text(row, column);
+    return shown;
+}
+
+// A database of 120 days and another walker's name, in a folder of its own.
+QString anotherDatabase(const TestFolder& folder) {
+    sqlOn(folder.databasePath(), insertDays(0, 120));
+    sqlOn(folder.databasePath(), R"(UPDATE "qvzelta:gbasic" SET bsc_name='復元 太郎')");
+    return folder.databasePath();
+}
+}  // namespace
+
+class TestDataManagement : public QObject {
+    Q_OBJECT
+  private slots:
+    void theStartTakesTheDaysCopyBeforeItWrites() {
+        Window w(QDateTime(QDate(2009, 10, 20), QTime(8, 0)));
+        const qint64 before = w.usageRows();
+        w.start();
+        QCOMPARE(w.prompter.errors, QStringList());
+        QTableWidget* list = w.list();
+        QCOMPARE(list->rowCount(), 1);
+        QCOMPARE(list->item(0, 0)->text(), QStringLiteral("2009/10/20 08:00:00"));
+        QCOMPARE(list->item(0, 1)->text(), QStringLiteral("自動"));
+        QCOMPARE(list->item(0, 6)->text(), QStringLiteral("確認済み"));
+        QVERIFY2(w.status().contains("起動時のバックアップを作りました"), qPrintable(w.status()));
+        const QString copy = list->item(0, 0)->data(Qt::UserRole).toString();
+        QCOMPARE(backups::summaryOf(copy).usageRows, before);  // as the last run left the file
+        QCOMPARE(w.usageRows(), before + 1);
+
+        w.clock.advanceSeconds(3600);
+        w.start();  // the same day: no second copy
+        QCOMPARE(w.list()->rowCount(), 1);
+        w.clock.advanceSeconds(24 * 3600);
+        w.start();
+        QCOMPARE(w.list()->rowCount(), 2);
+    }
+
+    void aCopyThatFailsIsSaidOnThePageNotInABox() {
+        Window w;
+        QFile blocker(QDir(w.folder.path()).filePath("backups"));  // a file where the folder goes
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        w.start();
+        QCOMPARE(w.prompter.errors, QStringList());
+        w.registerDay(QDate(2009, 10, 20), "8000");
+        QCOMPARE(w.records(), QStringList{"20091020|8000"});
+        QCOMPARE(w.list()->rowCount(), 0);
+        QVERIFY2(w.status().contains("失敗"), qPrintable(w.status()));
+        QCOMPARE(w.find<QLabel>("lblBackupStatus")->palette().color(QPalette::WindowText),
+                 QColor(Qt::red));
+    }
+
+    void backupNowThenDeleteIt() {
+        Window w;
+        w.start();
+        w.click("btnBackupNow");
+        QTableWidget* list = w.list();
+        QCOMPARE(list->rowCount(), 2);
+        QCOMPARE(list->item(0, 1)->text(), QStringLiteral("手動"));
+        w.click("btnDeleteBackup");  // nothing selected: said, nothing removed
+        QCOMPARE(w.prompter.messages.size(), 1);
+        list->selectRow(0);
+        w.click("btnDeleteBackup");
+        QCOMPARE(w.prompter.questions.size(), 1);
+        QCOMPARE(list->rowCount(), 1);
+        QCOMPARE(list->item(0, 1)->text(), QStringLiteral("自動"));
+    }
+
+    void restoreGivesTheWindowOfAFreshStartOnThatFile() {
+        TestFolder other;
+        const QString chosen = anotherDatabase(other);
+        Window w;
+        w.start();
+        w.registerDay(QDate(2009, 10, 19), "7000");
+        w.registerDay(QDate(2009, 10, 20), "9000");
+        w.restorePath = chosen;
+        w.list();
+        w.click("btnRestore");
+        QCOMPARE(w.prompter.errors, QStringList());
+        QCOMPARE(w.prompter.questions.size(), 1);
+        QVERIFY2(w.prompter.questions[0].contains("記録: 120 件") &&
+                     w.prompter.questions[0].contains("最終記録日: 2009/04/30"),
+                 qPrintable(w.prompter.questions[0]));
+
+        Window fresh;
+        QFile::remove(fresh.db());
+        QVERIFY(QFile::copy(chosen, fresh.db()));
+        fresh.start();
+        QCOMPARE(shownTexts(w), shownTexts(fresh));
+        QCOMPARE(w.find<QLineEdit>("dbeName")->text(), QStringLiteral("復元 太郎"));
+
+        // The earlier data is kept, and the window now works on the restored file.
+        bool kept = false;
+        for (const backups::Entry& e : backups::list(w.db()))
+            kept = kept || (e.kind == backups::Kind::BeforeRestore && e.summary->records == 2);
+        QVERIFY(kept);
+        w.showPage("tabInput");
+        w.registerDay(QDate(2009, 10, 20), "8500");
+        QCOMPARE(w.records().size(), 121);
+        QCOMPARE(w.records().last(), QStringLiteral("20091020|8500"));
+    }
+
+    void restoreRefusedOrCancelledLeavesEverythingAsItWas_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::newRow("damaged") << "damaged";
+        QTest::newRow("another program's database") << "foreign";
+        QTest::newRow("cancelled") << "cancelled";
+    }
+    void restoreRefusedOrCancelledLeavesEverythingAsItWas() {
+        QFETCH(QString, situation);
+        TestFolder other;
+        const QString chosen = anotherDatabase(other);
+        if (situation == "damaged") damageRootPage(chosen, "qvrecord_best");
+        if (situation == "foreign") {
+            QFile::remove(chosen);
+            sqlOn(chosen, "CREATE TABLE notes(x)");
+        }
+        Window w;
+        w.start();
+        w.registerDay(QDate(2009, 10, 20), "9000");
+        w.restorePath = chosen;
+        w.prompter.answer = situation != "cancelled";
+        const QByteArray before = fileBytes(w.db());
+        const int copies = w.list()->rowCount();
+        w.click("btnRestore");
+        QCOMPARE(fileBytes(w.db()), before);
+        QCOMPARE(w.list()->rowCount(), copies);
+        if (situation == "cancelled") {
+            QCOMPARE(w.prompter.questions.size(), 1);
+            QCOMPARE(w.prompter.errors, QStringList());
+        } else {
+            QCOMPARE(w.prompter.questions, QStringList());  // refused before asking
+            QCOMPARE(w.prompter.errors.size(), 1);
+            QVERIFY2(w.prompter.errors[0].contains("復元できません"),
+                     qPrintable(w.prompter.errors[0]));
+        }
+        QCOMPARE(w.records(), QStringList{"20091020|9000"});
+    }
+
+    void restoreAfterAStartThatRefusedTheFile() {
+        // The file is damaged; the user puts back yesterday's copy from the page.
+        TestFolder other;
+        const QString chosen = anotherDatabase(other);
+        Window w;
+        sqlOn(w.db(), insertDays(0, 600));
+        damageRootPage(w.db(), "qvrecord_worst");
+        w.start();
+        QCOMPARE(w.prompter.errors.size(), 1);
+        QVERIFY(w.form->store() == nullptr);
+        w.restorePath = chosen;
+        w.list();
+        w.click("btnRestore");
+        QCOMPARE(w.prompter.errors.size(), 1);  // nothing more went wrong
+        QVERIFY(w.form->store() != nullptr);
+        QCOMPARE(w.find<QLineEdit>("dbeName")->text(), QStringLiteral("復元 太郎"));
+        w.showPage("tabInput");
+        w.registerDay(QDate(2009, 10, 20), "8000");
+        QCOMPARE(w.records().size(), 121);
+        // The damaged file is kept as it was, not marked as checked.
+        bool kept = false;
+        for (const backups::Entry& e : backups::list(w.db()))
+            kept = kept || (e.kind == backups::Kind::BeforeRestore && !e.verified);
+        QVERIFY(kept);
+    }
+
+    void aCopyTakenWhileRegisteringIsConsistent() {
+        Window w;
+        w.start();
+        const QString db = w.db();
+        QStringList copies;
+        std::atomic<int> taken{0};
+        std::atomic<bool> registering{true};
+        std::thread copier([&] {
+            while (registering) {
+                copies << backups::make(db, kEvening, backups::Kind::Manual);
+                ++taken;
+            }
+        });
+        // Days are registered until several copies were taken meanwhile.
+        QStringList registered;
+        for (QDate day(2009, 6, 1); taken < 5 && day < QDate(2009, 10, 1); day = day.addDays(1)) {
+            w.registerDay(day, QString::number(5000 + day.dayOfYear()));
+            registered << QStringLiteral("%1|%2")
+                              .arg(day.toString("yyyyMMdd"))
+                              .arg(5000 + day.dayOfYear());
+        }
+        registering = false;
+        copier.join();
+        QCOMPARE(w.prompter.errors, QStringList());
+        QSet<qsizetype> moments;
+        for (const QString& copy : copies) {
+            // Each copy holds the days registered up to one moment, whole, and nothing else.
+            const QStringList held = sqlOn(
+                copy,
+                R"(SELECT rcd_dateInt||'|'||rcd_footstep FROM "qvzelta:qvrecord" ORDER BY rcd_date)");
+            QCOMPARE(held, registered.mid(0, held.size()));
+            moments << held.size();
+            QCOMPARE(sqlOn(copy, "PRAGMA quick_check"), QStringList{"ok"});
+        }
+        QVERIFY2(moments.size() >= 3, "the copies were not taken while registering");
+    }
+
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("backup") << QStringList{"--backup"} << "" << 0 << "バックアップを作りました";
+        QTest::newRow("list") << QStringList{"--list-backups"} << "one copy" << 0 << "確認済み";
+        QTest::newRow("list of none")
+            << QStringList{"--list-backups"} << "" << 0 << "バックアップはありません";
+        QTest::newRow("restore") << QStringList{"--restore", "CHOSEN"} << "" << 0
+                                 << "内容に戻しました";
+        QTest::newRow("restore of a text file")
+            << QStringList{"--restore", "TEXT"} << "" << 1 << "復元できません";
+        QTest::newRow("restore while the program runs")
+            << QStringList{"--restore", "CHOSEN"} << "running" << 1 << "起動中";
+        QTest::newRow("two at once")
+            << QStringList{"--backup", "--list-backups"} << "" << 1 << "どれか1つ";
+        QTest::newRow("restore without a file") << QStringList{"--restore"} << "" << 1 << "";
+    }
+    void commandLine() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, situation);
+        QFETCH(int, status);
+        QFETCH(QString, told);
+        TestFolder folder;
+        TestFolder other;
+        const QString chosen = anotherDatabase(other);
+        const QString text = QDir(other.path()).filePath("notes.txt");
+        QFile notes(text);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("歩数\n8000\n");
+        notes.close();
+        arguments.replaceInStrings("CHOSEN", chosen).replaceInStrings("TEXT", text);
+        arguments.prepend("zeltamora");
+        FakeClock clock(kEvening);
+        if (situation == "one copy")
+            backups::make(folder.databasePath(), kEvening, backups::Kind::Automatic);
+        std::unique_ptr<QLockFile> running;
+        if (situation == "running") {
+            running = std::make_unique<QLockFile>(folder.databasePath() + ".lock");
+            QVERIFY(running->tryLock(0));
+        }
+        const QByteArray before = fileBytes(folder.databasePath());
+        QString printed, said;
+        QTextStream out(&printed), err(&said);
+        QCOMPARE(commandline::run(arguments, folder.path(), clock, out, err), status);
+        QVERIFY2((status == 0 ? printed : said).contains(told), qPrintable(printed + said));
+        QCOMPARE((status == 0 ? printed : said).count(u'\n'), 1);  // one line
+        if (status != 0) QCOMPARE(fileBytes(folder.databasePath()), before);
+        if (QTest::currentDataTag() == QByteArray("restore"))
+            QCOMPARE(backups::summaryOf(folder.databasePath()).records, 120);
+    }
+};
+
+QTEST_MAIN(TestDataManagement)
+#include "test_datamanagement.moc"
