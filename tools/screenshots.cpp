@@ -18,6 +18,7 @@
 #include "app/prompter.h"
 #include "app/tform1.h"
 #include "store/recordstore.h"
+#include "views/fitting.h"
 #include "walk/computations.h"
 #include "walk/dates.h"
 
@@ -77,11 +78,7 @@ void save(TForm1& form, int page, const QString& folder, const QString& name) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QFont font;
-    font.setFamilies(
-        {QStringLiteral("Tahoma"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
-    font.setPixelSize(16);
-    QApplication::setFont(font);
+    QApplication::setFont(windowFont());
     const QStringList args = app.arguments();
     if (args.size() != 3) qFatal("usage: screenshots SHIPPED_DB OUT_FOLDER");
     QTemporaryDir dir;
@@ -112,8 +109,15 @@ int main(int argc, char** argv) {
     const QStringList names = {
         "01-data-entry-walking", "02-history",    "03-route", "04-step-charts",
         "05-rate-charts",        "06-bmi-charts", "07-best",  "08-worst",
-        "09-challenges",         "10-usage-log",  "11-guide"};
-    for (int i = 1; i < form.pages()->count(); ++i) save(form, i, args[2], names.value(i));
+        "09-challenges",         "10-usage-log",  "11-guide", "14-data-management"};
+    for (int i = 1; i < form.pages()->count(); ++i) {
+        if (names.value(i) == u"14-data-management") {
+            // The day's copy from the start, and one made by hand.
+            form.pages()->setCurrentIndex(i);
+            form.findChild<QPushButton*>(QStringLiteral("btnBackupNow"))->click();
+        }
+        save(form, i, args[2], names.value(i));
+    }
     form.Button12Click();
     if (auto* preview = form.findChild<QMainWindow*>(QStringLiteral("ReportPreview"))) {
         preview->resize(1004, 703);

@@ -9,17 +9,9 @@
 #include "app/qttranslations.h"
 #include "app/tform1.h"
 #include "store/apperror.h"
+#include "views/fitting.h"
 
 namespace {
-// Tahoma where it is installed; otherwise a Japanese UI font, so no text shows as boxes.
-QFont windowFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Meiryo UI"),
-                      QStringLiteral("Yu Gothic UI"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
-    font.setPixelSize(16);
-    return font;
-}
 // Every handler shows its own failures; this is the last guard, so that a failure that
 // escapes one still reaches the user as an error box instead of ending the program.
 class Application final : public QApplication {

@@ -40,7 +40,7 @@ MainPages buildMainPages(QWidget* window) {
     p.tabs = new QTabWidget(window);
     p.tabs->setObjectName(QStringLiteral("PageControl1"));
     // On the tab bar alone: a style sheet on the pages would restyle every control on them.
-    p.tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 7px; }"));
+    p.tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 4px; }"));
 
     QWidget* input = addPage(p, QStringLiteral("tabInput"), QStringLiteral("データ登録"));
     input->resize(1004, 673);

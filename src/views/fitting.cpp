@@ -6,6 +6,15 @@
 #include <QLineEdit>
 #include <QStyle>
 
+QFont windowFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Meiryo UI"),
+                      QStringLiteral("Yu Gothic UI"), QStringLiteral("IPAPGothic"),
+                      QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
+    font.setPixelSize(16);
+    return font;
+}
+
 QFont pixelFont(int pixels, bool bold) {
     QFont font;
     font.setPixelSize(pixels);

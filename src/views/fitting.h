@@ -6,6 +6,10 @@
 
 class QLineEdit;
 
+// The window's font: Tahoma where it is installed, otherwise a Japanese UI font, so no text
+// shows as boxes; 16 pixels, the size the layout was drawn for.
+QFont windowFont();
+
 // A font of the application's family at a size in pixels, as the window's layout gives sizes.
 QFont pixelFont(int pixels, bool bold = false);
 

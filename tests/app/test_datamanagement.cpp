@@ -6,6 +6,7 @@
 #include <QLockFile>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -41,7 +42,9 @@ QMap<QString, QString> shownTexts(Window& w) {
     QWidget* own = w.find<QWidget>("tabDataManage");
     for (QWidget* c : w.form->findChildren<QWidget*>()) {
         const QString name = c->objectName();
-        if (name.isEmpty() || name.startsWith("qt_") || own->isAncestorOf(c)) continue;
+        if (name.isEmpty() || name.startsWith("qt_") || own->isAncestorOf(c) ||
+            qobject_cast<QTabBar*>(c->parentWidget()))
+            continue;
         if (auto* box = qobject_cast<QLineEdit*>(c)) shown[name] = box->text();
         if (auto* b = qobject_cast<QAbstractButton*>(c))
             shown[name] = QStringLiteral("%1 %2").arg(b->isEnabled()).arg(b->isChecked());

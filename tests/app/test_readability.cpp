@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 
@@ -96,6 +97,16 @@ class TestReadability : public QObject {
         // The remaining steps are the whole-route count, shown whole from its start.
         QCOMPARE(w.ui().edtRestFootstep->text(), QStringLiteral("765714.2857"));
         QCOMPARE(cutBoxes(*w.form), QStringList());
+    }
+
+    void everyTabCaptionIsShownWhole() {
+        Window w;
+        QTabBar* bar = w.form->pages()->tabBar();
+        for (int page = 0; page < bar->count(); ++page) {
+            const QRect tab = bar->tabRect(page);
+            QVERIFY2(tab.left() >= 0 && tab.right() < bar->width(), qPrintable(bar->tabText(page)));
+            QVERIFY(tab.width() >= bar->fontMetrics().horizontalAdvance(bar->tabText(page)));
+        }
     }
 
     void boxesShowWholeValues_data() {

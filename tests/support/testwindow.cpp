@@ -1,10 +1,13 @@
 #include "support/testwindow.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+
+#include "views/fitting.h"
 
 void registerSelectedDay(TForm1& form, const QString& steps, const QString& weight,
                          const QString& bfp, const QString& memo) {
@@ -24,6 +27,7 @@ void registerDay(TForm1& form, const QDate& day, const QString& steps, const QSt
 }
 
 TestWindow::TestWindow(const QDateTime& now, const QString& arrangeSql) : clock(now) {
+    QApplication::setFont(windowFont());  // as the program sets it
     for (const QString& statement : arrangeSql.split(u';', Qt::SkipEmptyParts))
         if (!statement.trimmed().isEmpty()) sqlOn(folder.databasePath(), statement);
 }
