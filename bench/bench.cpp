@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "app/clock.h"
 #include "app/prompter.h"
 #include "app/tform1.h"
+#include "store/backups.h"
 #include "store/namedqueries.h"
 #include "store/recordstore.h"
 #include "store/viewrefresh.h"
@@ -237,12 +239,23 @@ int main(int argc, char** argv) {
     const QString launcher = QDir(QApplication::applicationDirPath()).filePath("bench_launch");
     const QString plainLauncher =
         QDir(QApplication::applicationDirPath()).filePath("bench_launch_floor");
-    auto launchMs = [](const QString& program, const QStringList& args) {
-        QProcess launch;
-        return medianMs(7, [&] {
-            launch.start(program, args);
+    // Launch to first paint as the launched program reports it (bench/firstpaint.h); each run
+    // before it may prepare the folder.
+    auto launchMs = [](const QString& program, const QStringList& args,
+                       const std::function<void()>& before = {}) {
+        std::vector<double> times;
+        for (int i = 0; i < 7; ++i) {
+            if (before) before();
+            QProcess launch;
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            launch.start(program,
+                         QStringList(args) << QString::number(
+                             std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
             launch.waitForFinished(60000);
-        });
+            times.push_back(launch.readAllStandardOutput().trimmed().toDouble());
+        }
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
     };
     const double plainLaunch = launchMs(plainLauncher, {});
     for (const QString& size : sizes) {
@@ -281,6 +294,21 @@ int main(int argc, char** argv) {
         form.reset();
         row("launch to first paint (plain 11-tab Qt = floor)", launchMs(launcher, {dir.path()}),
             plainLaunch);
+        {
+            // The first start of a day takes the day's copy beside the start.
+            row("  the day's first launch (takes its backup)",
+                launchMs(launcher, {dir.path()},
+                         [&] { QDir(backups::folderOf(db)).removeRecursively(); }),
+                plainLaunch);
+            row("backup alone (copy, check, name)",
+                medianMs(3,
+                         [&] {
+                             QDir(backups::folderOf(db)).removeRecursively();
+                             backups::make(db, clock.now_, backups::Kind::Manual);
+                         }),
+                0);
+            QDir(backups::folderOf(db)).removeRecursively();
+        }
         {
             // Every display query re-opened, as at startup with all pages on view.
             RecordStore bare(dir.path());

@@ -5,6 +5,7 @@
 #include "app/clock.h"
 #include "app/prompter.h"
 #include "app/tform1.h"
+#include "firstpaint.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -12,6 +13,6 @@ int main(int argc, char** argv) {
     DialogPrompter prompter;
     TForm1 form({app.arguments().value(1), &clock, &prompter});
     form.show();
-    QTimer::singleShot(0, &app, &QApplication::quit);
+    reportFirstPaint(app.arguments().value(2));
     return QApplication::exec();
 }

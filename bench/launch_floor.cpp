@@ -6,6 +6,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "firstpaint.h"
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QFont font;
@@ -24,6 +26,6 @@ int main(int argc, char** argv) {
     window.setCentralWidget(tabs);
     window.resize(1004, 703);
     window.show();
-    QTimer::singleShot(0, &app, &QApplication::quit);
+    reportFirstPaint(app.arguments().value(1));
     return QApplication::exec();
 }

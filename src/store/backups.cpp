@@ -13,6 +13,12 @@
 #include <functional>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "store/apperror.h"
 #include "store/database.h"
 #include "store/filepaths.h"
@@ -90,6 +96,8 @@ Summary snapshot(const QString& databasePath, const QString& target) {
     const Summary summary = summaryOn(source);
     {
         const Connection copy(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        // Written unsynced while the run waits; finish() syncs it before it gets its name.
+        copy.exec(QStringLiteral("PRAGMA synchronous=OFF"));
         sqlite3_backup* backup = sqlite3_backup_init(copy.db, "main", source.db, "main");
         if (!backup) copy.fail();
         const int rc = sqlite3_backup_step(backup, -1);
@@ -100,8 +108,19 @@ Summary snapshot(const QString& databasePath, const QString& target) {
     return summary;
 }
 
-// Checks a copy written beside its final name, then gives it that name and marks it read-only.
-// A copy that fails is removed.
+// Puts a file's written bytes on the disk.
+bool syncToDisk(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) return false;
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
+
+// Checks a copy written beside its final name, puts it on the disk, then gives it that name and
+// marks it read-only. A copy that fails is removed.
 QString finish(const QString& partial, const Summary& expected) {
     const QString final = partial.chopped(QStringLiteral(".partial").size());
     try {
@@ -112,6 +131,7 @@ QString finish(const QString& partial, const Summary& expected) {
             throw AppError(QStringLiteral("写しの記録数 (%1 件) が元のファイル (%2 件) と違います")
                                .arg(written.records)
                                .arg(expected.records));
+        if (!syncToDisk(partial)) throw AppError(QStringLiteral("写しをディスクに書き込めません"));
         if (!QFile::rename(partial, final))
             throw AppError(QStringLiteral("写しに名前を付けられません"));
         QFile::setPermissions(final, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
