@@ -14,6 +14,7 @@
 #include <QTextCharFormat>
 
 #include "app/inputfilters.h"
+#include "views/controls.h"
 #include "views/fitting.h"
 
 void setBoxColour(QLineEdit* box, bool editable) {
@@ -83,13 +84,6 @@ QLineEdit* box(QWidget* parent, const QString& name, QRect place, int pixels = 1
     auto* b = new QLineEdit(parent);
     b->setObjectName(name);
     b->setFont(pixelFont(pixels, bold));
-    b->setGeometry(place);
-    return b;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, QRect place) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
     b->setGeometry(place);
     return b;
 }
@@ -197,12 +191,13 @@ void buildDayInput(QWidget* page, DataPage& p) {
     label(area, QStringLiteral("メモ"), 8, y2);
     p.edtRDiary = box(area, QStringLiteral("edtRDiary"), QRect(40, y2, 526, 28));
     p.edtRDiary->setMaxLength(kMemoMaxLength);
-    p.btnWalkRecord = button(area, QStringLiteral("btnWalkRecord"), QStringLiteral("登録(&R)"),
-                             QRect(8, y3, 186, 49));
-    p.btnNextChallenge = button(area, QStringLiteral("btnNextChallenge"),
-                                QStringLiteral("次の挑戦を開始する(&N)"), QRect(202, y3, 185, 49));
-    p.Button10 = button(area, QStringLiteral("Button10"), QStringLiteral("プログラム終了(&E)"),
-                        QRect(395, y3, 141, 49));
+    p.btnWalkRecord = namedButton(area, QStringLiteral("btnWalkRecord"), QStringLiteral("登録(&R)"),
+                                  QRect(8, y3, 186, 49));
+    p.btnNextChallenge =
+        namedButton(area, QStringLiteral("btnNextChallenge"),
+                    QStringLiteral("次の挑戦を開始する(&N)"), QRect(202, y3, 185, 49));
+    p.Button10 = namedButton(area, QStringLiteral("Button10"), QStringLiteral("プログラム終了(&E)"),
+                             QRect(395, y3, 141, 49));
 
     makeNumericBox(p.edtRFootstep, kDigits);
     makeNumericBox(p.edtRWeight, kDigitsAndPoint);
@@ -278,10 +273,10 @@ void buildProfilePanel(QWidget* page, DataPage& p) {
     p.dbeTargetFootstep = row(QStringLiteral("１日の目標歩数"), QStringLiteral("dbeTargetFootstep"),
                               QStringLiteral("歩（半角数字、小数点なし）"), 124);
     y += 6;
-    p.btnPinfoUpdate = button(area, QStringLiteral("btnPinfoUpdate"), QStringLiteral("修正"),
-                              QRect(8, y, 105, 40));
-    p.btnPinfoRegi = button(area, QStringLiteral("btnPinfoRegi"), QStringLiteral("登録"),
-                            QRect(124, y, 105, 40));
+    p.btnPinfoUpdate = namedButton(area, QStringLiteral("btnPinfoUpdate"), QStringLiteral("修正"),
+                                   QRect(8, y, 105, 40));
+    p.btnPinfoRegi = namedButton(area, QStringLiteral("btnPinfoRegi"), QStringLiteral("登録"),
+                                 QRect(124, y, 105, 40));
     y += 52;
     p.ckbUseWeight = new QCheckBox(QStringLiteral("体重を記録"), area);
     p.ckbUseWeight->setObjectName(QStringLiteral("ckbUseWeight"));

@@ -5,6 +5,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "views/controls.h"
 #include "views/fitting.h"
 
 namespace {
@@ -26,13 +27,6 @@ QWidget* addPage(MainPages& pages, const QString& name, const QString& caption,
     return page;
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption,
-                    const QRect& place) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setGeometry(place);
-    return b;
-}
 }  // namespace
 
 MainPages buildMainPages(QWidget* window) {
@@ -49,10 +43,10 @@ MainPages buildMainPages(QWidget* window) {
 
     p.grids.history = addPage(p, QStringLiteral("tabWalkRecord"), QStringLiteral("データ履歴"),
                               QStringLiteral("Button8"));
-    p.exportButton = button(p.grids.history, QStringLiteral("Button11"),
-                            QStringLiteral("CSV出力(&C)"), {27, 10, 185, 36});
-    p.reportButton = button(p.grids.history, QStringLiteral("Button12"),
-                            QStringLiteral("プレビューと印刷(&P)"), {248, 10, 233, 36});
+    p.exportButton = namedButton(p.grids.history, QStringLiteral("Button11"),
+                                 QStringLiteral("CSV出力(&C)"), {27, 10, 185, 36});
+    p.reportButton = namedButton(p.grids.history, QStringLiteral("Button12"),
+                                 QStringLiteral("プレビューと印刷(&P)"), {248, 10, 233, 36});
 
     QWidget* railroad = addPage(p, QStringLiteral("tabRailroad"), QStringLiteral("歩行Navi"));
     p.route = buildRouteArea(railroad);

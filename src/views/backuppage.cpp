@@ -6,17 +6,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "views/controls.h"
 #include "views/fitting.h"
 
 namespace {
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect place) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(place);
-    b->show();
-    return b;
-}
-
 QLabel* label(QWidget* parent, const QString& text, QRect place, bool bold = false) {
     auto* l = new QLabel(text, parent);
     l->setFont(pixelFont(16, bold));
@@ -64,11 +57,12 @@ BackupPage buildBackupPage(QWidget* page) {
     p.dbgBackups->setItemDelegate(new WholeTextDelegate(p.dbgBackups));
     p.dbgBackups->show();
 
-    p.btnBackupNow =
-        button(page, "btnBackupNow", QStringLiteral("今すぐバックアップ(&B)"), {16, 502, 220, 36});
-    p.btnRestore = button(page, "btnRestore", QStringLiteral("復元…(&R)"), {252, 502, 160, 36});
-    p.btnDeleteBackup =
-        button(page, "btnDeleteBackup", QStringLiteral("削除…(&D)"), {428, 502, 160, 36});
+    p.btnBackupNow = namedButton(page, QStringLiteral("btnBackupNow"),
+                                 QStringLiteral("今すぐバックアップ(&B)"), {16, 502, 220, 36});
+    p.btnRestore = namedButton(page, QStringLiteral("btnRestore"), QStringLiteral("復元…(&R)"),
+                               {252, 502, 160, 36});
+    p.btnDeleteBackup = namedButton(page, QStringLiteral("btnDeleteBackup"),
+                                    QStringLiteral("削除…(&D)"), {428, 502, 160, 36});
     auto* note = label(page, {}, {16, 548, 972, 48});
     note->setObjectName(QStringLiteral("lblBackupNote"));
     note->setText(QStringLiteral(
