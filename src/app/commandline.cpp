@@ -81,10 +81,12 @@ int run(const QStringList& arguments, const QString& databaseFolder, const Clock
         } else {
             const backups::Candidate candidate(parser.value(kRestore), database);
             const QString kept = backups::restoreClosed(candidate, database, clock.now());
-            out << QStringLiteral("%1 の内容に戻しました (記録 %2 件)。元のデータの写し: %3")
+            out << QStringLiteral("%1 の内容に戻しました (記録 %2 件)。")
                        .arg(QDir::toNativeSeparators(candidate.path()))
                        .arg(candidate.summary().records)
-                       .arg(QDir::toNativeSeparators(kept))
+                << (kept.isEmpty() ? QString()
+                                   : QStringLiteral("元のデータの写し: %1")
+                                         .arg(QDir::toNativeSeparators(kept)))
                 << Qt::endl;
         }
     } catch (const DatabaseInUse&) {

@@ -127,10 +127,11 @@ void TForm1::btnRestoreClick() {
             openStore();
             FormCreate();
         }
-        showBackupStatus(
-            backupPage_,
-            QStringLiteral("復元しました。元のデータの写し: %1").arg(QFileInfo(kept).fileName()),
-            false);
+        showBackupStatus(backupPage_,
+                         kept.isEmpty() ? QStringLiteral("復元しました。")
+                                        : QStringLiteral("復元しました。元のデータの写し: %1")
+                                              .arg(QFileInfo(kept).fileName()),
+                         false);
         showDataManagement();
     });
 }

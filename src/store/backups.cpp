@@ -378,6 +378,10 @@ QString restoreClosed(const Candidate& candidate, const QString& databasePath,
                       const QDateTime& now) {
     const std::unique_ptr<QLockFile> lock = holdDatabase(databasePath);
     QString kept;
+    if (!QFileInfo::exists(databasePath)) {
+        putFileInPlace(candidate.preparedPath(), databasePath);  // nothing to keep
+        return kept;
+    }
     try {
         kept = make(databasePath, now, Kind::BeforeRestore);
     } catch (const AppError&) {

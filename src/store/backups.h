@@ -117,7 +117,7 @@ void remove(const QString& path);
 // Restores without an open database (the command line, or after a start that refused the
 // file): takes the database's lock (throws DatabaseInUse while a running program holds it),
 // keeps the current file as a copy before the restore, then puts the candidate in place.
-// Returns the path of the copy of the earlier file.
+// Returns the path of the copy of the earlier file; empty when there was no file.
 QString restoreClosed(const Candidate& candidate, const QString& databasePath,
                       const QDateTime& now);
 

@@ -268,6 +268,8 @@ class TestDataManagement : public QObject {
             << QStringList{"--list-backups"} << "" << 0 << "バックアップはありません";
         QTest::newRow("restore") << QStringList{"--restore", "CHOSEN"} << "" << 0
                                  << "内容に戻しました";
+        QTest::newRow("restore where the database is missing")
+            << QStringList{"--restore", "CHOSEN"} << "missing" << 0 << "内容に戻しました";
         QTest::newRow("restore of a text file")
             << QStringList{"--restore", "TEXT"} << "" << 1 << "復元できません";
         QTest::newRow("restore while the program runs")
@@ -294,6 +296,7 @@ class TestDataManagement : public QObject {
         FakeClock clock(kEvening);
         if (situation == "one copy")
             backups::make(folder.databasePath(), kEvening, backups::Kind::Automatic);
+        if (situation == "missing") QFile::remove(folder.databasePath());
         std::unique_ptr<QLockFile> running;
         if (situation == "running") {
             running = std::make_unique<QLockFile>(folder.databasePath() + ".lock");
@@ -306,7 +309,7 @@ class TestDataManagement : public QObject {
         QVERIFY2((status == 0 ? printed : said).contains(told), qPrintable(printed + said));
         QCOMPARE((status == 0 ? printed : said).count(u'\n'), 1);  // one line
         if (status != 0) QCOMPARE(fileBytes(folder.databasePath()), before);
-        if (QTest::currentDataTag() == QByteArray("restore"))
+        if (status == 0 && arguments.contains(chosen))
             QCOMPARE(backups::summaryOf(folder.databasePath()).records, 120);
     }
 };
