@@ -6,8 +6,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "store/apperror.h"
@@ -211,6 +213,204 @@ SourceRead readAppleHealth(const QString& path, const Progress& progress) {
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("\"%1\" の %2 を読めません").arg(path, entry));
     return readHealthXml(file, static_cast<qint64>(info.uncompressedSize), progress);
+}
+
+}  // namespace imports
+
+namespace imports {
+
+QStringList splitCsvLine(QStringView line) {
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < line.size() && line[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            fields << field;
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields << field;
+    return fields;
+}
+
+namespace {
+// A header name without its unit: "歩数(歩)" and "Weight (kg)" read as "歩数" and "weight".
+QString bareName(const QString& name) {
+    QString bare = name.trimmed().toLower();
+    for (const QChar open : {QChar(u'('), QChar(u'（')}) {
+        const qsizetype at = bare.indexOf(open);
+        if (at > 0) bare = bare.left(at).trimmed();
+    }
+    return bare;
+}
+
+CsvColumns proposeColumns(const QStringList& header) {
+    static const QStringList dates = {"日付", "歩行日", "date", "day"};
+    static const QStringList steps = {"歩数", "steps", "step count", "stepcount"};
+    static const QStringList weights = {"体重", "weight", "body weight", "weight(kg)"};
+    static const QStringList fats = {"体脂肪率", "body fat", "body fat percentage", "fat"};
+    CsvColumns c;
+    for (int i = 0; i < header.size(); ++i) {
+        const QString bare = bareName(header[i]);
+        if (c.date < 0 && dates.contains(bare)) c.date = i;
+        if (c.steps < 0 && steps.contains(bare)) c.steps = i;
+        if (c.weight < 0 && weights.contains(bare)) c.weight = i;
+        if (c.bodyFat < 0 && fats.contains(bare)) c.bodyFat = i;
+        if (c.memo < 0 && bare == u"メモ") c.memo = i;
+        if (c.registeredAt < 0 && bare == u"記録日時") c.registeredAt = i;
+    }
+    return c;
+}
+
+std::unique_ptr<QStringDecoder> decoderFor(Encoding encoding) {
+    if (encoding == Encoding::Cp932) return std::make_unique<QStringDecoder>("windows-31j");
+    return std::make_unique<QStringDecoder>(QStringConverter::Utf8,
+                                            QStringConverter::Flag::Stateless);
+}
+
+std::optional<QDate> readDate(const QString& text) {
+    const QString t = text.trimmed().left(10).trimmed();
+    for (const char* format : {"yyyy/MM/dd", "yyyy-MM-dd", "yyyy/M/d"}) {
+        const QDate d = QDate::fromString(t, QString::fromLatin1(format));
+        if (d.isValid()) return d;
+    }
+    return std::nullopt;
+}
+
+// Streams a text file a line at a time through a decoder; a line break inside double quotes
+// belongs to the field.
+class CsvLines {
+  public:
+    CsvLines(const QString& path, Encoding encoding) : file_(path), decoder_(decoderFor(encoding)) {
+        if (!file_.open(QIODevice::ReadOnly))
+            throw AppError(
+                QStringLiteral("\"%1\" を開けません (%2)").arg(path, file_.errorString()));
+        if (file_.peek(3) == QByteArray("\xEF\xBB\xBF", 3)) file_.read(3);
+    }
+    std::optional<QString> next() {
+        QString line;
+        for (;;) {
+            qsizetype end = pending_.indexOf(u'\n');
+            while (end < 0 && !file_.atEnd()) {
+                pending_ += decoder_->decode(file_.read(64 * 1024));
+                end = pending_.indexOf(u'\n');
+            }
+            if (end < 0 && pending_.isEmpty())
+                return line.isEmpty() ? std::nullopt : std::optional(line);
+            const QString piece = end < 0 ? pending_ : pending_.left(end);
+            pending_ = end < 0 ? QString() : pending_.mid(end + 1);
+            line += piece.endsWith(u'\r') ? piece.chopped(1) : piece;
+            if (line.count(u'"') % 2 == 0) return line;
+            line += u'\n';
+        }
+    }
+    bool decodedCleanly() const { return !decoder_->hasError(); }
+    qint64 position() const { return file_.pos(); }
+    qint64 size() const { return file_.size(); }
+
+  private:
+    QFile file_;
+    std::unique_ptr<QStringDecoder> decoder_;
+    QString pending_;
+};
+}  // namespace
+
+CsvLayout inspectCsv(const QString& path, Encoding encoding) {
+    if (encoding == Encoding::Auto) {
+        QFile probe(path);
+        if (!probe.open(QIODevice::ReadOnly))
+            throw AppError(
+                QStringLiteral("\"%1\" を開けません (%2)").arg(path, probe.errorString()));
+        const QByteArray start = probe.read(256 * 1024);
+        QStringDecoder utf8(QStringConverter::Utf8);
+        const QString decoded = utf8.decode(start);  // decoding happens on conversion
+        encoding =
+            start.startsWith("\xEF\xBB\xBF") || !utf8.hasError() ? Encoding::Utf8 : Encoding::Cp932;
+    }
+    CsvLines lines(path, encoding);
+    const std::optional<QString> first = lines.next();
+    if (!first) throw AppError(QStringLiteral("\"%1\" は空です").arg(path));
+    CsvLayout layout;
+    layout.encoding = encoding;
+    layout.header = splitCsvLine(*first);
+    layout.columns = proposeColumns(layout.header);
+    layout.ownExport = layout.columns.registeredAt >= 0 && layout.columns.memo >= 0 &&
+                       bareName(layout.header.value(0)) == u"挑戦回数";
+    return layout;
+}
+
+SourceRead readCsv(const QString& path, const CsvLayout& layout, const Progress& progress) {
+    const CsvColumns& c = layout.columns;
+    if (c.date < 0) throw AppError(QStringLiteral("日付の列が指定されていません"));
+    CsvLines lines(path, layout.encoding);
+    lines.next();  // the header
+    SourceRead read;
+    int row = 1;
+    while (const std::optional<QString> line = lines.next()) {
+        ++row;
+        if (progress && row % 4096 == 0 && !progress(lines.position(), lines.size()))
+            throw Cancelled{};
+        if (line->trimmed().isEmpty()) continue;
+        const QStringList f = splitCsvLine(*line);
+        const auto day = readDate(f.value(c.date));
+        if (!day) {
+            read.undatedRows << QStringLiteral("%1 行目: 日付 \"%2\" を読めません")
+                                    .arg(row)
+                                    .arg(f.value(c.date));
+            continue;
+        }
+        if (read.days.count(*day))
+            read.notes << QStringLiteral("%1 行目: %2 は前の行にもあるため、この行を使います")
+                              .arg(row)
+                              .arg(day->toString(QStringLiteral("yyyy/MM/dd")));
+        SourceDay d;
+        auto cell = [&](int column) { return column < 0 ? QString() : f.value(column).trimmed(); };
+        if (const QString steps = cell(c.steps).remove(u','); !steps.isEmpty()) {
+            const auto count = scaledCount(steps, 1, 0);
+            if (count && *count >= 0 && *count % 10000 == 0)
+                d.steps = *count / 10000;
+            else
+                d.problem = QStringLiteral("歩数 \"%1\" を読めません").arg(steps);
+        }
+        for (auto [column, target, what] : {std::tuple{c.weight, &d.weightKg, "体重"},
+                                            std::tuple{c.bodyFat, &d.bodyFatPercent, "体脂肪率"}}) {
+            const QString text = cell(column);
+            if (text.isEmpty()) continue;
+            const auto count = scaledCount(text, 1, 0);
+            if (count && *count >= 0)
+                *target = Decimal4::fromCount(*count);
+            else
+                d.problem =
+                    QStringLiteral("%1 \"%2\" を読めません").arg(QString::fromUtf8(what), text);
+        }
+        if (layout.ownExport) {
+            d.memo = f.value(c.memo);
+            const QString at = cell(c.registeredAt);
+            for (const char* format : {"yyyy/MM/dd H:mm:ss", "yyyy/MM/dd"}) {
+                const QDateTime when = QDateTime::fromString(at, QString::fromLatin1(format));
+                if (when.isValid()) d.registeredAt = when;
+            }
+        }
+        read.days[*day] = d;
+    }
+    if (!lines.decodedCleanly())
+        read.notes << QStringLiteral(
+            "文字コードに合わない文字がありました。文字コードの指定を確かめてください");
+    return read;
 }
 
 }  // namespace imports

@@ -83,6 +83,67 @@ class TestImports : public QObject {
                  qPrintable(read.notes[0]));
     }
 
+    void csvLinesSplitAsSpreadsheetsWriteThem_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("plain") << "a,b,,c" << QStringList{"a", "b", "", "c"};
+        QTest::newRow("quoted comma") << "\"8,012\",x" << QStringList{"8,012", "x"};
+        QTest::newRow("doubled quote")
+            << "\"say \"\"hi\"\", ok\",2" << QStringList{"say \"hi\", ok", "2"};
+        QTest::newRow("empty line") << "" << QStringList{""};
+    }
+    void csvLinesSplitAsSpreadsheetsWriteThem() {
+        QFETCH(QString, line);
+        QFETCH(QStringList, fields);
+        QCOMPARE(imports::splitCsvLine(line), fields);
+    }
+
+    void ownExportReadsBack() {
+        const QString path = QStringLiteral(ZELTAMORA_TESTS_DIR "/views/export_expected.csv");
+        const imports::CsvLayout layout = imports::inspectCsv(path);
+        QCOMPARE(layout.encoding, imports::Encoding::Cp932);
+        QVERIFY(layout.ownExport);
+        QCOMPARE(layout.columns, (imports::CsvColumns{1, 5, 11, 13, 15, 16}));
+        const imports::SourceRead read = imports::readCsv(path, layout);
+        QCOMPARE(read.days.size(), std::size_t(3));
+        const imports::SourceDay& first = read.days.at(QDate(2009, 7, 26));
+        QCOMPARE(first.steps, std::optional<qint64>(8000));
+        QVERIFY(!first.weightKg && !first.bodyFatPercent);
+        QCOMPARE(*first.memo, QStringLiteral("朝 散歩"));
+        QCOMPARE(*first.registeredAt, QDateTime(QDate(2009, 7, 26), QTime(21, 21, 18)));
+        const imports::SourceDay& second = read.days.at(QDate(2009, 7, 27));
+        QCOMPARE(second.weightKg->toText(), QStringLiteral("65.5"));
+        QCOMPARE(second.bodyFatPercent->toText(), QStringLiteral("20"));
+        QCOMPARE(*second.memo, QStringLiteral("say \"hi\", ok\tend"));
+        QCOMPARE(*second.registeredAt, QDateTime(QDate(2009, 7, 27), QTime(0, 0)));
+        QCOMPARE(read.days.at(QDate(2009, 7, 28)).bodyFatPercent->toText(), QStringLiteral("19.5"));
+    }
+
+    void spreadsheetWithBomAndJapaneseHeaders() {
+        const QString path = QStringLiteral(ZELTAMORA_TESTS_DIR "/walk/fixtures/scale.csv");
+        const imports::CsvLayout layout = imports::inspectCsv(path);
+        QCOMPARE(layout.encoding, imports::Encoding::Utf8);
+        QVERIFY(!layout.ownExport);
+        QCOMPARE(layout.header.first(), QStringLiteral("日付"));  // the BOM is not part of it
+        QCOMPARE(layout.columns.date, 0);
+        QCOMPARE(layout.columns.steps, 1);
+        QCOMPARE(layout.columns.weight, 2);
+        QCOMPARE(layout.columns.bodyFat, 3);
+        const imports::SourceRead read = imports::readCsv(path, layout);
+        const imports::SourceDay& first = read.days.at(QDate(2024, 5, 1));  // yyyy/M/d
+        QCOMPARE(first.steps, std::optional<qint64>(8012));
+        QCOMPARE(first.weightKg->toText(), QStringLiteral("65.4"));
+        QCOMPARE(first.bodyFatPercent->toText(), QStringLiteral("21.5"));
+        QVERIFY(!first.memo);  // only the program's own export brings memos back
+        const imports::SourceDay& second = read.days.at(QDate(2024, 5, 2));  // the later row
+        QCOMPARE(second.steps, std::optional<qint64>(9100));
+        QCOMPARE(second.weightKg->toText(), QStringLiteral("64.8"));
+        QVERIFY2(read.days.at(QDate(2024, 5, 3)).problem.contains("abc"),
+                 qPrintable(read.days.at(QDate(2024, 5, 3)).problem));
+        QCOMPARE(read.undatedRows.size(), 1);
+        QCOMPARE(read.notes.size(), 1);
+    }
+
     void readingCanBeCancelledAndRefusesOtherFiles() {
         QVERIFY_THROWS_EXCEPTION(
             imports::Cancelled,
