@@ -7,8 +7,10 @@
 #include "app/clock.h"
 #include "store/apperror.h"
 #include "store/backups.h"
+#include "store/recordstore.h"
 #include "store/schema.h"
 #include "views/backuppage.h"
+#include "walk/importrun.h"
 
 namespace commandline {
 
@@ -16,6 +18,11 @@ namespace {
 const QString kBackup = QStringLiteral("backup");
 const QString kList = QStringLiteral("list-backups");
 const QString kRestore = QStringLiteral("restore");
+const QString kImport = QStringLiteral("import");
+const QString kDryRun = QStringLiteral("dry-run");
+const QString kOverwrite = QStringLiteral("overwrite");
+const QString kColumns = QStringLiteral("csv-columns");
+const QString kEncoding = QStringLiteral("encoding");
 
 QString entryLine(const backups::Entry& e) {
     QStringList fields = {e.takenAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")),
@@ -35,9 +42,46 @@ QString entryLine(const backups::Entry& e) {
 }
 }  // namespace
 
+namespace {
+int importFile(const QCommandLineParser& parser, const QString& databaseFolder, const Clock& clock,
+               QTextStream& out, QTextStream& err) {
+    imports::ReadOptions options;
+    const QString encoding = parser.value(kEncoding).toLower();
+    if (encoding == u"utf-8" || encoding == u"utf8") {
+        options.encoding = imports::Encoding::Utf8;
+    } else if (encoding == u"cp932" || encoding == u"shift_jis") {
+        options.encoding = imports::Encoding::Cp932;
+    } else if (!encoding.isEmpty()) {
+        err << QStringLiteral("文字コード \"%1\" は使えません (utf-8 または cp932)").arg(encoding)
+            << Qt::endl;
+        return 1;
+    }
+    if (parser.isSet(kColumns)) {
+        options.columns = imports::parseColumns(parser.value(kColumns));
+        if (!options.columns) {
+            err << QStringLiteral(
+                       "列の指定 \"%1\" を読めません (例: date=1,steps=2,weight=3,bfp=4)")
+                       .arg(parser.value(kColumns))
+                << Qt::endl;
+            return 1;
+        }
+    }
+    RecordStore store(QDir(databaseFolder).absolutePath() + QDir::separator());
+    store.database().requireIntact();
+    const QDateTime now = clock.now();
+    const imports::SourceRead source = imports::readSource(parser.value(kImport), options);
+    const imports::ImportPlan plan =
+        imports::planAgainst(store, source, now, parser.isSet(kOverwrite));
+    for (const imports::Outcome outcome : imports::kOutcomes)
+        out << imports::outcomeKey(outcome) << u'=' << plan.count(outcome) << Qt::endl;
+    if (!parser.isSet(kDryRun)) imports::applyPlan(store, plan, now);
+    return 0;
+}
+}  // namespace
+
 bool asksForCommand(const QStringList& arguments) {
     for (const QString& a : arguments.mid(1)) {
-        for (const QString& option : {kBackup, kList, kRestore})
+        for (const QString& option : {kBackup, kList, kRestore, kImport})
             if (a == QStringLiteral("--") + option ||
                 a.startsWith(QStringLiteral("--") + option + u'='))
                 return true;
@@ -52,16 +96,25 @@ int run(const QStringList& arguments, const QString& databaseFolder, const Clock
     parser.addOption({kList, QStringLiteral("バックアップを1行に1つずつ表示します")});
     parser.addOption(
         {kRestore, QStringLiteral("ファイルの内容に戻します"), QStringLiteral("ファイル")});
+    parser.addOption(
+        {kImport, QStringLiteral("ファイルの記録を取り込みます"), QStringLiteral("ファイル")});
+    parser.addOption({kDryRun, QStringLiteral("取り込む内容を数えるだけで、何も書き込みません")});
+    parser.addOption({kOverwrite, QStringLiteral("今の挑戦の登録済みの日も上書きします")});
+    parser.addOption({kColumns, QStringLiteral("CSV の列 (date=N,steps=N,weight=N,bfp=N)"),
+                      QStringLiteral("列")});
+    parser.addOption({kEncoding, QStringLiteral("CSV の文字コード (utf-8 または cp932)"),
+                      QStringLiteral("文字コード")});
     if (!parser.parse(arguments)) {
         err << QStringLiteral("コマンドラインを解釈できません: %1").arg(parser.errorText())
             << Qt::endl;
         return 1;
     }
-    const int asked =
-        int(parser.isSet(kBackup)) + int(parser.isSet(kList)) + int(parser.isSet(kRestore));
+    const int asked = int(parser.isSet(kBackup)) + int(parser.isSet(kList)) +
+                      int(parser.isSet(kRestore)) + int(parser.isSet(kImport));
     if (asked != 1 || !parser.positionalArguments().isEmpty()) {
         err << QStringLiteral(
-                   "--backup、--list-backups、--restore ファイル のどれか1つを指定してください")
+                   "--backup、--list-backups、--restore ファイル、--import ファイル のどれか1つを"
+                   "指定してください")
             << Qt::endl;
         return 1;
     }
@@ -78,6 +131,8 @@ int run(const QStringList& arguments, const QString& databaseFolder, const Clock
             const std::vector<backups::Entry> entries = backups::list(database);
             if (entries.empty()) out << QStringLiteral("バックアップはありません") << Qt::endl;
             for (const backups::Entry& e : entries) out << entryLine(e) << Qt::endl;
+        } else if (parser.isSet(kImport)) {
+            return importFile(parser, databaseFolder, clock, out, err);
         } else {
             const backups::Candidate candidate(parser.value(kRestore), database);
             const QString kept = backups::restoreClosed(candidate, database, clock.now());
@@ -91,7 +146,7 @@ int run(const QStringList& arguments, const QString& databaseFolder, const Clock
         }
     } catch (const DatabaseInUse&) {
         err << QStringLiteral(
-                   "起動中の Zeltamora がデータベースを使っているため、復元できません。"
+                   "起動中の Zeltamora がデータベースを使っているため、実行できません。"
                    "Zeltamora を終了してから、もう一度実行してください")
             << Qt::endl;
         return 1;

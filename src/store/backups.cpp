@@ -205,22 +205,24 @@ QString folderOf(const QString& databasePath) {
 
 QString fileName(const QDateTime& takenAt, Kind kind) {
     static const QString suffixes[] = {QString(), QStringLiteral("-manual"),
-                                       QStringLiteral("-before-restore")};
+                                       QStringLiteral("-before-restore"),
+                                       QStringLiteral("-before-import")};
     return QStringLiteral("qvzelta-") + takenAt.toString(kStamp) +
            suffixes[static_cast<int>(kind)] + QStringLiteral(".nx1");
 }
 
 std::optional<std::pair<QDateTime, Kind>> parseFileName(const QString& name) {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^qvzelta-(\d{8}-\d{6})(-manual|-before-restore)?(?:-\d+)?\.nx1$)"));
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^qvzelta-(\d{8}-\d{6})(-manual|-before-restore|-before-import)?(?:-\d+)?\.nx1$)"));
     const QRegularExpressionMatch m = pattern.match(name);
     if (!m.hasMatch()) return std::nullopt;
     const QDateTime at = QDateTime::fromString(m.captured(1), kStamp);
     if (!at.isValid()) return std::nullopt;
     const QString kind = m.captured(2);
-    return std::pair{at, kind.isEmpty()       ? Kind::Automatic
-                         : kind == u"-manual" ? Kind::Manual
-                                              : Kind::BeforeRestore};
+    return std::pair{at, kind.isEmpty()               ? Kind::Automatic
+                         : kind == u"-manual"         ? Kind::Manual
+                         : kind == u"-before-restore" ? Kind::BeforeRestore
+                                                      : Kind::BeforeImport};
 }
 
 QString kindText(Kind kind) {
@@ -231,6 +233,8 @@ QString kindText(Kind kind) {
             return QStringLiteral("手動");
         case Kind::BeforeRestore:
             return QStringLiteral("復元前");
+        case Kind::BeforeImport:
+            return QStringLiteral("取込前");
     }
     return {};
 }

@@ -16,7 +16,7 @@
 // them.
 namespace backups {
 
-enum class Kind { Automatic, Manual, BeforeRestore };
+enum class Kind { Automatic, Manual, BeforeRestore, BeforeImport };
 
 // What a database file holds, as the page, the command line and the restore confirmation tell.
 struct Summary {
@@ -46,10 +46,11 @@ struct Outcome {
 };
 
 QString folderOf(const QString& databasePath);
-// qvzelta-YYYYMMDD-HHMMSS.nx1, with -manual or -before-restore for the copies that stay.
+// qvzelta-YYYYMMDD-HHMMSS.nx1, with -manual, -before-restore or -before-import for the copies
+// that stay.
 QString fileName(const QDateTime& takenAt, Kind kind);
 std::optional<std::pair<QDateTime, Kind>> parseFileName(const QString& name);
-QString kindText(Kind kind);  // 自動, 手動, 復元前
+QString kindText(Kind kind);  // 自動, 手動, 復元前, 取込前
 
 // What a database file holds, read on a connection of its own; throws AppError.
 Summary summaryOf(const QString& databasePath);

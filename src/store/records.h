@@ -30,6 +30,21 @@ struct WalkRecordWrite {
     std::optional<Decimal4> bfp;
 };
 
+// A record to add (update false) or to replace the stored one of its day.
+struct WalkRecordChange {
+    bool update = false;
+    WalkRecordWrite record;
+};
+
+// What is stored for a day, as an import compares it with what it brings.
+struct StoredDay {
+    int chaCount = 0;
+    qint64 footstep = 0;
+    std::optional<Decimal4> weight;
+    std::optional<Decimal4> bfp;
+    QString diary;
+};
+
 struct ProfileWrite {
     QString name;
     QDate birthday;

@@ -99,6 +99,63 @@ void RecordStore::completeRun(qint64 rowId, const QDateTime& end, qint64 lengthS
 
 void RecordStore::insertWalkRecord(const WalkRecordWrite& r) {
     Transaction tx(*db_);
+    writeInsert(r);
+    tx.commit();
+}
+
+void RecordStore::updateWalkRecord(const WalkRecordWrite& r) {
+    Transaction tx(*db_);
+    writeUpdate(r);
+    tx.commit();
+}
+
+bool RecordStore::storeWalkRecords(const std::vector<WalkRecordChange>& changes,
+                                   const std::function<bool(int done)>& progress) {
+    Transaction tx(*db_);
+    int done = 0;
+    for (const WalkRecordChange& change : changes) {
+        if (change.update)
+            writeUpdate(change.record);
+        else
+            writeInsert(change.record);
+        ++done;
+        const bool report = done % 256 == 0 || done == static_cast<int>(changes.size());
+        if (progress && report && !progress(done)) return false;  // rolled back
+    }
+    tx.commit();
+    return true;
+}
+
+std::map<int, StoredDay> RecordStore::storedDays() {
+    const NamedQuery& history = queries::history();
+    auto column = [&](const char* name) {
+        for (std::size_t c = 0; c < history.columns.size(); ++c)
+            if (history.columns[c].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return c;
+        throw AppError(QStringLiteral("内部エラー: 列 %1 がありません").arg(QLatin1String(name)));
+    };
+    const std::size_t cha = column("cha_count"), key = column("rcd_dateInt"),
+                      steps = column("rcd_footstep"), weight = column("rcd_weight"),
+                      bfp = column("bfp"), diary = column("diary");
+    std::map<int, StoredDay> days;
+    auto decimal = [](const StoredValue& v) -> std::optional<Decimal4> {
+        if (v.type != StoredValue::Type::Integer) return std::nullopt;
+        return Decimal4::fromCount(v.integer);
+    };
+    db_->forEachRow(history, [&](const StoredRow& row) {
+        StoredDay d;
+        d.chaCount = static_cast<int>(row[cha].integer);
+        d.footstep = row[steps].integer;
+        d.weight = decimal(row[weight]);
+        d.bfp = decimal(row[bfp]);
+        d.diary = QString::fromUtf8(row[diary].text.data(),
+                                    static_cast<qsizetype>(row[diary].text.size()));
+        days[static_cast<int>(row[key].integer)] = d;
+    });
+    return days;
+}
+
+void RecordStore::writeInsert(const WalkRecordWrite& r) {
     db_->execute(
         queries::walkRecordInsert(),
         {Param(QStringLiteral("cha_count"), r.chaCount), Param(QStringLiteral("rcd_date"), r.date),
@@ -112,11 +169,9 @@ void RecordStore::insertWalkRecord(const WalkRecordWrite& r) {
          Param(QStringLiteral("bmi"), r.bmi), Param(QStringLiteral("bfp"), r.bfp),
          Param(QStringLiteral("rcd_age"), r.age), Param(QStringLiteral("diary"), r.diary),
          Param(QStringLiteral("rcd_date_time"), r.registeredAt)});
-    tx.commit();
 }
 
-void RecordStore::updateWalkRecord(const WalkRecordWrite& r) {
-    Transaction tx(*db_);
+void RecordStore::writeUpdate(const WalkRecordWrite& r) {
     db_->execute(
         queries::walkRecordUpdate(),
         {Param(QStringLiteral("step"), r.footstep),
@@ -134,7 +189,6 @@ void RecordStore::updateWalkRecord(const WalkRecordWrite& r) {
         db_->execute(queries::bfpUpdate(), {Param(QStringLiteral("bfp"), r.bfp),
                                             Param(QStringLiteral("dateint"), r.dateInt)});
     }
-    tx.commit();
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -59,6 +61,12 @@ class RecordStore : public QObject {
     // Stores a day's record in one transaction: all of it or nothing.
     void insertWalkRecord(const WalkRecordWrite& record);
     void updateWalkRecord(const WalkRecordWrite& record);
+    // Stores many days in one transaction. progress(done) false cancels: nothing is written.
+    // Returns false when cancelled.
+    bool storeWalkRecords(const std::vector<WalkRecordChange>& changes,
+                          const std::function<bool(int done)>& progress = {});
+    // Every stored day by its day key, read in one pass.
+    std::map<int, StoredDay> storedDays();
 
     // Saves the profile row in one transaction and reloads it.
     void saveProfile(const ProfileWrite& profile);
@@ -66,6 +74,8 @@ class RecordStore : public QObject {
 
   private:
     QueryResult* make(const NamedQuery& query);
+    void writeInsert(const WalkRecordWrite& record);
+    void writeUpdate(const WalkRecordWrite& record);
     qint64 profileRowId() const;
 
     std::unique_ptr<Database> db_;

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "store/records.h"
+#include "walk/importsources.h"
+
+// What an import will do with each day it brings, decided before anything is written, by the
+// same rules as the register button.
+namespace imports {
+
+enum class Outcome {
+    New,
+    Changed,
+    Unchanged,
+    SkippedFinished,
+    SkippedFuture,
+    SkippedMissing,
+    SkippedInvalid,
+};
+inline constexpr std::array kOutcomes = {Outcome::New,           Outcome::Changed,
+                                         Outcome::Unchanged,     Outcome::SkippedFinished,
+                                         Outcome::SkippedFuture, Outcome::SkippedMissing,
+                                         Outcome::SkippedInvalid};
+// "new", "changed", ... as the command line prints them.
+QString outcomeKey(Outcome outcome);
+// 新規, 変更, ... as the preview shows them.
+QString outcomeText(Outcome outcome);
+
+struct PlannedDay {
+    QDate day;  // invalid for a row without a readable date
+    Outcome outcome = Outcome::SkippedInvalid;
+    QString detail;  // the values, old → new, or why the day is skipped
+    std::optional<WalkRecordChange> write;
+};
+
+// The profile as its boxes show it at import time.
+struct ProfileTexts {
+    QString chaCount;
+    QString birthday;
+    QString useWeight;
+    QString useBfp;
+    QString targetFootstep;
+    QString pace;
+    QString heigh;
+};
+
+struct ImportPlan {
+    std::vector<PlannedDay> days;
+    QStringList notes;
+    int count(Outcome outcome) const;
+    std::vector<WalkRecordChange> writes() const;
+};
+
+// Decides each day: a day after today, a day of a finished challenge (locked), a value that
+// does not convert or cannot be stored, and a value the profile asks for that neither the
+// source nor the stored record has are skipped; a day stored in the current challenge is kept
+// unless overwrite is set; the others are registered as the register button would, with the
+// source's registration time where it has one (the program's own export) and now otherwise.
+ImportPlan planImport(const SourceRead& source, const std::map<int, StoredDay>& stored,
+                      const ProfileTexts& profile, const QDate& today, const QDateTime& now,
+                      bool overwrite);
+
+}  // namespace imports

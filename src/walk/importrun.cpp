@@ -1,0 +1,71 @@
+#include "walk/importrun.h"
+
+#include <QFileInfo>
+
+#include "store/apperror.h"
+#include "store/backups.h"
+#include "store/recordstore.h"
+
+namespace imports {
+
+SourceRead readSource(const QString& path, const ReadOptions& options, const Progress& progress) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"zip" || suffix == u"xml") return readAppleHealth(path, progress);
+    CsvLayout layout = inspectCsv(path, options.encoding);
+    if (options.columns) {
+        layout.columns = *options.columns;
+        layout.ownExport = false;
+    }
+    return readCsv(path, layout, progress);
+}
+
+ImportPlan planAgainst(RecordStore& store, const SourceRead& source, const QDateTime& now,
+                       bool overwrite) {
+    QueryResult& p = store.profile();
+    const ProfileTexts profile{p.currentText(QStringLiteral("cha_count")),
+                               p.currentText(QStringLiteral("bsc_birthday")),
+                               p.currentText(QStringLiteral("use_weight")),
+                               p.currentText(QStringLiteral("use_bfp")),
+                               p.currentText(QStringLiteral("tgt_footstep")),
+                               p.currentText(QStringLiteral("bsc_pace")),
+                               p.currentText(QStringLiteral("bsc_heigh"))};
+    return planImport(source, store.storedDays(), profile, now.date(), now, overwrite);
+}
+
+std::optional<QString> applyPlan(RecordStore& store, const ImportPlan& plan, const QDateTime& now,
+                                 const std::function<bool(int done, int total)>& progress) {
+    const std::vector<WalkRecordChange> writes = plan.writes();
+    const QString kept =
+        backups::make(store.database().filePath(), now, backups::Kind::BeforeImport);
+    const int total = static_cast<int>(writes.size());
+    const bool stored = store.storeWalkRecords(
+        writes, progress ? std::function<bool(int)>([&](int done) { return progress(done, total); })
+                         : std::function<bool(int)>());
+    if (!stored) return std::nullopt;
+    return kept;
+}
+
+std::optional<CsvColumns> parseColumns(const QString& text) {
+    CsvColumns c;
+    for (const QString& pair : text.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList kv = pair.split(u'=');
+        bool ok = false;
+        const int column = kv.value(1).trimmed().toInt(&ok) - 1;
+        if (kv.size() != 2 || !ok || column < 0) return std::nullopt;
+        const QString key = kv[0].trimmed();
+        if (key == u"date")
+            c.date = column;
+        else if (key == u"steps")
+            c.steps = column;
+        else if (key == u"weight")
+            c.weight = column;
+        else if (key == u"bfp")
+            c.bodyFat = column;
+        else
+            return std::nullopt;
+    }
+    if (c.date < 0) return std::nullopt;
+    return c;
+}
+
+}  // namespace imports

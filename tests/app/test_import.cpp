@@ -1,0 +1,162 @@
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QTextStream>
+
+#include "app/commandline.h"
+#include "store/backups.h"
+#include "store/recordstore.h"
+#include "support/testwindow.h"
+#include "views/csvexport.h"
+#include "walk/importrun.h"
+
+namespace {
+const QString kHealth = QStringLiteral(ZELTAMORA_TESTS_DIR "/walk/fixtures/export.xml");
+const QString kScale = QStringLiteral(ZELTAMORA_TESTS_DIR "/walk/fixtures/scale.csv");
+
+struct Run {
+    int status = 0;
+    QMap<QString, int> counts;
+    QString said;
+};
+
+Run importOn(const TestFolder& folder, const QDateTime& now, QStringList arguments) {
+    arguments.prepend("zeltamora");
+    FakeClock clock(now);
+    QString printed, said;
+    QTextStream out(&printed), err(&said);
+    Run run;
+    run.status = commandline::run(arguments, folder.path(), clock, out, err);
+    out.flush();
+    for (const QString& line : printed.split(u'\n', Qt::SkipEmptyParts))
+        run.counts[line.section(u'=', 0, 0)] = line.section(u'=', 1).toInt();
+    run.said = said;
+    return run;
+}
+
+QStringList stored(const TestFolder& folder) {
+    return sqlOn(
+        folder.databasePath(),
+        R"(SELECT rcd_dateInt||'|'||rcd_footstep||'|'||ifnull(rcd_weight,'')||'|'||ifnull(bfp,'')||'|'||cha_count FROM "qvzelta:qvrecord" ORDER BY rcd_date)");
+}
+
+QString exported(RecordStore& store, const QString& path) {
+    if (!csv::exportWalkRecords(store, path).written) qFatal("export failed");
+    return path;
+}
+}  // namespace
+
+class TestImport : public QObject {
+    Q_OBJECT
+  private slots:
+    void appleHealthFromTheCommandLine() {
+        TestFolder folder;
+        const QDateTime now(QDate(2024, 5, 2), QTime(22, 0));
+        // The profile records weight and body fat: 5/2 has no body fat.
+        const Run dry = importOn(folder, now, {"--import", kHealth, "--dry-run"});
+        QCOMPARE(dry.status, 0);
+        QCOMPARE(dry.counts.value("new"), 1);
+        QCOMPARE(dry.counts.value("skipped_missing"), 1);
+        QCOMPARE(dry.counts.size(), 7);
+        QCOMPARE(stored(folder), QStringList());  // a dry run writes nothing
+
+        const Run applied = importOn(folder, now, {"--import", kHealth});
+        QCOMPARE(applied.status, 0);
+        QCOMPARE(stored(folder), QStringList{"20240501|5920|654000|215000|1"});
+        bool kept = false;
+        for (const backups::Entry& e : backups::list(folder.databasePath()))
+            kept = kept || e.kind == backups::Kind::BeforeImport;
+        QVERIFY(kept);  // a copy made just before
+    }
+
+    void spreadsheetColumnsAndDaysAfterToday() {
+        TestFolder folder;
+        sqlOn(folder.databasePath(), R"(UPDATE "qvzelta:gbasic" SET use_bfp=0)");
+        // Today is 5/2: 5/3 is after it, and its steps do not read anyway.
+        const Run run = importOn(folder, QDateTime(QDate(2024, 5, 2), QTime(9, 0)),
+                                 {"--import", kScale, "--encoding", "utf-8", "--csv-columns",
+                                  "date=1,steps=2,weight=3"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.counts.value("new"), 2);
+        QCOMPARE(run.counts.value("skipped_future"), 1);
+        QCOMPARE(run.counts.value("skipped_invalid"), 1);  // the row without a date
+        QCOMPARE(stored(folder),
+                 QStringList({"20240501|8012|654000||1", "20240502|9100|648000||1"}));
+    }
+
+    void storedDaysAreKeptUnlessOverwrittenAndFinishedOnesNever() {
+        TestFolder folder;
+        sqlOn(folder.databasePath(), R"(UPDATE "qvzelta:gbasic" SET use_bfp=0, cha_count=2)");
+        sqlOn(
+            folder.databasePath(),
+            R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_footstep) VALUES )"
+            R"((1,'2024-05-01 00:00:00',20240501,100),(2,'2024-05-02 00:00:00',20240502,200))");
+        const QDateTime now(QDate(2024, 5, 2), QTime(9, 0));
+        const QStringList arguments = {"--import", kScale, "--csv-columns",
+                                       "date=1,steps=2,weight=3"};
+        const Run kept = importOn(folder, now, arguments);
+        QCOMPARE(kept.counts.value("skipped_finished"), 1);
+        QCOMPARE(kept.counts.value("unchanged"), 1);
+        const Run overwritten = importOn(folder, now, QStringList(arguments) << "--overwrite");
+        QCOMPARE(overwritten.counts.value("skipped_finished"), 1);
+        QCOMPARE(overwritten.counts.value("changed"), 1);
+        QCOMPARE(stored(folder),
+                 QStringList({"20240501|100|||1", "20240502|9100|648000||2"}));  // 5/1 untouched
+    }
+
+    void exportImportExportGivesTheSameBytes() {
+        TestWindow w(QDateTime(QDate(2009, 10, 20), QTime(21, 0)));
+        w.start();
+        w.registerDay(QDate(2009, 10, 1), "8000", "65.5", "20.25", "朝 散歩、\"公園\"まで");
+        w.registerDay(QDate(2009, 10, 2), "0", "65", "19.5");
+        w.clock.advanceSeconds(3725);
+        w.registerDay(QDate(2009, 10, 20), "12345", "64.8", "21", "雨,のち晴れ");
+        QTemporaryDir dir;
+        const QString first = exported(*w.form->store(), dir.filePath("first.txt"));
+
+        TestFolder empty;
+        const Run run =
+            importOn(empty, QDateTime(QDate(2009, 10, 21), QTime(8, 0)), {"--import", first});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.counts.value("new"), 3);
+        RecordStore copy(empty.path());
+        const QString second = exported(copy, dir.filePath("second.txt"));
+        QCOMPARE(fileBytes(second), fileBytes(first));
+    }
+
+    void aCancelledImportWritesNothing() {
+        TestFolder folder;
+        RecordStore store(folder.path());
+        const imports::SourceRead source =
+            imports::readSource(kScale, {imports::Encoding::Auto, std::nullopt});
+        const imports::ImportPlan plan =
+            imports::planAgainst(store, source, QDateTime(QDate(2024, 5, 9), QTime(9, 0)), false);
+        QVERIFY(!plan.writes().empty());
+        const QByteArray before = fileBytes(folder.databasePath());
+        const auto kept = imports::applyPlan(store, plan, QDateTime(QDate(2024, 5, 9), QTime(9, 0)),
+                                             [](int, int) { return false; });
+        QVERIFY(!kept);
+        QCOMPARE(fileBytes(folder.databasePath()), before);
+    }
+
+    void theCommandLineRefusesWhatItCannotRead_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("unknown encoding")
+            << QStringList{"--import", kScale, "--encoding", "latin9"};
+        QTest::newRow("columns without a date")
+            << QStringList{"--import", kScale, "--csv-columns", "steps=2"};
+        QTest::newRow("a missing file") << QStringList{"--import", "/nonexistent/export.xml"};
+    }
+    void theCommandLineRefusesWhatItCannotRead() {
+        QFETCH(QStringList, arguments);
+        TestFolder folder;
+        const QByteArray before = fileBytes(folder.databasePath());
+        const Run run = importOn(folder, QDateTime(QDate(2024, 5, 2), QTime(9, 0)), arguments);
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.said.count(u'\n'), 1);
+        QCOMPARE(fileBytes(folder.databasePath()), before);
+    }
+};
+
+QTEST_MAIN(TestImport)
+#include "test_import.moc"
