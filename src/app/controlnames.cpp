@@ -97,6 +97,12 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("btnBackupNow"), QStringLiteral("今すぐバックアップ")},
         {QStringLiteral("btnRestore"), QStringLiteral("復元")},
         {QStringLiteral("btnDeleteBackup"), QStringLiteral("バックアップを削除")},
+        {QStringLiteral("btnImport"), QStringLiteral("取り込み")},
+        {QStringLiteral("cmbImportEncoding"), QStringLiteral("文字コード")},
+        {QStringLiteral("ckbImportOverwrite"), QStringLiteral("登録済みの日も上書きする")},
+        {QStringLiteral("dbgImportPreview"), QStringLiteral("取り込む日の一覧")},
+        {QStringLiteral("btnImportApply"), QStringLiteral("取り込む")},
+        {QStringLiteral("btnImportCancel"), QStringLiteral("取り込みのキャンセル")},
         {QStringLiteral("lblBackupFolder"), QStringLiteral("バックアップの保存先")},
         {QStringLiteral("lblBackupStatus"), QStringLiteral("バックアップの結果")},
         // Exit buttons, one per page

@@ -133,6 +133,7 @@ void TForm1::buildPageContents(QWidget* page) {
         connect(backupPage_.btnRestore, &QPushButton::clicked, this, &TForm1::btnRestoreClick);
         connect(backupPage_.btnDeleteBackup, &QPushButton::clicked, this,
                 &TForm1::btnDeleteBackupClick);
+        connect(backupPage_.btnImport, &QPushButton::clicked, this, &TForm1::btnImportClick);
     } else {
         if (!bound_) return;  // grids and charts need the records; tried again on the next show
         attachRecordGrids(pages_.grids, *store_, page, grids_);

@@ -13,8 +13,10 @@
 #include "views/backuppage.h"
 #include "views/chartpages.h"
 #include "views/recordgrids.h"
+#include "walk/importplan.h"
 
 class Clock;
+class ImportPreview;
 class LetterAccelerators;
 class Prompter;
 class QPushButton;
@@ -35,6 +37,8 @@ struct FormServices {
     // The open dialog of a restore, starting in the backups folder: the chosen file, or nothing
     // when cancelled. Empty: the real one.
     std::function<std::optional<QString>(const QString& folder)> chooseRestoreFile = {};
+    // The open dialog of an import. Empty: the real one.
+    std::function<std::optional<QString>()> chooseImportFile = {};
 };
 
 // The main window: assembles the pages and routes each user action to its handler.
@@ -70,6 +74,7 @@ class TForm1 : public QMainWindow {
     void btnBackupNowClick();
     void btnRestoreClick();
     void btnDeleteBackupClick();
+    void btnImportClick();
 
   private:
     // Opens the database file; a file it refuses is said in the error box and leaves no store.
@@ -83,6 +88,9 @@ class TForm1 : public QMainWindow {
     // its snapshot.
     void startDaysBackup();
     void showDataManagement();
+    // Reads the file with the preview's options and shows what importing it would do.
+    void previewImport(ImportPreview* preview, const QString& path);
+    void applyImport(ImportPreview* preview);
     void bindToStore();
     // What a tab page shows beyond its frame (grids, charts, the guide's texts), made the first
     // time it comes on view, so a start pays only for the page on view.
@@ -121,6 +129,7 @@ class TForm1 : public QMainWindow {
     LetterAccelerators* letters_ = nullptr;
     BackupPage backupPage_;
     std::unique_ptr<backups::StartCopy> startCopy_;
+    std::optional<imports::ImportPlan> importPlan_;  // the plan the preview shows
     QString lastExportName_;
     std::unique_ptr<WalkReport> report_;
 };

@@ -3,13 +3,18 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 
 #include "app/clock.h"
+#include "app/controlnames.h"
+#include "app/importpreview.h"
 #include "app/prompter.h"
 #include "app/tform1.h"
 #include "store/apperror.h"
 #include "store/recordstore.h"
 #include "store/schema.h"
+#include "store/viewrefresh.h"
+#include "walk/importrun.h"
 
 namespace {
 // A wait cursor while a copy is written or checked.
@@ -151,6 +156,101 @@ void TForm1::btnDeleteBackupClick() {
         backups::remove(path);
         showBackupStatus(backupPage_,
                          QStringLiteral("削除しました: %1").arg(QFileInfo(path).fileName()), false);
+        showDataManagement();
+    });
+}
+
+void TForm1::btnImportClick() {
+    guarded([this] {
+        requireDatabase();
+        std::optional<QString> chosen;
+        if (services_.chooseImportFile) {
+            chosen = services_.chooseImportFile();
+        } else {
+            const QString file = QFileDialog::getOpenFileName(
+                this, QStringLiteral("取り込むファイル"), QDir::homePath(),
+                QStringLiteral("記録のファイル (*.zip *.xml *.csv *.txt);;すべてのファイル (*)"));
+            if (!file.isEmpty()) chosen = file;
+        }
+        if (!chosen) return;
+        const QString path = *chosen;
+        auto* preview = new ImportPreview(path, this);
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (suffix != u"zip" && suffix != u"xml") {
+            try {
+                preview->offerCsvLayout(imports::inspectCsv(path));
+            } catch (const AppError&) {
+                delete preview;
+                throw;
+            }
+        }
+        connect(preview, &ImportPreview::optionsChanged, this,
+                [this, preview, path] { previewImport(preview, path); });
+        connect(preview, &ImportPreview::applyRequested, this,
+                [this, preview] { applyImport(preview); });
+        applyAccessibleNames(preview);
+        preview->open();
+        previewImport(preview, path);
+    });
+}
+
+void TForm1::previewImport(ImportPreview* preview, const QString& path) {
+    importPlan_.reset();
+    preview->setWorking(true);
+    try {
+        const imports::SourceRead source = imports::readSource(
+            path, preview->readOptions(),
+            [preview](qint64 done, qint64 total) { return preview->reportProgress(done, total); });
+        importPlan_ =
+            imports::planAgainst(*store_, source, services_.clock->now(), preview->overwrite());
+        preview->setWorking(false);
+        preview->showPlan(*importPlan_);
+    } catch (const imports::Cancelled&) {
+        preview->setWorking(false);
+        preview->showFailure(QStringLiteral("読み込みを取りやめました"));
+    } catch (const AppError& e) {
+        preview->setWorking(false);
+        preview->showFailure(e.message());
+    }
+}
+
+void TForm1::applyImport(ImportPreview* preview) {
+    guarded([this, preview] {
+        requireDatabase();
+        if (!importPlan_) return;
+        preview->setWorking(true);
+        std::optional<QString> kept;
+        try {
+            kept = imports::applyPlan(
+                *store_, *importPlan_, services_.clock->now(),
+                [preview](int done, int total) { return preview->reportProgress(done, total); });
+        } catch (const AppError&) {
+            preview->setWorking(false);
+            throw;
+        }
+        preview->setWorking(false);
+        if (!kept) {
+            preview->showFailure(
+                QStringLiteral("取り込みを取りやめました。何も書き込んでいません"));
+            return;
+        }
+        const int added = importPlan_->count(imports::Outcome::New);
+        const int changed = importPlan_->count(imports::Outcome::Changed);
+        importPlan_.reset();
+        preview->accept();
+        // The views and the progress once, as after a registration.
+        loadDayRecord();
+        ui_.edtStepRate->setText(store_->dayRecord().currentText(QStringLiteral("footstep_rate")));
+        refreshAllViews(*store_, profileChaCount());
+        UpdateProgress(true);
+        showBackupStatus(
+            backupPage_,
+            QStringLiteral("取り込みました: 新規 %1 日、変更 %2 日 (取り込み前の写し: %3)")
+                .arg(added)
+                .arg(changed)
+                .arg(QFileInfo(*kept).fileName()),
+            false);
         showDataManagement();
     });
 }

@@ -63,6 +63,8 @@ BackupPage buildBackupPage(QWidget* page) {
                                {252, 502, 160, 36});
     p.btnDeleteBackup = namedButton(page, QStringLiteral("btnDeleteBackup"),
                                     QStringLiteral("削除…(&D)"), {428, 502, 160, 36});
+    p.btnImport = namedButton(page, QStringLiteral("btnImport"), QStringLiteral("取り込み…(&I)"),
+                              {668, 502, 200, 36});
     auto* note = label(page, {}, {16, 548, 972, 48});
     note->setObjectName(QStringLiteral("lblBackupNote"));
     note->setText(QStringLiteral(

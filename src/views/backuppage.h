@@ -17,6 +17,7 @@ struct BackupPage {
     QPushButton* btnBackupNow = nullptr;
     QPushButton* btnRestore = nullptr;
     QPushButton* btnDeleteBackup = nullptr;
+    QPushButton* btnImport = nullptr;
     QLabel* lblBackupFolder = nullptr;
     QLabel* lblBackupStatus = nullptr;
 };

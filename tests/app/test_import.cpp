@@ -1,9 +1,15 @@
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextStream>
 
 #include "app/commandline.h"
+#include "app/importpreview.h"
 #include "store/backups.h"
 #include "store/recordstore.h"
 #include "support/testwindow.h"
@@ -137,6 +143,53 @@ class TestImport : public QObject {
                                              [](int, int) { return false; });
         QVERIFY(!kept);
         QCOMPARE(fileBytes(folder.databasePath()), before);
+    }
+
+    void importOnThePageAfterAPreview() {
+        TestWindow w(QDateTime(QDate(2024, 5, 2), QTime(22, 0)),
+                     R"(UPDATE "qvzelta:gbasic" SET use_bfp=0)");
+        w.start();
+        w.importPath = kHealth;
+        w.showPage("tabDataManage");
+        QTest::mouseClick(w.find<QPushButton>("btnImport"), Qt::LeftButton);
+        auto* preview = w.form->findChild<ImportPreview*>("ImportPreview");
+        QVERIFY(preview && preview->isVisible());
+        QTableWidget* days = preview->days();
+        QCOMPARE(days->rowCount(), 2);
+        QCOMPARE(days->item(0, 0)->text(), QStringLiteral("2024/05/01"));
+        QCOMPARE(days->item(0, 1)->text(), QStringLiteral("新規"));
+        QCOMPARE(days->item(0, 2)->text(), QStringLiteral("歩数 5920、体重 65.4"));
+        QVERIFY(preview->findChild<QLabel*>("lblImportNotes")->text().contains("Apple Watch"));
+        QCOMPARE(w.records(), QStringList());  // nothing before 取り込む
+        QTest::mouseClick(preview->findChild<QPushButton*>("btnImportApply"), Qt::LeftButton);
+        QCOMPARE(w.prompter.errors, QStringList());
+        QCOMPARE(w.records(), QStringList({"20240501|5920", "20240502|1500"}));
+        QVERIFY(!preview->isVisible());                                      // closed
+        QCOMPARE(w.ui().edtNowFootstepSum->text(), QStringLiteral("7420"));  // progress updated
+        QVERIFY(w.find<QLabel>("lblBackupStatus")->text().contains("取り込みました"));
+    }
+
+    void aPreviewCancelledWritesNothing() {
+        TestWindow w(QDateTime(QDate(2024, 5, 2), QTime(22, 0)));
+        w.start();
+        w.importPath = kScale;
+        w.showPage("tabDataManage");
+        const QByteArray before = fileBytes(w.db());
+        QTest::mouseClick(w.find<QPushButton>("btnImport"), Qt::LeftButton);
+        auto* preview = w.form->findChild<ImportPreview*>("ImportPreview");
+        QVERIFY(preview);
+        // The columns can be changed; each change gives a new preview.
+        auto* weight = preview->findChild<QComboBox*>("cmbImportWeight");
+        QCOMPARE(weight->currentText(), QStringLiteral("3: 体重(kg)"));
+        auto* counts = preview->findChild<QLabel*>("lblImportCounts");
+        const QString proposed = counts->text();
+        weight->setCurrentIndex(0);  // なし: the profile asks for weight
+        emit weight->activated(0);
+        QVERIFY2(counts->text() != proposed && counts->text().contains("値がない"),
+                 qPrintable(counts->text()));
+        QTest::mouseClick(preview->findChild<QPushButton*>("btnImportCancel"), Qt::LeftButton);
+        QCOMPARE(fileBytes(w.db()), before);
+        QCOMPARE(w.records(), QStringList());
     }
 
     void theCommandLineRefusesWhatItCannotRead_data() {

@@ -41,6 +41,7 @@ TForm1& TestWindow::start() {
     };
     services.openUrl = [this](const QUrl& url) { opened << url; };
     services.chooseRestoreFile = [this](const QString&) { return restorePath; };
+    services.chooseImportFile = [this] { return importPath; };
     form = std::make_unique<TForm1>(services);
     form->show();
     return *form;

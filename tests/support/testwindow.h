@@ -71,5 +71,6 @@ class TestWindow {
     QStringList offeredNames;            // the names the save dialog was offered
     QList<QUrl> opened;                  // addresses handed to the browser
     std::optional<QString> restorePath;  // the restore dialog's answer; nothing: cancelled
+    std::optional<QString> importPath;   // the import dialog's answer; nothing: cancelled
     std::unique_ptr<TForm1> form;
 };

@@ -1,0 +1,187 @@
+#include "app/importpreview.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "views/fitting.h"
+
+namespace {
+QTableWidgetItem* cell(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+}  // namespace
+
+ImportPreview::ImportPreview(const QString& path, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("ImportPreview"));
+    setWindowTitle(QStringLiteral("取り込みのプレビュー"));
+    resize(900, 620);
+    auto* layout = new QVBoxLayout(this);
+    file_ = new QLabel(QStringLiteral("ファイル: ") + QDir::toNativeSeparators(path), this);
+    file_->setObjectName(QStringLiteral("lblImportFile"));
+    layout->addWidget(file_);
+
+    csvOptions_ = new QWidget(this);
+    auto* options = new QHBoxLayout(csvOptions_);
+    options->setContentsMargins(0, 0, 0, 0);
+    options->addWidget(new QLabel(QStringLiteral("文字コード"), csvOptions_));
+    encoding_ = new QComboBox(csvOptions_);
+    encoding_->setObjectName(QStringLiteral("cmbImportEncoding"));
+    encoding_->addItem(QStringLiteral("自動"), int(imports::Encoding::Auto));
+    encoding_->addItem(QStringLiteral("UTF-8"), int(imports::Encoding::Utf8));
+    encoding_->addItem(QStringLiteral("シフトJIS (CP932)"), int(imports::Encoding::Cp932));
+    options->addWidget(encoding_);
+    dateColumn_ = columnChoice("cmbImportDate", QStringLiteral("日付"));
+    stepsColumn_ = columnChoice("cmbImportSteps", QStringLiteral("歩数"));
+    weightColumn_ = columnChoice("cmbImportWeight", QStringLiteral("体重"));
+    fatColumn_ = columnChoice("cmbImportBodyFat", QStringLiteral("体脂肪率"));
+    options->addStretch();
+    csvOptions_->hide();
+    layout->addWidget(csvOptions_);
+
+    overwrite_ = new QCheckBox(QStringLiteral("今の挑戦の登録済みの日も上書きする"), this);
+    overwrite_->setObjectName(QStringLiteral("ckbImportOverwrite"));
+    layout->addWidget(overwrite_);
+    counts_ = new QLabel(this);
+    counts_->setObjectName(QStringLiteral("lblImportCounts"));
+    counts_->setWordWrap(true);
+    layout->addWidget(counts_);
+
+    days_ = new QTableWidget(0, 3, this);
+    days_->setObjectName(QStringLiteral("dbgImportPreview"));
+    days_->setHorizontalHeaderLabels(
+        {QStringLiteral("日付"), QStringLiteral("結果"), QStringLiteral("内容")});
+    days_->setColumnWidth(0, 120);
+    days_->setColumnWidth(1, 190);
+    days_->horizontalHeader()->setStretchLastSection(true);
+    days_->verticalHeader()->hide();
+    days_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    days_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    days_->setWordWrap(false);
+    days_->setItemDelegate(new WholeTextDelegate(days_));
+    layout->addWidget(days_, 1);
+    notes_ = new QLabel(this);
+    notes_->setObjectName(QStringLiteral("lblImportNotes"));
+    notes_->setWordWrap(true);
+    layout->addWidget(notes_);
+
+    auto* bottom = new QHBoxLayout;
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("prgImport"));
+    progress_->setRange(0, 1000);
+    progress_->setValue(0);
+    bottom->addWidget(progress_, 1);
+    apply_ = new QPushButton(QStringLiteral("取り込む(&I)"), this);
+    apply_->setObjectName(QStringLiteral("btnImportApply"));
+    apply_->setEnabled(false);
+    cancel_ = new QPushButton(QStringLiteral("キャンセル"), this);
+    cancel_->setObjectName(QStringLiteral("btnImportCancel"));
+    bottom->addWidget(apply_);
+    bottom->addWidget(cancel_);
+    layout->addLayout(bottom);
+
+    for (QComboBox* box : {encoding_, dateColumn_, stepsColumn_, weightColumn_, fatColumn_})
+        connect(box, &QComboBox::activated, this, &ImportPreview::optionsChanged);
+    connect(overwrite_, &QCheckBox::toggled, this, &ImportPreview::optionsChanged);
+    connect(apply_, &QPushButton::clicked, this, &ImportPreview::applyRequested);
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        if (working_)
+            cancelled_ = true;
+        else
+            reject();
+    });
+}
+
+QComboBox* ImportPreview::columnChoice(const char* name, const QString& caption) {
+    csvOptions_->layout()->addWidget(new QLabel(caption, csvOptions_));
+    auto* box = new QComboBox(csvOptions_);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAccessibleName(caption + QStringLiteral("の列"));
+    csvOptions_->layout()->addWidget(box);
+    return box;
+}
+
+void ImportPreview::offerCsvLayout(const imports::CsvLayout& layout) {
+    csvOptions_->show();
+    encoding_->setCurrentIndex(encoding_->findData(int(layout.encoding)));
+    const std::pair<QComboBox*, int> choices[] = {{dateColumn_, layout.columns.date},
+                                                  {stepsColumn_, layout.columns.steps},
+                                                  {weightColumn_, layout.columns.weight},
+                                                  {fatColumn_, layout.columns.bodyFat}};
+    for (const auto& [box, chosen] : choices) {
+        box->clear();
+        box->addItem(QStringLiteral("なし"), -1);
+        for (int i = 0; i < layout.header.size(); ++i)
+            box->addItem(QStringLiteral("%1: %2").arg(i + 1).arg(layout.header[i]), i);
+        box->setCurrentIndex(box->findData(chosen));
+    }
+}
+
+imports::ReadOptions ImportPreview::readOptions() const {
+    imports::ReadOptions options;
+    if (csvOptions_->isHidden()) return options;
+    options.encoding = static_cast<imports::Encoding>(encoding_->currentData().toInt());
+    imports::CsvColumns columns;
+    columns.date = dateColumn_->currentData().toInt();
+    columns.steps = stepsColumn_->currentData().toInt();
+    columns.weight = weightColumn_->currentData().toInt();
+    columns.bodyFat = fatColumn_->currentData().toInt();
+    options.columns = columns;
+    return options;
+}
+
+bool ImportPreview::overwrite() const { return overwrite_->isChecked(); }
+
+void ImportPreview::showPlan(const imports::ImportPlan& plan) {
+    QStringList counts;
+    for (const imports::Outcome outcome : imports::kOutcomes)
+        if (const int n = plan.count(outcome); n > 0)
+            counts << QStringLiteral("%1 %2 日").arg(imports::outcomeText(outcome)).arg(n);
+    counts_->setText(counts.isEmpty() ? QStringLiteral("取り込む日はありません")
+                                      : counts.join(QStringLiteral("、")));
+    days_->setRowCount(static_cast<int>(plan.days.size()));
+    for (int row = 0; row < static_cast<int>(plan.days.size()); ++row) {
+        const imports::PlannedDay& d = plan.days[static_cast<std::size_t>(row)];
+        days_->setItem(
+            row, 0,
+            cell(d.day.isValid() ? d.day.toString(QStringLiteral("yyyy/MM/dd")) : QString()));
+        days_->setItem(row, 1, cell(imports::outcomeText(d.outcome)));
+        days_->setItem(row, 2, cell(d.detail));
+    }
+    notes_->setText(plan.notes.join(u'\n'));
+    hasWrites_ = !plan.writes().empty();
+    apply_->setEnabled(hasWrites_);
+}
+
+void ImportPreview::showFailure(const QString& message) {
+    counts_->setText(message);
+    days_->setRowCount(0);
+    notes_->clear();
+    hasWrites_ = false;
+    apply_->setEnabled(false);
+}
+
+bool ImportPreview::reportProgress(qint64 done, qint64 total) {
+    progress_->setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 0);
+    QCoreApplication::processEvents();  // the cancel button stays live
+    return !cancelled_;
+}
+
+void ImportPreview::setWorking(bool working) {
+    working_ = working;
+    cancelled_ = false;
+    apply_->setEnabled(!working && hasWrites_);
+    csvOptions_->setEnabled(!working);
+    overwrite_->setEnabled(!working);
+    if (!working) progress_->setValue(0);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+#include <optional>
+
+#include "walk/importplan.h"
+#include "walk/importrun.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+// The preview of an import: every day the file brings, with what will happen to it, before
+// anything is written. For a CSV file the encoding and the columns can be changed; each change
+// asks for a new preview (optionsChanged). 取り込む asks to apply (applyRequested); キャンセル
+// stops a reading or storing under way, or closes the preview.
+class ImportPreview : public QDialog {
+    Q_OBJECT
+  public:
+    ImportPreview(const QString& path, QWidget* parent);
+
+    // For a CSV file: shows its header's columns, the proposed ones selected.
+    void offerCsvLayout(const imports::CsvLayout& layout);
+    imports::ReadOptions readOptions() const;
+    bool overwrite() const;
+
+    void showPlan(const imports::ImportPlan& plan);
+    void showFailure(const QString& message);
+    // Progress of a reading or storing; false once キャンセル was pressed meanwhile.
+    bool reportProgress(qint64 done, qint64 total);
+    void setWorking(bool working);
+
+    QTableWidget* days() const { return days_; }
+
+  signals:
+    void optionsChanged();
+    void applyRequested();
+
+  private:
+    QComboBox* columnChoice(const char* name, const QString& caption);
+
+    QLabel* file_ = nullptr;
+    QWidget* csvOptions_ = nullptr;
+    QComboBox* encoding_ = nullptr;
+    QComboBox* dateColumn_ = nullptr;
+    QComboBox* stepsColumn_ = nullptr;
+    QComboBox* weightColumn_ = nullptr;
+    QComboBox* fatColumn_ = nullptr;
+    QCheckBox* overwrite_ = nullptr;
+    QLabel* counts_ = nullptr;
+    QTableWidget* days_ = nullptr;
+    QLabel* notes_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QPushButton* apply_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    bool working_ = false;
+    bool cancelled_ = false;
+    bool hasWrites_ = false;
+};
