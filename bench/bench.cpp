@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -30,6 +31,7 @@
 #include "store/viewrefresh.h"
 #include "support/testwindow.h"
 #include "views/csvexport.h"
+#include "walk/importrun.h"
 
 namespace {
 class BenchClock final : public Clock {
@@ -229,8 +231,82 @@ void row(const char* what, double ms, double floor) {
 }
 }  // namespace
 
+// An Apple Health export of a million step records (phone and watch, about 400 MB), read as the
+// import reads it, and 3,650 days of the program's own export applied to an empty copy; in a
+// process of its own, so its peak memory is the import's.
+int importSection(const QString& shipped) {
+    QTemporaryDir dir;
+    const QString xml = dir.filePath("export.xml");
+    {
+        QFile out(xml);
+        out.open(QIODevice::WriteOnly);
+        out.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HealthData locale=\"ja_JP\">\n");
+        QByteArray chunk;
+        const QDateTime first(QDate(2020, 1, 1), QTime(0, 0));
+        for (int i = 0; i < 1000000; ++i) {
+            const QDateTime at = first.addSecs(qint64{i} * 300);
+            const QByteArray when = at.toString("yyyy-MM-dd HH:mm:ss").toLatin1() + " +0900";
+            chunk += " <Record type=\"HKQuantityTypeIdentifierStepCount\" sourceName=\"";
+            chunk += i % 2 ? "Apple Watch" : "iPhone";
+            chunk +=
+                "\" sourceVersion=\"17.4\" device=\"&lt;&lt;HKDevice: 0x280e6c8c0&gt;, "
+                "name:iPhone, "
+                "manufacturer:Apple Inc., model:iPhone, hardware:iPhone15,2, software:17.4&gt;\" "
+                "unit=\"count\" creationDate=\"" +
+                when + "\" startDate=\"" + when + "\" endDate=\"" + when + "\" value=\"" +
+                QByteArray::number(i % 97 + 3) + "\"/>\n";
+            if (chunk.size() > (1 << 20)) {
+                out.write(chunk);
+                chunk.clear();
+            }
+        }
+        out.write(chunk + "</HealthData>\n");
+    }
+    std::printf("\nImport\n\n| %-44s | %12s |\n|---|---|\n", "operation", "time");
+    QElapsedTimer t;
+    t.start();
+    const imports::SourceRead read = imports::readAppleHealth(xml);
+    std::printf("| %-44s | %9.0f ms |\n",
+                qPrintable(QStringLiteral("Apple Health, 1,000,000 records, %1 MB")
+                               .arg(QFileInfo(xml).size() / (1024 * 1024))),
+                static_cast<double>(t.nsecsElapsed()) / 1e6);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("| %-44s | %9.1f MB |\n", "  peak memory of the reading process",
+                static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::printf("| %-44s | %12zu |\n", "  days read", read.days.size());
+
+    // 3,650 days exported, then applied to an empty copy.
+    const QString full = dir.filePath("qvzelta.nx1");
+    QFile::copy(shipped, full);
+    QFile::setPermissions(full, QFile::ReadOwner | QFile::WriteOwner);
+    fill(full, 3650);
+    QString csvPath = dir.filePath("export.csv");
+    {
+        RecordStore source(dir.path());
+        csv::exportWalkRecords(source, csvPath);
+    }
+    QTemporaryDir emptyDir;
+    QFile::copy(shipped, emptyDir.filePath("qvzelta.nx1"));
+    QFile::setPermissions(emptyDir.filePath("qvzelta.nx1"), QFile::ReadOwner | QFile::WriteOwner);
+    RecordStore empty(emptyDir.path());
+    const QDateTime now(QDate(2030, 1, 1), QTime(9, 0));
+    t.restart();
+    const imports::ImportPlan plan =
+        imports::planAgainst(empty, imports::readSource(csvPath, {}), now, false);
+    const double planned = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    t.restart();
+    imports::applyPlan(empty, plan, now);
+    std::printf("| %-44s | %9.0f ms |\n", "3,650 days: read and plan", planned);
+    std::printf("| %-44s | %9.0f ms |\n", "3,650 days: copy, then store in one transaction",
+                static_cast<double>(t.nsecsElapsed()) / 1e6);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const QString shippedDb = QDir(QApplication::applicationDirPath()).filePath("../qvzelta.nx1");
+    if (app.arguments().contains(QStringLiteral("--import-only"))) return importSection(shippedDb);
     QStringList sizes = app.arguments().mid(1);
     const bool stress = sizes.removeAll(QStringLiteral("--stress")) > 0;
     if (sizes.isEmpty()) sizes = {"3650", "36500"};
@@ -345,5 +421,9 @@ int main(int argc, char** argv) {
         std::printf("| %-44s | %9.1f MB | %12s | %6s |\n", "peak memory (whole run so far)",
                     static_cast<double>(usage.ru_maxrss) / 1024.0, "", "");
     }
+    QProcess import;
+    import.start(QApplication::applicationFilePath(), {QStringLiteral("--import-only")});
+    import.waitForFinished(600000);
+    std::printf("%s", import.readAllStandardOutput().constData());
     return 0;
 }

@@ -74,16 +74,17 @@ const QString kSteps = QStringLiteral("HKQuantityTypeIdentifierStepCount");
 const QString kBodyMass = QStringLiteral("HKQuantityTypeIdentifierBodyMass");
 const QString kBodyFat = QStringLiteral("HKQuantityTypeIdentifierBodyFatPercentage");
 
-// "2024-05-01 23:58:00 +0900": the day and time as written, in the record's own offset.
-std::optional<QDateTime> writtenTime(QStringView text) {
-    if (text.size() < 19) return std::nullopt;
-    const QDateTime at =
-        QDateTime::fromString(text.left(19).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return at.isValid() ? std::optional(at) : std::nullopt;
+// "2024-05-01 23:58:00 +0900": the day as written, in the record's own offset. Read by hand:
+// a million records make QDateTime's general parser the reading's largest cost.
+std::optional<QDate> writtenDay(QStringView text) {
+    if (text.size() < 19 || text[4] != u'-' || text[7] != u'-') return std::nullopt;
+    bool y = false, m = false, d = false;
+    const QDate day(text.left(4).toInt(&y), text.mid(5, 2).toInt(&m), text.mid(8, 2).toInt(&d));
+    return y && m && d && day.isValid() ? std::optional(day) : std::nullopt;
 }
 
 struct LastValue {
-    QDateTime at;
+    QString at;  // "HH:mm:ss" as written: within a day, later sorts later
     std::optional<qint64> count;
     QString problem;
 };
@@ -95,19 +96,22 @@ class HealthDays {
         const QStringView type = a.value(QLatin1String("type"));
         const bool steps = type == kSteps, mass = type == kBodyMass, fat = type == kBodyFat;
         if (!steps && !mass && !fat) return;
-        const auto at = writtenTime(a.value(QLatin1String("startDate")));
-        if (!at) return;
-        const QDate day = at->date();
-        const QString value = a.value(QLatin1String("value")).toString();
+        const QStringView start = a.value(QLatin1String("startDate"));
+        const auto written = writtenDay(start);
+        if (!written) return;
+        const QDate day = *written;
+        const QStringView text = a.value(QLatin1String("value"));
         if (steps) {
-            const auto count = scaledCount(value, 1, 0);
-            if (!count || *count % 10000 != 0 || *count < 0)
-                problems_[day] = QStringLiteral("歩数 \"%1\" を読めません").arg(value);
+            bool whole = false;
+            const qint64 count = text.toLongLong(&whole);
+            if (!whole || count < 0)
+                problems_[day] = QStringLiteral("歩数 \"%1\" を読めません").arg(text);
             else
-                steps_[day][a.value(QLatin1String("sourceName")).toString()] += *count / 10000;
+                steps_[day][a.value(QLatin1String("sourceName")).toString()] += count;
             return;
         }
-        LastValue next{*at, std::nullopt, {}};
+        const QString value = text.toString();
+        LastValue next{start.mid(11, 8).toString(), std::nullopt, {}};
         if (mass) {
             const QStringView unit = a.value(QLatin1String("unit"));
             if (unit == u"kg")
@@ -122,7 +126,7 @@ class HealthDays {
                 next.problem = QStringLiteral("体脂肪率 \"%1\" を読めません").arg(value);
         }
         LastValue& kept = (mass ? weights_ : fats_)[day];
-        if (!kept.at.isValid() || next.at >= kept.at) kept = next;  // the day's last value
+        if (kept.at.isEmpty() || next.at >= kept.at) kept = next;  // the day's last value
     }
 
     SourceRead result() const {
