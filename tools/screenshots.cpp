@@ -3,6 +3,8 @@
 // of it registered, which brings the walker just short of 大井川焼津藤枝スマートIC.
 // Run under a display (Xvfb): screenshots SHIPPED_DB OUT_FOLDER
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -90,7 +92,21 @@ int main(int argc, char** argv) {
     fillSample(dir.path());
     FixedClock clock;
     StderrPrompter prompter;
-    TForm1 form({dir.path(), &clock, &prompter});
+    // A scale's daily file to import: days already stored, a changed one, a new one, one of the
+    // finished challenge, one after today, one without body fat and a row without a date.
+    const QString scale = dir.filePath(QStringLiteral("scale.csv"));
+    {
+        QFile csv(scale);
+        csv.open(QIODevice::WriteOnly);
+        csv.write(
+            "\xEF\xBB\xBF日付,歩数,体重(kg),体脂肪率(%)\r\n"
+            "2009/09/01,9000,61,19\r\n2009/10/02,7000,61.4,19.6\r\n"
+            "2009/10/03,8000,61.4,\r\n2009/10/18,15800,61.5,19.5\r\n"
+            "2009/10/19,16500,61.2,19.4\r\n2009/10/21,9000,61,19\r\nいつか,1,1,1\r\n");
+    }
+    FormServices services{dir.path(), &clock, &prompter};
+    services.chooseImportFile = [scale] { return std::optional<QString>(scale); };
+    TForm1 form(services);
     form.show();
     QDir().mkpath(args[2]);
     // At the goal, then the next challenge just started: 765714.2857 steps to go.
@@ -117,6 +133,14 @@ int main(int argc, char** argv) {
             form.findChild<QPushButton*>(QStringLiteral("btnBackupNow"))->click();
         }
         save(form, i, args[2], names.value(i));
+    }
+    // The import's preview, with stored days of the current challenge overwritten.
+    form.findChild<QPushButton*>(QStringLiteral("btnImport"))->click();
+    if (auto* preview = form.findChild<QDialog*>(QStringLiteral("ImportPreview"))) {
+        preview->findChild<QCheckBox*>(QStringLiteral("ckbImportOverwrite"))->setChecked(true);
+        for (int n = 0; n < 20; ++n) QApplication::processEvents();
+        preview->grab().save(QDir(args[2]).filePath(QStringLiteral("15-import-preview.png")));
+        preview->reject();
     }
     form.Button12Click();
     if (auto* preview = form.findChild<QMainWindow*>(QStringLiteral("ReportPreview"))) {
