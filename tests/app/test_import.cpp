@@ -5,11 +5,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 
 #include "app/commandline.h"
 #include "app/importpreview.h"
+#include "store/apperror.h"
 #include "store/backups.h"
 #include "store/recordstore.h"
 #include "support/testwindow.h"
@@ -190,6 +192,32 @@ class TestImport : public QObject {
         QTest::mouseClick(preview->findChild<QPushButton*>("btnImportCancel"), Qt::LeftButton);
         QCOMPARE(fileBytes(w.db()), before);
         QCOMPARE(w.records(), QStringList());
+    }
+
+    void aFailedImportWritesNothing() {
+        // Five hundred days on a disk that fills up part of the way through.
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("days.csv");
+        {
+            QFile f(csv);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("date,steps,weight,body fat\n");
+            for (int i = 0; i < 500; ++i)
+                f.write(QStringLiteral("%1,%2,65,20\n")
+                            .arg(QDate(2008, 1, 1).addDays(i).toString("yyyy-MM-dd"))
+                            .arg(8000 + i)
+                            .toUtf8());
+        }
+        TestFolder folder;
+        RecordStore store(folder.path());
+        const QDateTime now(QDate(2010, 1, 1), QTime(9, 0));
+        const imports::ImportPlan plan =
+            imports::planAgainst(store, imports::readSource(csv, {}), now, false);
+        QCOMPARE(plan.count(imports::Outcome::New), 500);
+        const QByteArray before = fileBytes(folder.databasePath());
+        store.database().setPageLimit(static_cast<int>(before.size() / 4096) + 2);
+        QVERIFY_THROWS_EXCEPTION(AppError, imports::applyPlan(store, plan, now));
+        QCOMPARE(fileBytes(folder.databasePath()), before);
     }
 
     void theCommandLineRefusesWhatItCannotRead_data() {
