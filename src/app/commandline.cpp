@@ -23,6 +23,24 @@ const QString kDryRun = QStringLiteral("dry-run");
 const QString kOverwrite = QStringLiteral("overwrite");
 const QString kColumns = QStringLiteral("csv-columns");
 const QString kEncoding = QStringLiteral("encoding");
+const QString kHelp = QStringLiteral("help");
+const QString kVersion = QStringLiteral("version");
+
+const char* const kUsage =
+    "使い方: zeltamora [オプション]\n"
+    "オプションなしで起動すると、ウィンドウを開きます。\n"
+    "\n"
+    "  --backup                   バックアップを今すぐ作り、そのパスを表示します\n"
+    "  --list-backups             バックアップを1行に1つずつ表示します\n"
+    "  --restore ファイル         ファイルの内容に戻します (起動中は使えません)\n"
+    "  --import ファイル          ファイルの記録を取り込みます (ヘルスケアの export.zip / "
+    "export.xml、CSV)\n"
+    "      --dry-run              数えるだけで、何も書き込みません\n"
+    "      --overwrite            今の挑戦の登録済みの日も上書きします\n"
+    "      --csv-columns 列       CSV の列 (例: date=1,steps=2,weight=3,bfp=4)\n"
+    "      --encoding 文字コード  CSV の文字コード (utf-8 または cp932)\n"
+    "  --help                     この説明を表示します\n"
+    "  --version                  版を表示します\n";
 
 QString entryLine(const backups::Entry& e) {
     QStringList fields = {e.takenAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")),
@@ -81,7 +99,7 @@ int importFile(const QCommandLineParser& parser, const QString& databaseFolder, 
 
 bool asksForCommand(const QStringList& arguments) {
     for (const QString& a : arguments.mid(1)) {
-        for (const QString& option : {kBackup, kList, kRestore, kImport})
+        for (const QString& option : {kBackup, kList, kRestore, kImport, kHelp, kVersion})
             if (a == QStringLiteral("--") + option ||
                 a.startsWith(QStringLiteral("--") + option + u'='))
                 return true;
@@ -104,10 +122,20 @@ int run(const QStringList& arguments, const QString& databaseFolder, const Clock
                       QStringLiteral("列")});
     parser.addOption({kEncoding, QStringLiteral("CSV の文字コード (utf-8 または cp932)"),
                       QStringLiteral("文字コード")});
+    parser.addOption({kHelp, QStringLiteral("この説明を表示します")});
+    parser.addOption({kVersion, QStringLiteral("版を表示します")});
     if (!parser.parse(arguments)) {
         err << QStringLiteral("コマンドラインを解釈できません: %1").arg(parser.errorText())
             << Qt::endl;
         return 1;
+    }
+    if (parser.isSet(kHelp)) {
+        out << QString::fromUtf8(kUsage) << Qt::flush;
+        return 0;
+    }
+    if (parser.isSet(kVersion)) {
+        out << QStringLiteral("Zeltamora %1").arg(QStringLiteral(ZELTAMORA_VERSION)) << Qt::endl;
+        return 0;
     }
     const int asked = int(parser.isSet(kBackup)) + int(parser.isSet(kList)) +
                       int(parser.isSet(kRestore)) + int(parser.isSet(kImport));

@@ -6,8 +6,9 @@
 class Clock;
 class QTextStream;
 
-// zeltamora --backup | --list-backups | --restore FILE: work on the database without a window,
-// printing a one-line Japanese result (one line per backup for the list).
+// zeltamora --backup | --list-backups | --restore FILE | --import FILE | --help | --version:
+// work on the database without a window, printing a one-line Japanese result (one line per
+// backup for the list, one per count for an import, the usage for --help).
 namespace commandline {
 
 // True when the arguments ask for one of the options above: the program then runs it instead of

@@ -5,6 +5,7 @@
 
 #include "app/clock.h"
 #include "app/commandline.h"
+#include "app/datalocation.h"
 #include "app/prompter.h"
 #include "app/qttranslations.h"
 #include "app/tform1.h"
@@ -38,12 +39,18 @@ int main(int argc, char** argv) {
     if (commandline::asksForCommand(arguments)) {
         // No window, so no display is needed.
         QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("zeltamora"));
         installQtJapanese(&app);
         SystemClock clock;
         QTextStream out(stdout);
         QTextStream err(stderr);
-        return commandline::run(QCoreApplication::arguments(),
-                                QCoreApplication::applicationDirPath(), clock, out, err);
+        try {
+            return commandline::run(QCoreApplication::arguments(),
+                                    databaseFolderFor(standardFolders()), clock, out, err);
+        } catch (const AppError& e) {
+            err << e.message() << Qt::endl;
+            return 1;
+        }
     }
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zeltamora"));
@@ -52,7 +59,16 @@ int main(int argc, char** argv) {
 
     SystemClock clock;
     DialogPrompter prompter;
-    TForm1 form({QApplication::applicationDirPath(), &clock, &prompter});
+    const DataFolders folders = standardFolders();
+    QString databaseFolder = folders.program;
+    try {
+        databaseFolder = databaseFolderFor(folders);
+    } catch (const AppError& e) {
+        prompter.error(e.message());  // the start then says the database is missing
+    }
+    FormServices services{databaseFolder, &clock, &prompter};
+    services.reportFolder = reportFolderFor(folders);
+    TForm1 form(services);
     if (form.endsAtOnce()) return 0;  // another copy is running; nothing was written
     prompter.setParent(&form);
     form.show();

@@ -27,7 +27,7 @@ struct RegistrationInputs;
 
 // What the window needs from outside; tests pass their own folder, clock and prompter.
 struct FormServices {
-    QString databaseFolder;  // the program's own folder: database and report definition
+    QString databaseFolder;  // the folder of qvzelta.nx1 (and of the report definition)
     const Clock* clock = nullptr;
     Prompter* prompter = nullptr;
     // The export's save dialog: the chosen path, or nothing when cancelled. Empty: the real one.
@@ -39,6 +39,8 @@ struct FormServices {
     std::function<std::optional<QString>(const QString& folder)> chooseRestoreFile = {};
     // The open dialog of an import. Empty: the real one.
     std::function<std::optional<QString>()> chooseImportFile = {};
+    // Where WalkRecord.rav is read; empty: the database's folder.
+    QString reportFolder = {};
 };
 
 // The main window: assembles the pages and routes each user action to its handler.
@@ -112,6 +114,7 @@ class TForm1 : public QMainWindow {
     // Handlers that work on the records call this first: after a start that failed, it says so
     // instead of working on an empty window.
     void requireDatabase() const;
+    QString reportFolder() const;
     // The database with its companions, the report definition and the program itself.
     QStringList programFiles() const;
 

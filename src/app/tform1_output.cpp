@@ -12,12 +12,15 @@
 
 QStringList TForm1::programFiles() const {
     const QString database = store_->database().filePath();
-    QStringList files{
-        database, QCoreApplication::applicationFilePath(),
-        QDir(services_.databaseFolder).filePath(QString::fromLatin1(WalkReport::kFileName))};
+    QStringList files{database, QCoreApplication::applicationFilePath(),
+                      QDir(reportFolder()).filePath(QString::fromLatin1(WalkReport::kFileName))};
     for (const char* companion : {"-journal", "-wal", "-shm", ".lock"})
         files << database + QString::fromLatin1(companion);
     return files;
+}
+
+QString TForm1::reportFolder() const {
+    return services_.reportFolder.isEmpty() ? services_.databaseFolder : services_.reportFolder;
 }
 
 void TForm1::Button11Click() {
@@ -44,7 +47,7 @@ void TForm1::Button12Click() {
     guarded([this] {
         requireDatabase();
         store_->history().reopenIfStale();
-        report_->open(this, services_.databaseFolder, store_->history(),
+        report_->open(this, reportFolder(), store_->history(),
                       [this](const QString& message) { services_.prompter->error(message); });
     });
 }

@@ -1,0 +1,55 @@
+#include "app/datalocation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "store/apperror.h"
+#include "store/schema.h"
+#include "views/reportwindow.h"
+
+namespace {
+QString databaseIn(const QString& folder) {
+    return QDir(folder).filePath(QString::fromLatin1(schema::kDatabaseFileName));
+}
+}  // namespace
+
+DataFolders standardFolders() {
+    const QString program = QCoreApplication::applicationDirPath();
+    return {program, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+            QDir(program).absoluteFilePath(QStringLiteral("../share/zeltamora"))};
+}
+
+QString databaseFolderFor(const DataFolders& folders) {
+    if (QFileInfo::exists(databaseIn(folders.program))) return folders.program;
+    const QString mine = databaseIn(folders.user);
+    if (QFileInfo::exists(mine)) return folders.user;
+    const QString shipped = databaseIn(folders.package);
+    if (!QFileInfo::exists(shipped))
+        return folders.program;  // the start then says the database is missing
+    if (!QDir().mkpath(folders.user))
+        throw AppError(QStringLiteral("データのフォルダー \"%1\" を作れません")
+                           .arg(QDir::toNativeSeparators(folders.user)));
+    // Copied beside its name and renamed, so a second start at the same moment never sees half
+    // a file, and an existing file is never replaced (rename does not overwrite here).
+    const QString partial = mine + QStringLiteral(".partial");
+    QFile::remove(partial);
+    if (!QFile::copy(shipped, partial) ||
+        !QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner) ||
+        (!QFile::rename(partial, mine) && !QFileInfo::exists(mine))) {
+        QFile::remove(partial);
+        throw AppError(QStringLiteral("データベースファイルを \"%1\" に用意できません")
+                           .arg(QDir::toNativeSeparators(folders.user)));
+    }
+    QFile::remove(partial);
+    return folders.user;
+}
+
+QString reportFolderFor(const DataFolders& folders) {
+    for (const QString& folder : {folders.program, folders.user, folders.package})
+        if (QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(WalkReport::kFileName))))
+            return folder;
+    return folders.program;
+}
