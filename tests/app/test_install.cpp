@@ -1,5 +1,8 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -59,6 +62,66 @@ class TestInstall : public QObject {
         QCOMPARE(reportFolderFor(f.folders), f.folders.user);
         f.ship(f.folders.program, "WalkRecord.rav");
         QCOMPARE(reportFolderFor(f.folders), f.folders.program);
+    }
+
+    void theInstalledProgramKeepsEachUsersDataInTheirFolder() {
+        // cmake --install into a staging folder, as the package does.
+        QTemporaryDir stage;
+        QProcess install;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DESTDIR", stage.path());
+        install.setProcessEnvironment(env);
+        install.start(QStringLiteral(ZELTAMORA_CMAKE),
+                      {"--install", QStringLiteral(ZELTAMORA_BUILD_DIR), "--prefix", "/usr"});
+        QVERIFY(install.waitForFinished(120000));
+        QCOMPARE(install.exitCode(), 0);
+        const QDir usr(stage.filePath("usr"));
+        for (const char* file :
+             {"bin/zeltamora", "share/zeltamora/qvzelta.nx1", "share/zeltamora/WalkRecord.rav",
+              "share/applications/zeltamora.desktop",
+              "share/metainfo/io.github.zeltamora.Zeltamora.metainfo.xml",
+              "share/icons/hicolor/scalable/apps/zeltamora.svg",
+              "share/icons/hicolor/16x16/apps/zeltamora.png",
+              "share/icons/hicolor/48x48/apps/zeltamora.png",
+              "share/icons/hicolor/256x256/apps/zeltamora.png"})
+            QVERIFY2(QFileInfo::exists(usr.filePath(file)), file);
+        QCOMPARE(sqlOn(usr.filePath("share/zeltamora/qvzelta.nx1"),
+                       R"(SELECT count(*) FROM "qvzelta:qvrecord")"),
+                 QStringList{"0"});  // shipped without anyone's records
+        for (const auto& [tool, arguments] :
+             {std::pair{QStringLiteral("desktop-file-validate"),
+                        QStringList{usr.filePath("share/applications/zeltamora.desktop")}},
+              std::pair{QStringLiteral("appstreamcli"),
+                        QStringList{"validate", "--no-net",
+                                    usr.filePath("share/metainfo/"
+                                                 "io.github.zeltamora.Zeltamora.metainfo.xml")}}}) {
+            if (QStandardPaths::findExecutable(tool).isEmpty()) continue;
+            QVERIFY2(QProcess::execute(tool, arguments) == 0, qPrintable(tool));
+        }
+
+        // Started by a user with an empty home: the shipped data is copied into their folder.
+        QTemporaryDir home;
+        const QString mine = home.filePath(".local/share/zeltamora/qvzelta.nx1");
+        auto startOnce = [&](int expectedRuns) {
+            QProcess program;
+            QProcessEnvironment user = QProcessEnvironment::systemEnvironment();
+            user.insert("HOME", home.path());
+            user.remove("XDG_DATA_HOME");
+            user.insert("QT_QPA_PLATFORM", "offscreen");
+            program.setProcessEnvironment(user);
+            program.start(usr.filePath("bin/zeltamora"), {});
+            QVERIFY(program.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(mine) &&
+                                         sqlOn(mine, R"(SELECT count(*) FROM "qvzelta:gcount")") ==
+                                             QStringList{QString::number(expectedRuns)},
+                                     30000);
+            program.kill();
+            program.waitForFinished();
+        };
+        startOnce(1);
+        sqlOn(mine, R"(UPDATE "qvzelta:gbasic" SET bsc_name='わたし')");
+        startOnce(2);  // the same file, not a new copy
+        QCOMPARE(sqlOn(mine, R"(SELECT bsc_name FROM "qvzelta:gbasic")"), QStringList{"わたし"});
     }
 
     void helpAndVersionInJapanese() {
