@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include "app/clock.h"
@@ -24,6 +25,7 @@ const QString kOverwrite = QStringLiteral("overwrite");
 const QString kColumns = QStringLiteral("csv-columns");
 const QString kEncoding = QStringLiteral("encoding");
 const QString kHelp = QStringLiteral("help");
+const QString kDatabase = QStringLiteral("database");
 const QString kVersion = QStringLiteral("version");
 
 const char* const kUsage =
@@ -39,6 +41,7 @@ const char* const kUsage =
     "      --overwrite            今の挑戦の登録済みの日も上書きします\n"
     "      --csv-columns 列       CSV の列 (例: date=1,steps=2,weight=3,bfp=4)\n"
     "      --encoding 文字コード  CSV の文字コード (utf-8 または cp932)\n"
+    "  --database ファイル        qvzelta.nx1 の代わりに使うデータベースファイル (あるものに限る)\n"
     "  --help                     この説明を表示します\n"
     "  --version                  版を表示します\n";
 
@@ -61,7 +64,7 @@ QString entryLine(const backups::Entry& e) {
 }  // namespace
 
 namespace {
-int importFile(const QCommandLineParser& parser, const QString& databaseFolder, const Clock& clock,
+int importFile(const QCommandLineParser& parser, const QString& database, const Clock& clock,
                QTextStream& out, QTextStream& err) {
     imports::ReadOptions options;
     const QString encoding = parser.value(kEncoding).toLower();
@@ -84,7 +87,7 @@ int importFile(const QCommandLineParser& parser, const QString& databaseFolder, 
             return 1;
         }
     }
-    RecordStore store(QDir(databaseFolder).absolutePath() + QDir::separator());
+    RecordStore store(RecordStore::File{database});
     store.database().requireIntact();
     const QDateTime now = clock.now();
     const imports::SourceRead source = imports::readSource(parser.value(kImport), options);
@@ -96,6 +99,15 @@ int importFile(const QCommandLineParser& parser, const QString& databaseFolder, 
     return 0;
 }
 }  // namespace
+
+QString databaseFileOption(const QStringList& arguments) {
+    const QString option = QStringLiteral("--") + kDatabase;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == option) return arguments.value(i + 1);
+        if (arguments[i].startsWith(option + u'=')) return arguments[i].mid(option.size() + 1);
+    }
+    return {};
+}
 
 bool asksForCommand(const QStringList& arguments) {
     for (const QString& a : arguments.mid(1)) {
@@ -122,6 +134,8 @@ int run(const QStringList& arguments, const QString& databaseFolder, const Clock
                       QStringLiteral("列")});
     parser.addOption({kEncoding, QStringLiteral("CSV の文字コード (utf-8 または cp932)"),
                       QStringLiteral("文字コード")});
+    parser.addOption(
+        {kDatabase, QStringLiteral("使うデータベースファイル"), QStringLiteral("ファイル")});
     parser.addOption({kHelp, QStringLiteral("この説明を表示します")});
     parser.addOption({kVersion, QStringLiteral("版を表示します")});
     if (!parser.parse(arguments)) {
@@ -146,8 +160,17 @@ int run(const QStringList& arguments, const QString& databaseFolder, const Clock
             << Qt::endl;
         return 1;
     }
-    const QString database = QDir(QDir(databaseFolder).absolutePath())
-                                 .filePath(QString::fromLatin1(schema::kDatabaseFileName));
+    QString database = QDir(QDir(databaseFolder).absolutePath())
+                           .filePath(QString::fromLatin1(schema::kDatabaseFileName));
+    if (parser.isSet(kDatabase)) {
+        database = QFileInfo(parser.value(kDatabase)).absoluteFilePath();
+        if (!QFileInfo(database).isFile()) {
+            err << QStringLiteral("データベースファイル \"%1\" が見つかりません")
+                       .arg(QDir::toNativeSeparators(database))
+                << Qt::endl;
+            return 1;
+        }
+    }
     try {
         if (parser.isSet(kBackup)) {
             const QString path = backups::make(database, clock.now(), backups::Kind::Automatic);
@@ -160,7 +183,7 @@ int run(const QStringList& arguments, const QString& databaseFolder, const Clock
             if (entries.empty()) out << QStringLiteral("バックアップはありません") << Qt::endl;
             for (const backups::Entry& e : entries) out << entryLine(e) << Qt::endl;
         } else if (parser.isSet(kImport)) {
-            return importFile(parser, databaseFolder, clock, out, err);
+            return importFile(parser, database, clock, out, err);
         } else {
             const backups::Candidate candidate(parser.value(kRestore), database);
             const QString kept = backups::restoreClosed(candidate, database, clock.now());

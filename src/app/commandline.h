@@ -15,6 +15,9 @@ namespace commandline {
 // opening the window. Other arguments are left to Qt (-platform and the like).
 bool asksForCommand(const QStringList& arguments);
 
+// The file named by --database FILE (or --database=FILE); empty when none is named.
+QString databaseFileOption(const QStringList& arguments);
+
 // Runs the command on the database in the given folder. Returns the exit status: 0 when it
 // worked, 1 otherwise (the reason on the error stream).
 int run(const QStringList& arguments, const QString& databaseFolder, const Clock& clock,

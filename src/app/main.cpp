@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QTextStream>
@@ -68,6 +70,12 @@ int main(int argc, char** argv) {
     }
     FormServices services{databaseFolder, &clock, &prompter};
     services.reportFolder = reportFolderFor(folders);
+    services.databaseFile = commandline::databaseFileOption(QApplication::arguments());
+    if (!services.databaseFile.isNull() && !QFileInfo(services.databaseFile).isFile()) {
+        prompter.error(QStringLiteral("データベースファイル \"%1\" が見つかりません")
+                           .arg(QDir::toNativeSeparators(services.databaseFile)));
+        return 1;
+    }
     TForm1 form(services);
     if (form.endsAtOnce()) return 0;  // another copy is running; nothing was written
     prompter.setParent(&form);

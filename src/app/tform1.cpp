@@ -148,8 +148,7 @@ void TForm1::buildPageContents(QWidget* page) {
 void TForm1::openStore() {
     try {
         // The database lives in the program's own folder; tests choose another.
-        store_ = std::make_unique<RecordStore>(QDir(services_.databaseFolder).absolutePath() +
-                                               QDir::separator());
+        store_ = std::make_unique<RecordStore>(RecordStore::File{databasePath()});
     } catch (const DatabaseInUse& e) {
         endsAtOnce_ = true;
         services_.prompter->error(e.message());

@@ -41,6 +41,8 @@ struct FormServices {
     std::function<std::optional<QString>()> chooseImportFile = {};
     // Where WalkRecord.rav is read; empty: the database's folder.
     QString reportFolder = {};
+    // Another database file (--database); empty: qvzelta.nx1 in databaseFolder.
+    QString databaseFile = {};
 };
 
 // The main window: assembles the pages and routes each user action to its handler.

@@ -40,6 +40,8 @@ QString confirmationText(const backups::Candidate& candidate) {
 }  // namespace
 
 QString TForm1::databasePath() const {
+    if (!services_.databaseFile.isEmpty())
+        return QFileInfo(services_.databaseFile).absoluteFilePath();
     return QDir(QDir(services_.databaseFolder).absolutePath())
         .filePath(QString::fromLatin1(schema::kDatabaseFileName));
 }

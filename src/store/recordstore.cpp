@@ -6,9 +6,11 @@
 #include "store/schema.h"
 
 RecordStore::RecordStore(const QString& folder, QObject* parent)
-    : QObject(parent),
-      db_(Database::openExisting(
-          QDir(folder).filePath(QString::fromLatin1(schema::kDatabaseFileName)))) {
+    : RecordStore(File{QDir(folder).filePath(QString::fromLatin1(schema::kDatabaseFileName))},
+                  parent) {}
+
+RecordStore::RecordStore(const File& file, QObject* parent)
+    : QObject(parent), db_(Database::openExisting(file.path)) {
     usageLog_ = make(queries::usageLogTable());
     route_ = make(queries::routeTable());
     profile_ = make(queries::profileTable());

@@ -20,6 +20,11 @@ class RecordStore : public QObject {
     // Opens <folder>/qvzelta.nx1 and its tables in the order usage log, route, walk records,
     // profile. Throws AppError when the file or a table cannot be opened.
     explicit RecordStore(const QString& folder, QObject* parent = nullptr);
+    // The same for a database file of any name (--database).
+    struct File {
+        QString path;
+    };
+    explicit RecordStore(const File& file, QObject* parent = nullptr);
     // Puts a checked file in place of the database file and reads the tables again; the
     // queries read the new file when next opened.
     void replaceDatabase(const QString& preparedPath);

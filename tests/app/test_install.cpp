@@ -9,7 +9,9 @@
 
 #include "app/commandline.h"
 #include "app/datalocation.h"
+#include "app/tform1.h"
 #include "support/fixtures.h"
+#include "support/testwindow.h"
 
 namespace {
 struct Folders {
@@ -122,6 +124,36 @@ class TestInstall : public QObject {
         sqlOn(mine, R"(UPDATE "qvzelta:gbasic" SET bsc_name='わたし')");
         startOnce(2);  // the same file, not a new copy
         QCOMPARE(sqlOn(mine, R"(SELECT bsc_name FROM "qvzelta:gbasic")"), QStringList{"わたし"});
+    }
+
+    void anotherDatabaseFileByName() {
+        QTemporaryDir dir;
+        const QString other = dir.filePath("mine-2026.nx1");
+        QVERIFY(QFile::copy(QStringLiteral(ZELTAMORA_SHIPPED_DB), other));
+        QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner);
+        FakeClock clock(QDateTime(QDate(2009, 10, 20), QTime(21, 0)));
+        RecordingPrompter prompter;
+        FormServices services{QStringLiteral("/nonexistent"), &clock, &prompter};
+        services.databaseFile = other;
+        {
+            TForm1 form(services);
+            QCOMPARE(prompter.errors, QStringList());
+            registerDay(form, QDate(2009, 10, 20), "8000");
+        }
+        QCOMPARE(sqlOn(other, R"(SELECT rcd_footstep FROM "qvzelta:qvrecord")"),
+                 QStringList{"8000"});
+        QVERIFY(QFileInfo::exists(dir.filePath("backups")));  // the backups follow it
+
+        for (const auto& [file, status] :
+             {std::pair{other, 0}, std::pair{dir.filePath("missing.nx1"), 1}}) {
+            QString printed, said;
+            QTextStream out(&printed), err(&said);
+            QCOMPARE(commandline::run({"zeltamora", "--database", file, "--list-backups"},
+                                      QStringLiteral("/nonexistent"), clock, out, err),
+                     status);
+        }
+        QCOMPARE(commandline::databaseFileOption({"zeltamora", "--database=x.nx1"}),
+                 QStringLiteral("x.nx1"));
     }
 
     void helpAndVersionInJapanese() {
