@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -37,7 +38,10 @@ TForm1::TForm1(FormServices services, QWidget* parent)
             dialog.setDefaultSuffix(QStringLiteral("txt"));
             dialog.setOption(QFileDialog::DontConfirmOverwrite);
             dialog.setOption(QFileDialog::ReadOnly, false);
-            if (!lastName.isEmpty()) dialog.selectFile(lastName);
+            if (!lastName.isEmpty())
+                dialog.selectFile(lastName);
+            else  // the first export of a run goes beside the records, wherever they live
+                dialog.setDirectory(QFileInfo(databasePath()).absolutePath());
             if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
                 return std::nullopt;
             return dialog.selectedFiles().first();
