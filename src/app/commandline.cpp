@@ -160,8 +160,7 @@ int run(const QStringList& arguments, const QString& databaseFolder, const Clock
             << Qt::endl;
         return 1;
     }
-    QString database = QDir(QDir(databaseFolder).absolutePath())
-                           .filePath(QString::fromLatin1(schema::kDatabaseFileName));
+    QString database = schema::databaseFileIn(databaseFolder);
     if (parser.isSet(kDatabase)) {
         database = QFileInfo(parser.value(kDatabase)).absoluteFilePath();
         if (!QFileInfo(database).isFile()) {

@@ -10,12 +10,6 @@
 #include "store/schema.h"
 #include "views/reportwindow.h"
 
-namespace {
-QString databaseIn(const QString& folder) {
-    return QDir(folder).filePath(QString::fromLatin1(schema::kDatabaseFileName));
-}
-}  // namespace
-
 DataFolders standardFolders() {
     const QString program = QCoreApplication::applicationDirPath();
     return {program, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
@@ -23,10 +17,10 @@ DataFolders standardFolders() {
 }
 
 QString databaseFolderFor(const DataFolders& folders) {
-    if (QFileInfo::exists(databaseIn(folders.program))) return folders.program;
-    const QString mine = databaseIn(folders.user);
+    if (QFileInfo::exists(schema::databaseFileIn(folders.program))) return folders.program;
+    const QString mine = schema::databaseFileIn(folders.user);
     if (QFileInfo::exists(mine)) return folders.user;
-    const QString shipped = databaseIn(folders.package);
+    const QString shipped = schema::databaseFileIn(folders.package);
     if (!QFileInfo::exists(shipped))
         return folders.program;  // the start then says the database is missing
     if (!QDir().mkpath(folders.user))

@@ -159,7 +159,7 @@ void ImportPreview::showPlan(const imports::ImportPlan& plan) {
         days_->setItem(row, 2, cell(d.detail));
     }
     notes_->setText(plan.notes.join(u'\n'));
-    hasWrites_ = !plan.writes().empty();
+    hasWrites_ = plan.hasWrites();
     apply_->setEnabled(hasWrites_);
 }
 

@@ -47,8 +47,12 @@ int main(int argc, char** argv) {
         QTextStream out(stdout);
         QTextStream err(stderr);
         try {
+            // A file named by --database needs no data folder, so none is made for it.
+            const QString named = commandline::databaseFileOption(arguments);
             return commandline::run(QCoreApplication::arguments(),
-                                    databaseFolderFor(standardFolders()), clock, out, err);
+                                    named.isEmpty() ? databaseFolderFor(standardFolders())
+                                                    : QFileInfo(named).absolutePath(),
+                                    clock, out, err);
         } catch (const AppError& e) {
             err << e.message() << Qt::endl;
             return 1;
@@ -62,20 +66,24 @@ int main(int argc, char** argv) {
     SystemClock clock;
     DialogPrompter prompter;
     const DataFolders folders = standardFolders();
-    QString databaseFolder = folders.program;
-    try {
-        databaseFolder = databaseFolderFor(folders);
-    } catch (const AppError& e) {
-        prompter.error(e.message());  // the start then says the database is missing
+    const QString named = commandline::databaseFileOption(QApplication::arguments());
+    if (!named.isNull() && !QFileInfo(named).isFile()) {
+        prompter.error(QStringLiteral("データベースファイル \"%1\" が見つかりません")
+                           .arg(QDir::toNativeSeparators(named)));
+        return 1;
+    }
+    // A file named by --database needs no data folder, so none is made for it.
+    QString databaseFolder = named.isNull() ? folders.program : QFileInfo(named).absolutePath();
+    if (named.isNull()) {
+        try {
+            databaseFolder = databaseFolderFor(folders);
+        } catch (const AppError& e) {
+            prompter.error(e.message());  // the start then says the database is missing
+        }
     }
     FormServices services{databaseFolder, &clock, &prompter};
     services.reportFolder = reportFolderFor(folders);
-    services.databaseFile = commandline::databaseFileOption(QApplication::arguments());
-    if (!services.databaseFile.isNull() && !QFileInfo(services.databaseFile).isFile()) {
-        prompter.error(QStringLiteral("データベースファイル \"%1\" が見つかりません")
-                           .arg(QDir::toNativeSeparators(services.databaseFile)));
-        return 1;
-    }
+    services.databaseFile = named;
     TForm1 form(services);
     if (form.endsAtOnce()) return 0;  // another copy is running; nothing was written
     prompter.setParent(&form);

@@ -42,8 +42,7 @@ QString confirmationText(const backups::Candidate& candidate) {
 QString TForm1::databasePath() const {
     if (!services_.databaseFile.isEmpty())
         return QFileInfo(services_.databaseFile).absoluteFilePath();
-    return QDir(QDir(services_.databaseFolder).absolutePath())
-        .filePath(QString::fromLatin1(schema::kDatabaseFileName));
+    return schema::databaseFileIn(services_.databaseFolder);
 }
 
 void TForm1::startDaysBackup() {
@@ -178,8 +177,7 @@ void TForm1::btnImportClick() {
         const QString path = *chosen;
         auto* preview = new ImportPreview(path, this);
         preview->setAttribute(Qt::WA_DeleteOnClose);
-        const QString suffix = QFileInfo(path).suffix().toLower();
-        if (suffix != u"zip" && suffix != u"xml") {
+        if (!imports::isAppleHealthFile(path)) {
             try {
                 preview->offerCsvLayout(imports::inspectCsv(path));
             } catch (const AppError&) {

@@ -23,6 +23,7 @@
 #include "store/database.h"
 #include "store/filepaths.h"
 #include "store/namedqueries.h"
+#include "store/sqliteconnection.h"
 #include "store/textforms.h"
 
 namespace backups {
@@ -30,36 +31,11 @@ namespace backups {
 namespace {
 const QString kStamp = QStringLiteral("yyyyMMdd-HHmmss");
 
-// A connection of its own through SQLite's interface, closed when it goes.
-struct Connection {
-    sqlite3* db = nullptr;
-    Connection(const QString& path, int flags) {
-        const int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &db,
-                                       flags | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_extended_result_codes(db, 1);
-            sqlite3_busy_timeout(db, 3000);
-        } else {
-            fail();
-        }
-    }
-    ~Connection() { sqlite3_close(db); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    [[noreturn]] void fail() const {
-        throw sqliteFailure(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
-    }
-    void exec(const QString& text) const {
-        if (sqlite3_exec(db, text.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail();
-    }
-};
-
-Summary summaryOn(const Connection& c) {
+Summary summaryOn(const SqliteConnection& c) {
     sqlite3_stmt* statement = nullptr;
     const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
-    if (sqlite3_prepare_v2(c.db, queries::fileSummary().text.toUtf8().constData(), -1, &statement,
-                           nullptr) != SQLITE_OK ||
+    if (sqlite3_prepare_v2(c.handle(), queries::fileSummary().text.toUtf8().constData(), -1,
+                           &statement, nullptr) != SQLITE_OK ||
         sqlite3_step(statement) != SQLITE_ROW)
         c.fail();
     Summary s;
@@ -91,20 +67,21 @@ QString freePath(const QString& folder, const QDateTime& takenAt, Kind kind) {
 // The file's pages copied by SQLite's online backup into target, with the summary of the same
 // moment (both inside one read transaction, so no write comes between them).
 Summary snapshot(const QString& databasePath, const QString& target) {
-    const Connection source(databasePath, SQLITE_OPEN_READONLY);
-    source.exec(QStringLiteral("BEGIN"));
+    const SqliteConnection source(databasePath, SQLITE_OPEN_READONLY);
+    source.exec("BEGIN");
     const Summary summary = summaryOn(source);
     {
-        const Connection copy(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        const SqliteConnection copy(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         // Written unsynced while the run waits; finish() syncs it before it gets its name.
-        copy.exec(QStringLiteral("PRAGMA synchronous=OFF"));
-        sqlite3_backup* backup = sqlite3_backup_init(copy.db, "main", source.db, "main");
+        copy.exec("PRAGMA synchronous=OFF");
+        sqlite3_backup* backup =
+            sqlite3_backup_init(copy.handle(), "main", source.handle(), "main");
         if (!backup) copy.fail();
         const int rc = sqlite3_backup_step(backup, -1);
         sqlite3_backup_finish(backup);
         if (rc != SQLITE_DONE) copy.fail();
     }
-    source.exec(QStringLiteral("COMMIT"));
+    source.exec("COMMIT");
     return summary;
 }
 
@@ -160,10 +137,30 @@ Summary takeSnapshot(const QString& databasePath, const QString& partial) {
     }
 }
 
-// Only a copy's own name tells its kind; bucket keys compare days, weeks and months.
-QStringList thinEntries(std::vector<Entry> automatic) {
-    std::sort(automatic.begin(), automatic.end(),
+// The copies in the folder, newest first, as their names and the file system tell them.
+std::vector<Entry> copiesIn(const QString& databasePath) {
+    std::vector<Entry> entries;
+    const QDir folder(folderOf(databasePath));
+    for (const QFileInfo& file :
+         folder.entryInfoList({QStringLiteral("qvzelta-*.nx1")}, QDir::Files)) {
+        const auto parsed = parseFileName(file.fileName());
+        if (!parsed) continue;
+        Entry e;
+        e.path = file.absoluteFilePath();
+        e.takenAt = parsed->first;
+        e.kind = parsed->second;
+        e.bytes = file.size();
+        e.verified = !(file.permissions() & QFile::WriteOwner);  // the mode, whoever reads it
+        entries.push_back(std::move(e));
+    }
+    std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.takenAt > b.takenAt; });
+    return entries;
+}
+
+// Only a copy's own name tells its kind; bucket keys compare days, weeks and months. The copies
+// come newest first.
+QStringList thinEntries(const std::vector<Entry>& automatic) {
     struct Rule {
         int left;
         std::function<qint64(const QDate&)> bucket;
@@ -240,32 +237,19 @@ QString kindText(Kind kind) {
 }
 
 Summary summaryOf(const QString& databasePath) {
-    const Connection c(databasePath, SQLITE_OPEN_READONLY);
+    const SqliteConnection c(databasePath, SQLITE_OPEN_READONLY);
     return summaryOn(c);
 }
 
 std::vector<Entry> list(const QString& databasePath) {
-    std::vector<Entry> entries;
-    const QDir folder(folderOf(databasePath));
-    for (const QFileInfo& file :
-         folder.entryInfoList({QStringLiteral("qvzelta-*.nx1")}, QDir::Files, QDir::Name)) {
-        const auto parsed = parseFileName(file.fileName());
-        if (!parsed) continue;
-        Entry e;
-        e.path = file.absoluteFilePath();
-        e.takenAt = parsed->first;
-        e.kind = parsed->second;
-        e.bytes = file.size();
-        e.verified = !(file.permissions() & QFile::WriteOwner);  // the mode, whoever reads it
+    std::vector<Entry> entries = copiesIn(databasePath);
+    for (Entry& e : entries) {
         try {
             e.summary = summaryOf(e.path);
         } catch (const AppError& error) {
             e.problem = error.message();
         }
-        entries.push_back(std::move(e));
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.takenAt > b.takenAt; });
     return entries;
 }
 
@@ -285,19 +269,9 @@ QString make(const QString& databasePath, const QDateTime& now, Kind kind) {
 }
 
 QStringList thin(const QString& databasePath) {
-    std::vector<Entry> automatic;
-    const QDir folder(folderOf(databasePath));
-    for (const QFileInfo& file :
-         folder.entryInfoList({QStringLiteral("qvzelta-*.nx1")}, QDir::Files)) {
-        const auto parsed = parseFileName(file.fileName());
-        if (parsed && parsed->second == Kind::Automatic) {
-            Entry e;
-            e.path = file.absoluteFilePath();
-            e.takenAt = parsed->first;
-            automatic.push_back(std::move(e));
-        }
-    }
-    return thinEntries(std::move(automatic));
+    std::vector<Entry> automatic = copiesIn(databasePath);
+    std::erase_if(automatic, [](const Entry& e) { return e.kind != Kind::Automatic; });
+    return thinEntries(automatic);
 }
 
 StartCopy::StartCopy(const QString& databasePath, const QDateTime& now)

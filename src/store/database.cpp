@@ -16,6 +16,7 @@
 
 #include "store/filepaths.h"
 #include "store/schema.h"
+#include "store/sqliteconnection.h"
 
 namespace {
 QString nextConnectionName() {
@@ -41,35 +42,24 @@ bool inWalMode(const QString& path) {
     return header.size() == 20 && header[18] == 2;
 }
 
-QString wholeFileProblem(const QByteArray& path, const QByteArray& check) {
-    sqlite3* db = nullptr;
-    const auto close = qScopeGuard([&] { sqlite3_close(db); });
-    sqlite3_stmt* statement = nullptr;
-    const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
-    int rc =
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, 3000);
-        rc = sqlite3_prepare_v2(db, check.constData(), -1, &statement, nullptr);
-    }
-    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW) {
+}  // namespace
+
+QString integrityProblem(const QString& path) {
+    try {
+        const SqliteConnection c(path, SQLITE_OPEN_READONLY);
+        sqlite3_stmt* statement = nullptr;
+        const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
+        if (sqlite3_prepare_v2(c.handle(), queries::quickCheck().text.toUtf8().constData(), -1,
+                               &statement, nullptr) != SQLITE_OK ||
+            sqlite3_step(statement) != SQLITE_ROW)
+            c.fail();
         const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         return verdict && qstrcmp(verdict, "ok") == 0
                    ? QString()
                    : QStringLiteral("データベースファイルが壊れています");
+    } catch (const AppError& e) {
+        return e.message();
     }
-    return sqliteFailure(db ? sqlite3_extended_errcode(db) : rc,
-                         QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)))
-        .message();
-}
-
-}  // namespace
-
-QString integrityProblem(const QString& path) {
-    return wholeFileProblem(QFileInfo(path).absoluteFilePath().toUtf8(),
-                            queries::quickCheck().text.toUtf8());
 }
 
 namespace {
@@ -167,9 +157,8 @@ std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
         if (!companions.isEmpty() || inWalMode(filePath))
             self->verifyWhole();
         else
-            self->integrity_ = std::async(std::launch::async, wholeFileProblem,
-                                          QFileInfo(filePath).absoluteFilePath().toUtf8(),
-                                          queries::quickCheck().text.toUtf8());
+            self->integrity_ = std::async(std::launch::async, integrityProblem,
+                                          QFileInfo(filePath).absoluteFilePath());
     } catch (const AppError& e) {
         throw fileError(filePath, e.message());
     }
@@ -448,26 +437,15 @@ AppError sqliteFailure(int code, const QString& cause) {
 
 void Database::forEachRow(const NamedQuery& query,
                           const std::function<void(const StoredRow&)>& reader) const {
-    sqlite3* db = nullptr;
-    const QByteArray path = QFileInfo(filePath_).absoluteFilePath().toUtf8();
-    const auto close = qScopeGuard([&] { sqlite3_close(db); });
-    auto failHere = [&] {
-        throw sqliteFailure(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
-    };
-    // Only this call uses the connection, so SQLite need not lock it for every value read.
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK)
-        failHere();
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 3000);
+    const SqliteConnection connection(filePath_, SQLITE_OPEN_READONLY);
     // One pass in key order revisits few pages: a small cache saves allocating (and faulting in)
     // the default 2 MB on every call, which cost more than the reads themselves.
-    sqlite3_exec(db, "PRAGMA cache_size=-256", nullptr, nullptr, nullptr);
+    connection.exec("PRAGMA cache_size=-256");
     sqlite3_stmt* statement = nullptr;
     const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
-    if (sqlite3_prepare_v2(db, query.text.toUtf8().constData(), -1, &statement, nullptr) !=
-        SQLITE_OK)
-        failHere();
+    if (sqlite3_prepare_v2(connection.handle(), query.text.toUtf8().constData(), -1, &statement,
+                           nullptr) != SQLITE_OK)
+        connection.fail();
     StoredRow row(static_cast<std::size_t>(sqlite3_column_count(statement)));
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
@@ -497,7 +475,7 @@ void Database::forEachRow(const NamedQuery& query,
         }
         reader(row);
     }
-    if (rc != SQLITE_DONE) failHere();
+    if (rc != SQLITE_DONE) connection.fail();
 }
 
 void Database::setPageLimit(int pages) {

@@ -6,8 +6,7 @@
 #include "store/schema.h"
 
 RecordStore::RecordStore(const QString& folder, QObject* parent)
-    : RecordStore(File{QDir(folder).filePath(QString::fromLatin1(schema::kDatabaseFileName))},
-                  parent) {}
+    : RecordStore(File{schema::databaseFileIn(folder)}, parent) {}
 
 RecordStore::RecordStore(const File& file, QObject* parent)
     : QObject(parent), db_(Database::openExisting(file.path)) {

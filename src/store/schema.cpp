@@ -1,8 +1,13 @@
 #include "store/schema.h"
 
+#include <QDir>
 #include <array>
 
 namespace schema {
+
+QString databaseFileIn(const QString& folder) {
+    return QDir(QDir(folder).absolutePath()).filePath(QString::fromLatin1(kDatabaseFileName));
+}
 
 namespace {
 constexpr std::array kRoute = {

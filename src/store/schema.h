@@ -10,6 +10,8 @@
 namespace schema {
 
 inline constexpr auto kDatabaseFileName = "qvzelta.nx1";
+// The database file in a folder, as an absolute path.
+QString databaseFileIn(const QString& folder);
 
 // Tables nested in the route table are addressed as "root:nested".
 inline constexpr auto kRouteTable = "qvzelta";

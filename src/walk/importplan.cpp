@@ -1,5 +1,7 @@
 #include "walk/importplan.h"
 
+#include <algorithm>
+
 #include "store/apperror.h"
 #include "walk/registration.h"
 #include "walk/selectedday.h"
@@ -50,6 +52,11 @@ int ImportPlan::count(Outcome outcome) const {
     int n = 0;
     for (const PlannedDay& d : days) n += d.outcome == outcome ? 1 : 0;
     return n;
+}
+
+bool ImportPlan::hasWrites() const {
+    return std::any_of(days.begin(), days.end(),
+                       [](const PlannedDay& d) { return d.write.has_value(); });
 }
 
 std::vector<WalkRecordChange> ImportPlan::writes() const {

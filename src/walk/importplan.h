@@ -56,6 +56,7 @@ struct ImportPlan {
     std::vector<PlannedDay> days;
     QStringList notes;
     int count(Outcome outcome) const;
+    bool hasWrites() const;
     std::vector<WalkRecordChange> writes() const;
 };
 

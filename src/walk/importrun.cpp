@@ -8,9 +8,13 @@
 
 namespace imports {
 
-SourceRead readSource(const QString& path, const ReadOptions& options, const Progress& progress) {
+bool isAppleHealthFile(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == u"zip" || suffix == u"xml") return readAppleHealth(path, progress);
+    return suffix == u"zip" || suffix == u"xml";
+}
+
+SourceRead readSource(const QString& path, const ReadOptions& options, const Progress& progress) {
+    if (isAppleHealthFile(path)) return readAppleHealth(path, progress);
     CsvLayout layout = inspectCsv(path, options.encoding);
     if (options.columns) {
         layout.columns = *options.columns;

@@ -18,6 +18,9 @@ struct ReadOptions {
     std::optional<CsvColumns> columns;  // nothing: as proposed from the header
 };
 
+// True for the files read as an Apple Health export (.zip, .xml); the others are read as CSV.
+bool isAppleHealthFile(const QString& path);
+
 // An Apple Health export (.zip or .xml) or any other file as CSV. Throws AppError, or
 // Cancelled when progress returns false.
 SourceRead readSource(const QString& path, const ReadOptions& options,

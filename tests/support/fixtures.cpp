@@ -16,9 +16,7 @@ TestFolder::TestFolder() {
     QFile::setPermissions(databasePath(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
-QString TestFolder::databasePath() const {
-    return dir_.filePath(QString::fromLatin1(schema::kDatabaseFileName));
-}
+QString TestFolder::databasePath() const { return schema::databaseFileIn(dir_.path()); }
 
 QByteArray fileBytes(const QString& path) {
     QFile f(path);

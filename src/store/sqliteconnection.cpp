@@ -1,0 +1,28 @@
+#include "store/sqliteconnection.h"
+
+#include <sqlite3.h>
+
+#include <QFileInfo>
+
+#include "store/database.h"
+
+SqliteConnection::SqliteConnection(const QString& path, int openFlags) {
+    const int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &db_,
+                                   openFlags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        if (!db_) throw sqliteFailure(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+        fail();
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 3000);
+}
+
+SqliteConnection::~SqliteConnection() { sqlite3_close(db_); }
+
+void SqliteConnection::fail() const {
+    throw sqliteFailure(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)));
+}
+
+void SqliteConnection::exec(const char* statements) const {
+    if (sqlite3_exec(db_, statements, nullptr, nullptr, nullptr) != SQLITE_OK) fail();
+}

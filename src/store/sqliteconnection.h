@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+// A connection of its own through SQLite's interface, for work that reads many rows or runs
+// beside the window (the export, the checks, the backups): extended result codes, the same busy
+// wait as the window's connection, no per-call locking (one thread uses it), closed when it
+// goes. Throws AppError with the failure's Japanese message.
+class SqliteConnection {
+  public:
+    SqliteConnection(const QString& path, int openFlags);  // SQLITE_OPEN_READONLY, ...
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    // Throws the connection's last failure.
+    [[noreturn]] void fail() const;
+    void exec(const char* statements) const;
+
+  private:
+    sqlite3* db_ = nullptr;
+};
