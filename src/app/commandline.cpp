@@ -8,6 +8,7 @@
 #include "app/clock.h"
 #include "store/apperror.h"
 #include "store/backups.h"
+#include "store/filepaths.h"
 #include "store/recordstore.h"
 #include "store/schema.h"
 #include "views/backuppage.h"
@@ -100,6 +101,20 @@ int importFile(const QCommandLineParser& parser, const QString& database, const 
 }
 }  // namespace
 
+QString namedDatabaseProblem(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.exists())
+        return QStringLiteral("データベースファイル \"%1\" が見つかりません")
+            .arg(QDir::toNativeSeparators(path));
+    if (file.isDir())
+        return QStringLiteral("\"%1\" はフォルダーです。データベースファイルを指定してください")
+            .arg(QDir::toNativeSeparators(path));
+    if (!file.isFile())
+        return QStringLiteral("\"%1\" は通常のファイルではないため、データベースとして使えません")
+            .arg(QDir::toNativeSeparators(path));
+    return {};
+}
+
 QString databaseFileOption(const QStringList& arguments) {
     const QString option = QStringLiteral("--") + kDatabase;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -163,13 +178,14 @@ int run(const QStringList& arguments, const QString& databaseFolder, const Clock
     QString database = schema::databaseFileIn(databaseFolder);
     if (parser.isSet(kDatabase)) {
         database = QFileInfo(parser.value(kDatabase)).absoluteFilePath();
-        if (!QFileInfo(database).isFile()) {
-            err << QStringLiteral("データベースファイル \"%1\" が見つかりません")
-                       .arg(QDir::toNativeSeparators(database))
-                << Qt::endl;
+        if (const QString problem = namedDatabaseProblem(database); !problem.isEmpty()) {
+            err << problem << Qt::endl;
             return 1;
         }
     }
+    // The file itself, every link followed: its lock, its backups and a restore's rename all
+    // belong beside it, however its path was spelt.
+    database = canonicalFile(database);
     try {
         if (parser.isSet(kBackup)) {
             const QString path = backups::make(database, clock.now(), backups::Kind::Automatic);

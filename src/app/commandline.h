@@ -15,6 +15,10 @@ namespace commandline {
 // opening the window. Other arguments are left to Qt (-platform and the like).
 bool asksForCommand(const QStringList& arguments);
 
+// What is wrong with the file named by --database: missing, a folder, not a regular file;
+// empty when it can be used.
+QString namedDatabaseProblem(const QString& path);
+
 // The file named by --database FILE (or --database=FILE); empty when none is named.
 QString databaseFileOption(const QStringList& arguments);
 

@@ -145,7 +145,7 @@ bool ImportPreview::overwrite() const { return overwrite_->isChecked(); }
 void ImportPreview::showPlan(const imports::ImportPlan& plan) {
     QStringList counts;
     for (const imports::Outcome outcome : imports::kOutcomes)
-        if (const int n = plan.count(outcome); n > 0)
+        if (const qint64 n = plan.count(outcome); n > 0)
             counts << QStringLiteral("%1 %2 日").arg(imports::outcomeText(outcome)).arg(n);
     counts_->setText(counts.isEmpty() ? QStringLiteral("取り込む日はありません")
                                       : counts.join(QStringLiteral("、")));

@@ -67,9 +67,10 @@ int main(int argc, char** argv) {
     DialogPrompter prompter;
     const DataFolders folders = standardFolders();
     const QString named = commandline::databaseFileOption(QApplication::arguments());
-    if (!named.isNull() && !QFileInfo(named).isFile()) {
-        prompter.error(QStringLiteral("データベースファイル \"%1\" が見つかりません")
-                           .arg(QDir::toNativeSeparators(named)));
+    if (const QString problem =
+            named.isNull() ? QString() : commandline::namedDatabaseProblem(named);
+        !problem.isEmpty()) {
+        prompter.error(problem);
         return 1;
     }
     // A file named by --database needs no data folder, so none is made for it.

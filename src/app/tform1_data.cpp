@@ -11,6 +11,7 @@
 #include "app/prompter.h"
 #include "app/tform1.h"
 #include "store/apperror.h"
+#include "store/filepaths.h"
 #include "store/recordstore.h"
 #include "store/schema.h"
 #include "store/viewrefresh.h"
@@ -40,9 +41,11 @@ QString confirmationText(const backups::Candidate& candidate) {
 }  // namespace
 
 QString TForm1::databasePath() const {
-    if (!services_.databaseFile.isEmpty())
-        return QFileInfo(services_.databaseFile).absoluteFilePath();
-    return schema::databaseFileIn(services_.databaseFolder);
+    // The file itself, every link followed: its lock, its backups and a restore's rename all
+    // belong beside it, however its path was spelt.
+    return canonicalFile(services_.databaseFile.isEmpty()
+                             ? schema::databaseFileIn(services_.databaseFolder)
+                             : services_.databaseFile);
 }
 
 void TForm1::startDaysBackup() {
@@ -235,8 +238,8 @@ void TForm1::applyImport(ImportPreview* preview) {
                 QStringLiteral("取り込みを取りやめました。何も書き込んでいません"));
             return;
         }
-        const int added = importPlan_->count(imports::Outcome::New);
-        const int changed = importPlan_->count(imports::Outcome::Changed);
+        const qint64 added = importPlan_->count(imports::Outcome::New);
+        const qint64 changed = importPlan_->count(imports::Outcome::Changed);
         importPlan_.reset();
         preview->accept();
         // The views and the progress once, as after a registration.

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
@@ -197,7 +196,7 @@ QStringList thinEntries(const std::vector<Entry>& automatic) {
 }  // namespace
 
 QString folderOf(const QString& databasePath) {
-    return QFileInfo(databasePath).absoluteDir().filePath(QStringLiteral("backups"));
+    return QFileInfo(canonicalFile(databasePath)).absoluteDir().filePath(QStringLiteral("backups"));
 }
 
 QString fileName(const QDateTime& takenAt, Kind kind) {
@@ -354,7 +353,7 @@ void remove(const QString& path) {
 
 QString restoreClosed(const Candidate& candidate, const QString& databasePath,
                       const QDateTime& now) {
-    const std::unique_ptr<QLockFile> lock = holdDatabase(databasePath);
+    const FileLock lock = holdDatabase(databasePath);
     QString kept;
     if (!QFileInfo::exists(databasePath)) {
         putFileInPlace(candidate.preparedPath(), databasePath);  // nothing to keep

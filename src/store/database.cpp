@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QSqlError>
@@ -76,16 +75,14 @@ QStringList pendingCompanions(const QString& path) {
 
 }  // namespace
 
-std::unique_ptr<QLockFile> holdDatabase(const QString& path) {
-    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
-    lock->setStaleLockTime(0);  // held for a whole run: only a dead owner makes it stale
-    if (lock->tryLock(0)) return lock;
-    if (lock->error() == QLockFile::LockFailedError)
+FileLock holdDatabase(const QString& path) {
+    FileLock lock;
+    if (!FileLock::tryTake(canonicalFile(path) + QStringLiteral(".lock"), lock))
         throw DatabaseInUse(
             QStringLiteral("Zeltamora はすでに起動しています。データベースファイル \"%1\" は"
                            "起動中の Zeltamora が使っているため、この Zeltamora は終了します")
                 .arg(path));
-    return nullptr;  // a folder that takes no lock file takes no journal either: nothing is written
+    return lock;
 }
 
 Database::Database(QString filePath, QString connectionName)
@@ -118,7 +115,7 @@ std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
     if (!std::filesystem::is_regular_file(fileStatus(filePath)))
         throw fileError(filePath, QStringLiteral("通常のファイルではありません"));
     if (!info.isReadable()) throw fileError(filePath, QStringLiteral("ファイルを読み取れません"));
-    std::unique_ptr<QLockFile> singleUse = holdDatabase(filePath);
+    FileLock singleUse = holdDatabase(filePath);
     if (!hasSqliteHeader(filePath))
         throw fileError(filePath, QStringLiteral("データベースファイルではありません"));
 

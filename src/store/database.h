@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "store/apperror.h"
+#include "store/filelock.h"
 #include "store/namedqueries.h"
 #include "store/storedrows.h"
-
-class QLockFile;
 
 // One SQLite database file. Statements are prepared once and kept; every failure throws
 // AppError with a Japanese message that names the cause.
@@ -89,17 +88,18 @@ class Database {
     QString filePath_;
     QString connectionName_;
     std::unordered_map<QString, Statement> statements_;
-    std::unique_ptr<QLockFile> singleUse_;
+    FileLock singleUse_;
     std::future<QString> integrity_;  // the check begun at opening: the problem, or empty
     QString damage_;                  // what it found
     std::vector<std::shared_future<void>> readers_;
 };
 
-// A lock held for a run, so that a second copy of the program does not write the same file.
+// A lock held for a run, so that a second copy of the program does not write the same file,
+// taken on the file itself (every link followed), so another spelling of its path meets it.
 // The system releases it with its process, so a crash leaves nothing that blocks the next
-// start. Throws DatabaseInUse while another process holds it; nothing in a folder that takes
+// start. Throws DatabaseInUse while another process holds it; unheld in a folder that takes
 // no lock file (and so no journal either: nothing is written there).
-std::unique_ptr<QLockFile> holdDatabase(const QString& path);
+FileLock holdDatabase(const QString& path);
 
 // SQLite's quick check of every page of a file, on a connection of its own (so it can run beside
 // other work). Returns the problem found; empty when the file is whole.

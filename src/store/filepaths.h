@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <filesystem>
 
@@ -12,4 +14,19 @@ inline std::filesystem::path nativePath(const QString& path) {
 inline std::filesystem::file_status fileStatus(const QString& path) {
     std::error_code error;  // a path that cannot be examined reads as not there
     return std::filesystem::status(nativePath(path), error);
+}
+
+// The file a path names once every link on the way is followed, also when that file does not
+// exist yet (its folder's links followed then): two spellings of one file give one text.
+inline QString canonicalFile(const QString& path) {
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40; ++hops) {  // as many as the system follows
+        const QFileInfo link(current);
+        if (!link.isSymLink()) break;
+        current = link.symLinkTarget();
+    }
+    const QFileInfo info(current);
+    if (const QString whole = info.canonicalFilePath(); !whole.isEmpty()) return whole;
+    const QString folder = info.absoluteDir().canonicalPath();
+    return folder.isEmpty() ? current : QDir(folder).filePath(info.fileName());
 }

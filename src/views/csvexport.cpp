@@ -104,21 +104,15 @@ QString fileErrorMessage(int systemError) {
 }
 
 namespace {
-// The path a link leads to, followed to its end; the path itself otherwise.
-QString followed(const QString& path) {
-    const QFileInfo info(path);
-    return info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
-}
-
 bool sameFile(const QString& a, const QString& b) {
     std::error_code error;
     if (std::filesystem::equivalent(nativePath(a), nativePath(b), error))
         return true;  // hard links too
-    // A file that does not exist yet is the same when its folder and name are.
-    const QFileInfo fa(followed(a));
-    const QFileInfo fb(followed(b));
-    const QString folderA = QFileInfo(fa.absolutePath()).canonicalFilePath();
-    return !folderA.isEmpty() && folderA == QFileInfo(fb.absolutePath()).canonicalFilePath() &&
+    // A file that does not exist yet is the same when, every link followed, its folder and
+    // name are.
+    const QFileInfo fa(canonicalFile(a));
+    const QFileInfo fb(canonicalFile(b));
+    return fa.absolutePath() == fb.absolutePath() &&
            fa.fileName().compare(fb.fileName(), Qt::CaseInsensitive) == 0;
 }
 }  // namespace

@@ -24,6 +24,8 @@ QString outcomeKey(Outcome outcome) {
             return QStringLiteral("skipped_missing");
         case Outcome::SkippedInvalid:
             return QStringLiteral("skipped_invalid");
+        case Outcome::SkippedReplaced:
+            return QStringLiteral("skipped_replaced");
     }
     return {};
 }
@@ -44,14 +46,17 @@ QString outcomeText(Outcome outcome) {
             return QStringLiteral("対象外 (値がない)");
         case Outcome::SkippedInvalid:
             return QStringLiteral("対象外 (読めない値)");
+        case Outcome::SkippedReplaced:
+            return QStringLiteral("対象外 (同じ日の後の行)");
     }
     return {};
 }
 
-int ImportPlan::count(Outcome outcome) const {
-    int n = 0;
+qint64 ImportPlan::count(Outcome outcome) const {
+    qint64 n = 0;
     for (const PlannedDay& d : days) n += d.outcome == outcome ? 1 : 0;
-    return n;
+    const auto more = unlisted.find(outcome);
+    return n + (more == unlisted.end() ? 0 : more->second);
 }
 
 bool ImportPlan::hasWrites() const {
@@ -173,8 +178,20 @@ ImportPlan planImport(const SourceRead& source, const std::map<int, StoredDay>& 
     plan.notes = source.notes;
     for (const auto& [day, values] : source.days)
         plan.days.push_back(planDay(day, values, stored, profile, today, now, overwrite));
-    for (const QString& row : source.undatedRows)
-        plan.days.push_back({QDate(), Outcome::SkippedInvalid, row, std::nullopt});
+    for (const auto& [rows, outcome] :
+         {std::pair{&source.undatedRows, Outcome::SkippedInvalid},
+          std::pair{&source.replacedRows, Outcome::SkippedReplaced}}) {
+        for (const QString& row : rows->kept)
+            plan.days.push_back({QDate(), outcome, row, std::nullopt});
+        if (const qint64 more = rows->count - rows->kept.size(); more > 0) {
+            plan.unlisted[outcome] = more;
+            plan.notes << QStringLiteral(
+                              "%1: ほかに %2 行あります (最初の %3 行だけを表示しています)")
+                              .arg(outcomeText(outcome))
+                              .arg(more)
+                              .arg(rows->kept.size());
+        }
+    }
     return plan;
 }
 

@@ -24,11 +24,16 @@ enum class Outcome {
     SkippedFuture,
     SkippedMissing,
     SkippedInvalid,
+    SkippedReplaced,  // a row whose day a later row of the file gives again
 };
-inline constexpr std::array kOutcomes = {Outcome::New,           Outcome::Changed,
-                                         Outcome::Unchanged,     Outcome::SkippedFinished,
-                                         Outcome::SkippedFuture, Outcome::SkippedMissing,
-                                         Outcome::SkippedInvalid};
+inline constexpr std::array kOutcomes = {Outcome::New,
+                                         Outcome::Changed,
+                                         Outcome::Unchanged,
+                                         Outcome::SkippedFinished,
+                                         Outcome::SkippedFuture,
+                                         Outcome::SkippedMissing,
+                                         Outcome::SkippedInvalid,
+                                         Outcome::SkippedReplaced};
 // "new", "changed", ... as the command line prints them.
 QString outcomeKey(Outcome outcome);
 // 新規, 変更, ... as the preview shows them.
@@ -55,7 +60,9 @@ struct ProfileTexts {
 struct ImportPlan {
     std::vector<PlannedDay> days;
     QStringList notes;
-    int count(Outcome outcome) const;
+    // Rows counted but not listed: beyond the reasons a source keeps of one kind.
+    std::map<Outcome, qint64> unlisted;
+    qint64 count(Outcome outcome) const;
     bool hasWrites() const;
     std::vector<WalkRecordChange> writes() const;
 };

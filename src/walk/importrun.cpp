@@ -14,13 +14,19 @@ bool isAppleHealthFile(const QString& path) {
 }
 
 SourceRead readSource(const QString& path, const ReadOptions& options, const Progress& progress) {
-    if (isAppleHealthFile(path)) return readAppleHealth(path, progress);
-    CsvLayout layout = inspectCsv(path, options.encoding);
-    if (options.columns) {
-        layout.columns = *options.columns;
-        layout.ownExport = false;
+    try {
+        if (isAppleHealthFile(path)) return readAppleHealth(path, progress);
+        CsvLayout layout = inspectCsv(path, options.encoding);
+        if (options.columns) {
+            layout.columns = *options.columns;
+            layout.ownExport = false;
+        }
+        return readCsv(path, layout, progress);
+    } catch (const std::bad_alloc&) {
+        // Every reader keeps its memory bounded; this is the last guard, never an abort.
+        throw AppError(
+            QStringLiteral("メモリが足りないため、\"%1\" を読み込めませんでした").arg(path));
     }
-    return readCsv(path, layout, progress);
 }
 
 ImportPlan planAgainst(RecordStore& store, const SourceRead& source, const QDateTime& now,
@@ -39,6 +45,7 @@ ImportPlan planAgainst(RecordStore& store, const SourceRead& source, const QDate
 std::optional<QString> applyPlan(RecordStore& store, const ImportPlan& plan, const QDateTime& now,
                                  const std::function<bool(int done, int total)>& progress) {
     const std::vector<WalkRecordChange> writes = plan.writes();
+    if (writes.empty()) return QString();  // nothing to write, so nothing to keep a copy for
     const QString kept =
         backups::make(store.database().filePath(), now, backups::Kind::BeforeImport);
     const int total = static_cast<int>(writes.size());

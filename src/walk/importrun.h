@@ -30,7 +30,8 @@ ImportPlan planAgainst(RecordStore& store, const SourceRead& source, const QDate
                        bool overwrite);
 
 // Makes the copy kept before an import, then stores the plan's days in one transaction.
-// Returns the copy's path; nothing when cancelled (nothing is written then). Throws AppError.
+// Returns the copy's path, empty when the plan writes nothing (then no copy is made either);
+// nothing when cancelled (nothing is written then). Throws AppError.
 std::optional<QString> applyPlan(RecordStore& store, const ImportPlan& plan, const QDateTime& now,
                                  const std::function<bool(int done, int total)>& progress = {});
 

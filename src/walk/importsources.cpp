@@ -8,12 +8,12 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
-#include <memory>
-#include <tuple>
+#include <algorithm>
 #include <vector>
 
 #include "store/apperror.h"
 #include "store/decimal4.h"
+#include "store/filepaths.h"
 
 namespace imports {
 
@@ -104,10 +104,23 @@ class HealthDays {
         if (steps) {
             bool whole = false;
             const qint64 count = text.toLongLong(&whole);
-            if (!whole || count < 0)
-                problems_[day] = QStringLiteral("歩数 \"%1\" を読めません").arg(text);
-            else
-                steps_[day][a.value(QLatin1String("sourceName")).toString()] += count;
+            if (!whole || count < 0) {
+                problems_[day] = QStringLiteral("歩数 %1 を読めません").arg(quotedValue(text));
+            } else {
+                const QStringView source = a.value(QLatin1String("sourceName"));
+                if (source.size() > kMaxKeptText)
+                    throw AppError(
+                        QStringLiteral("記録元の名前が長すぎるため読めません (%1 文字まで)")
+                            .arg(kMaxKeptText));
+                const auto [kept, added] = steps_[day].try_emplace(source.toString(), 0);
+                if (added) ++pairs_;
+                qint64& total = kept->second;
+                if (total > kMaxStoredCount - count)
+                    problems_[day] = QStringLiteral("歩数の合計が大きすぎます");
+                else
+                    total += count;
+            }
+            requireBounded();
             return;
         }
         const QString value = text.toString();
@@ -119,27 +132,36 @@ class HealthDays {
             else if (unit == u"lb")
                 next.count = scaledCount(value, 45359237, 8);  // 1 lb = 0.45359237 kg exactly
             if (!next.count)
-                next.problem = QStringLiteral("体重 \"%1 %2\" を読めません").arg(value, unit);
+                next.problem = QStringLiteral("体重 %1 を読めません")
+                                   .arg(quotedValue(value + u' ' + unit.toString()));
         } else {
             next.count = scaledCount(value, 100, 0);  // a fraction: 0.215 is 21.5 %
             if (!next.count)
-                next.problem = QStringLiteral("体脂肪率 \"%1\" を読めません").arg(value);
+                next.problem = QStringLiteral("体脂肪率 %1 を読めません").arg(quotedValue(value));
         }
         LastValue& kept = (mass ? weights_ : fats_)[day];
         if (kept.at.isEmpty() || next.at >= kept.at) kept = next;  // the day's last value
+        requireBounded();
     }
 
     SourceRead result() const {
         SourceRead read;
+        int multiSourceDays = 0;
         for (const auto& [day, bySource] : steps_) {
             auto best = bySource.begin();
             for (auto it = bySource.begin(); it != bySource.end(); ++it)
                 if (it->second > best->second) best = it;
             read.days[day].steps = best->second;
+            if (bySource.size() > 1 && ++multiSourceDays > kKeptReasons) continue;
             if (bySource.size() > 1) {
                 QStringList sources;
-                for (const auto& [name, total] : bySource)
-                    sources << QStringLiteral("%1 %2 歩").arg(name).arg(total);
+                for (const auto& [name, total] : bySource) {
+                    if (sources.size() == 10) {
+                        sources << QStringLiteral("ほか %1 件").arg(bySource.size() - 10);
+                        break;
+                    }
+                    sources << QStringLiteral("%1 %2 歩").arg(quotedValue(name)).arg(total);
+                }
                 read.notes << QStringLiteral(
                                   "%1: 複数の記録元 (%2) のうち、最も多い %3 の歩数を"
                                   "使います (足し合わせると同じ歩行を二重に数えるため)")
@@ -147,6 +169,9 @@ class HealthDays {
                                        sources.join(QStringLiteral("、")), best->first);
             }
         }
+        if (multiSourceDays > kKeptReasons)
+            read.notes << QStringLiteral("ほかの %1 日も、最も多い記録元の歩数を使います")
+                              .arg(multiSourceDays - kKeptReasons);
         for (const auto& [day, last] : weights_) {
             if (last.count)
                 read.days[day].weightKg = Decimal4::fromCount(*last.count);
@@ -164,42 +189,111 @@ class HealthDays {
     }
 
   private:
+    void requireBounded() const {
+        if (pairs_ + weights_.size() + fats_.size() + problems_.size() > kMaxDays)
+            throw AppError(
+                QStringLiteral("日と記録元の組が多すぎるため読めません (%1 組まで)").arg(kMaxDays));
+    }
+    std::size_t pairs_ = 0;  // the (day, source) pairs of steps_
     std::map<QDate, std::map<QString, qint64>> steps_;
     std::map<QDate, LastValue> weights_;
     std::map<QDate, LastValue> fats_;
     std::map<QDate, QString> problems_;
 };
 
-SourceRead readHealthXml(QIODevice& device, qint64 total, const Progress& progress) {
-    QXmlStreamReader xml(&device);
+// Feeds the reader a block at a time, so that no item the file holds can grow without bound: an
+// element, a text or a comment longer than kMaxItemBytes ends the reading. A read error of the
+// source (a damaged or encrypted zip entry) ends it too, with the reason.
+SourceRead readHealthXml(QIODevice& device, qint64 total, const Progress& progress,
+                         const QString& what) {
+    QXmlStreamReader xml;
     HealthDays days;
     bool isHealthData = false;
+    int depth = 0;
+    bool rootClosed = false;
+    bool ended = false;
+    qint64 unparsed = 0;  // bytes given to the reader since it last finished an item
+    qint64 read = 0;
     int sinceReport = 0;
+    QByteArray block(64 * 1024, Qt::Uninitialized);
+    auto refuse = [&](const QString& why) {
+        return AppError(
+            QStringLiteral("%1 をヘルスケアの書き出し (export.xml) として読めません: %2")
+                .arg(what, why));
+    };
     if (progress && !progress(0, total)) throw Cancelled{};
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-        if (xml.name() == u"HealthData") isHealthData = true;
-        if (xml.name() == u"Record") days.add(xml.attributes());
+    for (;;) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::Invalid) {
+            if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+                throw refuse(xml.errorString());
+            if (ended) {
+                if (rootClosed) break;
+                throw refuse(QStringLiteral("ファイルが途中で終わっています"));
+            }
+            if (unparsed > kMaxItemBytes)
+                throw refuse(QStringLiteral("1 つの要素または文字列が %1 MB を超えています")
+                                 .arg(kMaxItemBytes >> 20));
+            const qint64 n = device.read(block.data(), block.size());
+            if (n < 0)
+                throw refuse(QStringLiteral("中身を読み出せません (壊れているか、"
+                                            "暗号化されています: %1)")
+                                 .arg(device.errorString()));
+            if (n == 0) {
+                ended = true;
+                continue;
+            }
+            read += n;
+            unparsed += n;
+            xml.addData(block.left(n));
+            if (progress && !progress(std::min(read, total), total)) throw Cancelled{};
+            continue;
+        }
+        unparsed = 0;
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (depth == 1 && xml.name() == u"HealthData") isHealthData = true;
+            if (xml.name() == u"Record") days.add(xml.attributes());
+        } else if (token == QXmlStreamReader::EndElement) {
+            rootClosed = --depth == 0;
+        } else if (token == QXmlStreamReader::EndDocument) {
+            break;
+        }
         if (progress && ++sinceReport == 4096) {
             sinceReport = 0;
-            if (!progress(device.pos(), total)) throw Cancelled{};
+            if (!progress(std::min(read, total), total)) throw Cancelled{};
         }
     }
-    if (xml.hasError() || !isHealthData)
-        throw AppError(QStringLiteral("ヘルスケアの書き出し (export.xml) として読めません: %1")
-                           .arg(xml.hasError() ? xml.errorString()
-                                               : QStringLiteral("HealthData がありません")));
+    if (!isHealthData) throw refuse(QStringLiteral("HealthData がありません"));
     if (progress) progress(total, total);
     return days.result();
 }
 }  // namespace
 
+QString quotedValue(QStringView text) {
+    constexpr qsizetype kShown = 40;
+    return text.size() <= kShown
+               ? QStringLiteral("\"%1\"").arg(text)
+               : QStringLiteral("\"%1…\" (%2 文字)").arg(text.left(kShown)).arg(text.size());
+}
+
+void requireRegularFile(const QString& path) {
+    const std::filesystem::file_status status = fileStatus(path);
+    if (!std::filesystem::exists(status))
+        throw AppError(QStringLiteral("\"%1\" が見つかりません").arg(path));
+    if (!std::filesystem::is_regular_file(status))
+        throw AppError(
+            QStringLiteral("\"%1\" は通常のファイルではないため、読み込めません").arg(path));
+}
+
 SourceRead readAppleHealth(const QString& path, const Progress& progress) {
+    requireRegularFile(path);
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("\"%1\" を開けません (%2)").arg(path, probe.errorString()));
     const bool zipped = probe.peek(4) == QByteArray("PK\x03\x04", 4);
-    if (!zipped) return readHealthXml(probe, probe.size(), progress);
+    if (!zipped)
+        return readHealthXml(probe, probe.size(), progress, QStringLiteral("\"%1\"").arg(path));
     probe.close();
 
     QuaZip zip(path);
@@ -213,207 +307,18 @@ SourceRead readAppleHealth(const QString& path, const Progress& progress) {
         throw AppError(QStringLiteral("\"%1\" に export.xml がありません").arg(path));
     QuaZipFileInfo64 info;
     zip.getCurrentFileInfo(&info);
+    if (info.flags & 1)  // bit 0 of the general-purpose flags: encrypted
+        throw AppError(
+            QStringLiteral("\"%1\" の %2 は暗号化されているため読めません").arg(path, entry));
     QuaZipFile file(&zip);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("\"%1\" の %2 を読めません").arg(path, entry));
-    return readHealthXml(file, static_cast<qint64>(info.uncompressedSize), progress);
-}
-
-}  // namespace imports
-
-namespace imports {
-
-QStringList splitCsvLine(QStringView line) {
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < line.size() && line[i + 1] == u'"') {
-                field += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            fields << field;
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields << field;
-    return fields;
-}
-
-namespace {
-// A header name without its unit: "歩数(歩)" and "Weight (kg)" read as "歩数" and "weight".
-QString bareName(const QString& name) {
-    QString bare = name.trimmed().toLower();
-    for (const QChar open : {QChar(u'('), QChar(u'（')}) {
-        const qsizetype at = bare.indexOf(open);
-        if (at > 0) bare = bare.left(at).trimmed();
-    }
-    return bare;
-}
-
-CsvColumns proposeColumns(const QStringList& header) {
-    static const QStringList dates = {"日付", "歩行日", "date", "day"};
-    static const QStringList steps = {"歩数", "steps", "step count", "stepcount"};
-    static const QStringList weights = {"体重", "weight", "body weight", "weight(kg)"};
-    static const QStringList fats = {"体脂肪率", "body fat", "body fat percentage", "fat"};
-    CsvColumns c;
-    for (int i = 0; i < header.size(); ++i) {
-        const QString bare = bareName(header[i]);
-        if (c.date < 0 && dates.contains(bare)) c.date = i;
-        if (c.steps < 0 && steps.contains(bare)) c.steps = i;
-        if (c.weight < 0 && weights.contains(bare)) c.weight = i;
-        if (c.bodyFat < 0 && fats.contains(bare)) c.bodyFat = i;
-        if (c.memo < 0 && bare == u"メモ") c.memo = i;
-        if (c.registeredAt < 0 && bare == u"記録日時") c.registeredAt = i;
-    }
-    return c;
-}
-
-std::unique_ptr<QStringDecoder> decoderFor(Encoding encoding) {
-    if (encoding == Encoding::Cp932) return std::make_unique<QStringDecoder>("windows-31j");
-    return std::make_unique<QStringDecoder>(QStringConverter::Utf8,
-                                            QStringConverter::Flag::Stateless);
-}
-
-std::optional<QDate> readDate(const QString& text) {
-    const QString t = text.trimmed().left(10).trimmed();
-    for (const char* format : {"yyyy/MM/dd", "yyyy-MM-dd", "yyyy/M/d"}) {
-        const QDate d = QDate::fromString(t, QString::fromLatin1(format));
-        if (d.isValid()) return d;
-    }
-    return std::nullopt;
-}
-
-// Streams a text file a line at a time through a decoder; a line break inside double quotes
-// belongs to the field.
-class CsvLines {
-  public:
-    CsvLines(const QString& path, Encoding encoding) : file_(path), decoder_(decoderFor(encoding)) {
-        if (!file_.open(QIODevice::ReadOnly))
-            throw AppError(
-                QStringLiteral("\"%1\" を開けません (%2)").arg(path, file_.errorString()));
-        if (file_.peek(3) == QByteArray("\xEF\xBB\xBF", 3)) file_.read(3);
-    }
-    std::optional<QString> next() {
-        QString line;
-        for (;;) {
-            qsizetype end = pending_.indexOf(u'\n');
-            while (end < 0 && !file_.atEnd()) {
-                pending_ += decoder_->decode(file_.read(64 * 1024));
-                end = pending_.indexOf(u'\n');
-            }
-            if (end < 0 && pending_.isEmpty())
-                return line.isEmpty() ? std::nullopt : std::optional(line);
-            const QString piece = end < 0 ? pending_ : pending_.left(end);
-            pending_ = end < 0 ? QString() : pending_.mid(end + 1);
-            line += piece.endsWith(u'\r') ? piece.chopped(1) : piece;
-            if (line.count(u'"') % 2 == 0) return line;
-            line += u'\n';
-        }
-    }
-    bool decodedCleanly() const { return !decoder_->hasError(); }
-    qint64 position() const { return file_.pos(); }
-    qint64 size() const { return file_.size(); }
-
-  private:
-    QFile file_;
-    std::unique_ptr<QStringDecoder> decoder_;
-    QString pending_;
-};
-}  // namespace
-
-CsvLayout inspectCsv(const QString& path, Encoding encoding) {
-    if (encoding == Encoding::Auto) {
-        QFile probe(path);
-        if (!probe.open(QIODevice::ReadOnly))
-            throw AppError(
-                QStringLiteral("\"%1\" を開けません (%2)").arg(path, probe.errorString()));
-        const QByteArray start = probe.read(256 * 1024);
-        QStringDecoder utf8(QStringConverter::Utf8);
-        const QString decoded = utf8.decode(start);  // decoding happens on conversion
-        encoding =
-            start.startsWith("\xEF\xBB\xBF") || !utf8.hasError() ? Encoding::Utf8 : Encoding::Cp932;
-    }
-    CsvLines lines(path, encoding);
-    const std::optional<QString> first = lines.next();
-    if (!first) throw AppError(QStringLiteral("\"%1\" は空です").arg(path));
-    CsvLayout layout;
-    layout.encoding = encoding;
-    layout.header = splitCsvLine(*first);
-    layout.columns = proposeColumns(layout.header);
-    layout.ownExport = layout.columns.registeredAt >= 0 && layout.columns.memo >= 0 &&
-                       bareName(layout.header.value(0)) == u"挑戦回数";
-    return layout;
-}
-
-SourceRead readCsv(const QString& path, const CsvLayout& layout, const Progress& progress) {
-    const CsvColumns& c = layout.columns;
-    if (c.date < 0) throw AppError(QStringLiteral("日付の列が指定されていません"));
-    CsvLines lines(path, layout.encoding);
-    lines.next();  // the header
-    SourceRead read;
-    int row = 1;
-    while (const std::optional<QString> line = lines.next()) {
-        ++row;
-        if (progress && row % 4096 == 0 && !progress(lines.position(), lines.size()))
-            throw Cancelled{};
-        if (line->trimmed().isEmpty()) continue;
-        const QStringList f = splitCsvLine(*line);
-        const auto day = readDate(f.value(c.date));
-        if (!day) {
-            read.undatedRows << QStringLiteral("%1 行目: 日付 \"%2\" を読めません")
-                                    .arg(row)
-                                    .arg(f.value(c.date));
-            continue;
-        }
-        if (read.days.count(*day))
-            read.notes << QStringLiteral("%1 行目: %2 は前の行にもあるため、この行を使います")
-                              .arg(row)
-                              .arg(day->toString(QStringLiteral("yyyy/MM/dd")));
-        SourceDay d;
-        auto cell = [&](int column) { return column < 0 ? QString() : f.value(column).trimmed(); };
-        if (const QString steps = cell(c.steps).remove(u','); !steps.isEmpty()) {
-            const auto count = scaledCount(steps, 1, 0);
-            if (count && *count >= 0 && *count % 10000 == 0)
-                d.steps = *count / 10000;
-            else
-                d.problem = QStringLiteral("歩数 \"%1\" を読めません").arg(steps);
-        }
-        for (auto [column, target, what] : {std::tuple{c.weight, &d.weightKg, "体重"},
-                                            std::tuple{c.bodyFat, &d.bodyFatPercent, "体脂肪率"}}) {
-            const QString text = cell(column);
-            if (text.isEmpty()) continue;
-            const auto count = scaledCount(text, 1, 0);
-            if (count && *count >= 0)
-                *target = Decimal4::fromCount(*count);
-            else
-                d.problem =
-                    QStringLiteral("%1 \"%2\" を読めません").arg(QString::fromUtf8(what), text);
-        }
-        if (layout.ownExport) {
-            d.memo = f.value(c.memo);
-            const QString at = cell(c.registeredAt);
-            for (const char* format : {"yyyy/MM/dd H:mm:ss", "yyyy/MM/dd"}) {
-                const QDateTime when = QDateTime::fromString(at, QString::fromLatin1(format));
-                if (when.isValid()) d.registeredAt = when;
-            }
-        }
-        read.days[*day] = d;
-    }
-    if (!lines.decodedCleanly())
-        read.notes << QStringLiteral(
-            "文字コードに合わない文字がありました。文字コードの指定を確かめてください");
+    const QString what = QStringLiteral("\"%1\" の %2").arg(path, entry);
+    SourceRead read =
+        readHealthXml(file, static_cast<qint64>(info.uncompressedSize), progress, what);
+    file.close();  // checks what was read against the entry's checksum
+    if (file.getZipError() != UNZ_OK)
+        throw AppError(QStringLiteral("%1 は壊れています (zip の検査値が合いません)").arg(what));
     return read;
 }
 

@@ -65,7 +65,7 @@ class TestImport : public QObject {
         QCOMPARE(dry.status, 0);
         QCOMPARE(dry.counts.value("new"), 1);
         QCOMPARE(dry.counts.value("skipped_missing"), 1);
-        QCOMPARE(dry.counts.size(), 7);
+        QCOMPARE(dry.counts.size(), 8);
         QCOMPARE(stored(folder), QStringList());  // a dry run writes nothing
 
         const Run applied = importOn(folder, now, {"--import", kHealth});

@@ -91,6 +91,10 @@ class TestImports : public QObject {
         QTest::newRow("doubled quote")
             << "\"say \"\"hi\"\", ok\",2" << QStringList{"say \"hi\", ok", "2"};
         QTest::newRow("empty line") << "" << QStringList{""};
+        QTest::newRow("a quote inside an unquoted field is a character")
+            << "2024/05/01,said \"hi,3" << QStringList{"2024/05/01", "said \"hi", "3"};
+        QTest::newRow("a quote after the closing quote")
+            << "\"a\"b\",c" << QStringList{"ab\"", "c"};
     }
     void csvLinesSplitAsSpreadsheetsWriteThem() {
         QFETCH(QString, line);
@@ -140,8 +144,9 @@ class TestImports : public QObject {
         QCOMPARE(second.weightKg->toText(), QStringLiteral("64.8"));
         QVERIFY2(read.days.at(QDate(2024, 5, 3)).problem.contains("abc"),
                  qPrintable(read.days.at(QDate(2024, 5, 3)).problem));
-        QCOMPARE(read.undatedRows.size(), 1);
-        QCOMPARE(read.notes.size(), 1);
+        QCOMPARE(read.undatedRows.count, 1);
+        QCOMPARE(read.replacedRows.count, 1);  // the earlier row of 5/2
+        QCOMPARE(read.notes.size(), 0);
     }
 
     void readingCanBeCancelledAndRefusesOtherFiles() {

@@ -1,0 +1,122 @@
+#include "store/filelock.h"
+
+#include <QFile>
+#include <utility>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+#ifdef _WIN32
+bool FileLock::tryTake(const QString& path, FileLock& lock) {
+    lock = FileLock();
+    HANDLE h =
+        CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return true;  // nothing can be written there
+    OVERLAPPED at{};
+    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        CloseHandle(h);
+        return false;
+    }
+    lock.path_ = path;
+    lock.handle_ = h;
+    return true;
+}
+
+bool FileLock::held() const { return handle_ != nullptr; }
+
+void FileLock::release() noexcept {
+    if (handle_) CloseHandle(static_cast<HANDLE>(handle_));  // the system drops the lock
+    handle_ = nullptr;
+}
+
+FileLock::FileLock(FileLock&& other) noexcept
+    : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, nullptr)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        path_ = std::move(other.path_);
+        handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+}
+#else
+namespace {
+bool sameFile(int fd, const QByteArray& name) {
+    struct stat opened {
+    }, named{};
+    return ::fstat(fd, &opened) == 0 && ::lstat(name.constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+}  // namespace
+
+bool FileLock::tryTake(const QString& path, FileLock& lock) {
+    lock = FileLock();
+    const QByteArray name = QFile::encodeName(path);
+    // A few rounds: another process may remove the file between our opening and locking it.
+    for (int round = 0; round < 16; ++round) {
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && errno == EISDIR)  // a folder in its place locks as well as a file
+            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+        if (fd < 0) {
+            // A link, or a file left by another user that cannot be opened: not a lock anyone
+            // can hold through this name, so it is taken away and the name used afresh.
+            if ((errno == ELOOP || errno == EACCES || errno == EPERM) &&
+                ::unlink(name.constData()) == 0)
+                continue;
+            return true;  // a folder that takes no file takes no journal either
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int why = errno;
+            ::close(fd);
+            if (why == EWOULDBLOCK) return false;
+            return true;  // a file system without locks
+        }
+        if (!sameFile(fd, name)) {  // released and removed meanwhile: lock the name anew
+            ::close(fd);
+            continue;
+        }
+        lock.path_ = path;
+        lock.fd_ = fd;
+        return true;
+    }
+    return false;
+}
+
+bool FileLock::held() const { return fd_ >= 0; }
+
+void FileLock::release() noexcept {
+    if (fd_ < 0) return;
+    // Removed while still held, so that no one locks a file that is about to go.
+    const QByteArray name = QFile::encodeName(path_);
+    struct stat opened {};
+    if (::fstat(fd_, &opened) == 0 && S_ISREG(opened.st_mode) && sameFile(fd_, name))
+        ::unlink(name.constData());
+    ::close(fd_);
+    fd_ = -1;
+}
+
+FileLock::FileLock(FileLock&& other) noexcept
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        path_ = std::move(other.path_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+#endif
+
+FileLock::~FileLock() { release(); }

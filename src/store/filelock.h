@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// A lock the system holds for a process on a file beside the database, and drops when the
+// process ends however it ends: nothing written in the file is trusted, so a lock file left
+// empty, garbled or by another user never blocks a later start.
+class FileLock {
+  public:
+    // Takes the lock on path (created when missing) without waiting. False when another process
+    // holds it. A name that cannot be locked (a folder that takes no file) gives an unheld lock.
+    static bool tryTake(const QString& path, FileLock& lock);
+
+    FileLock() = default;
+    ~FileLock();
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool held() const;
+
+  private:
+    void release() noexcept;
+    QString path_;
+#ifdef _WIN32
+    void* handle_ = nullptr;
+#else
+    int fd_ = -1;
+#endif
+};

@@ -1,0 +1,280 @@
+// Files made to break the import, each given to the real program's command line in a process
+// of its own: it must end in bounded time and memory, say what it found, count every row once,
+// and leave the database (with whatever lies beside it) as it was when it refuses.
+#include <quacrc32.h>
+#include <quazip.h>
+#include <quazipfile.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+#include "support/childprocess.h"
+#include "support/fixtures.h"
+
+namespace {
+const QString kHealth = QStringLiteral(ZELTAMORA_TESTS_DIR "/walk/fixtures/export.xml");
+const QByteArray kHeader = "日付,歩数,体重,体脂肪率,メモ\n";
+constexpr int kAnyStatus = -2;
+
+void write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write");
+}
+
+QByteArray healthXml() { return fileBytes(kHealth); }
+
+// A zip holding one entry; the entry's bytes come from fill, a block at a time.
+QString zipWith(const QString& path, const QString& entry,
+                const std::function<void(QIODevice&)>& fill, const char* password = nullptr,
+                quint32 crc = 0) {
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate)) qFatal("cannot write the zip");
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry), password, crc, Z_DEFLATED, 1))
+        qFatal("cannot write the zip entry");
+    fill(file);
+    file.close();
+    zip.close();
+    return path;
+}
+
+// What each hostile file is made of, by the name of its row.
+QString make(const QString& kind, const QDir& dir) {
+    const QString csv = dir.filePath("data.csv");
+    const QString zip = dir.filePath("export.zip");
+    if (kind == "stray quote") {
+        QByteArray b = kHeader;
+        for (int d = 1; d <= 6; ++d)
+            b += QStringLiteral("2024/05/%1,%2,60,20,said \"hi\n").arg(d).arg(d * 1000).toUtf8();
+        write(csv, b);
+    } else if (kind == "stray quotes, 200,000 rows") {
+        QByteArray b = kHeader;
+        b.reserve(200000 * 32);
+        for (int row = 0; row < 200000; ++row) b += "2024/05/01,1000,60,20,a \"quote\n";
+        write(csv, b);
+    } else if (kind == "quote never closed") {
+        write(csv, kHeader + "2024/05/01,1000,60,20,\"open\n2024/05/02,1000,60,20,x\n");
+    } else if (kind == "CR line endings") {
+        write(csv,
+              QByteArray(kHeader).replace('\n', '\r') +
+                  "2024/05/01,1000,60,20,a\r2024/05/02,2000,60,20,b\r2024/05/03,3000,60,20,c\r");
+    } else if (kind == "a 60 MB row") {
+        write(csv, kHeader + "2024/05/01,1000,60,20," + QByteArray(60 << 20, 'x') + "\n");
+    } else if (kind == "a million undated rows") {
+        QByteArray b = kHeader;
+        for (int row = 0; row < 1000000; ++row) b += "x,1\n";
+        write(csv, b);
+    } else if (kind == "a million columns") {
+        write(csv, QByteArray(1000000, ',') + "\n2024/05/01,1\n");
+    } else if (kind == "NUL bytes and bad UTF-8") {
+        write(csv, QByteArray("date,steps,weight,body fat\n") +
+                       QByteArray("2024/05/01,1\0 00,60,20,a\n", 25) +
+                       "2024/05/02,2000,60,20,\xff\xfe\x80\n");
+    } else if (kind == "impossible dates") {
+        write(csv, kHeader + "2024/02/30,1000,60,20,\n2024/13/01,1000,60,20,\n0000/00/00,1,1,1,\n");
+    } else if (kind == "UTF-16 CSV") {
+        const QString text = QString::fromUtf8(kHeader + "2024/05/01,1000,60,20,\n");
+        write(csv, QByteArray("\xFF\xFE") +
+                       QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+    } else if (kind == "more days than the limit") {
+        QByteArray b = kHeader;
+        const QDate first(1000, 1, 1);
+        for (int d = 0; d <= 400000; ++d)
+            b += first.addDays(d).toString("yyyy/MM/dd").toLatin1() + ",1,60,20,\n";
+        write(csv, b);
+    } else if (kind == "a FIFO") {
+        const QString fifo = dir.filePath("pipe.csv");
+        if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0) qFatal("mkfifo");
+        return fifo;
+    } else if (kind == "encrypted zip") {
+        const QByteArray xml = healthXml();
+        return zipWith(
+            zip, "apple_health_export/export.xml", [&](QIODevice& d) { d.write(xml); }, "secret",
+            QuaCrc32().calculate(xml));
+    } else if (kind == "damaged zip data" || kind == "zip whose size lies") {
+        QByteArray xml = healthXml();
+        const qsizetype recordsAt = xml.indexOf("<Record");
+        QByteArray many = xml.left(recordsAt);
+        for (int i = 0; i < 20000; ++i)
+            many += QStringLiteral(
+                        "<Record type=\"HKQuantityTypeIdentifierStepCount\" sourceName=\"s%1\" "
+                        "unit=\"count\" value=\"%1\" startDate=\"2024-05-01 08:00:00 +0900\" "
+                        "endDate=\"2024-05-01 08:10:00 +0900\"/>\n")
+                        .arg(i)
+                        .toUtf8();
+        many += "</HealthData>\n";
+        zipWith(zip, "apple_health_export/export.xml", [&](QIODevice& d) { d.write(many); });
+        QFile f(zip);
+        f.open(QIODevice::ReadWrite);
+        QByteArray bytes = f.readAll();
+        if (kind == "damaged zip data") {
+            for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i) bytes[i] = 'Z';
+        } else {  // every declared uncompressed size (local and central) made 100 times larger
+            for (const QByteArray& signature :
+                 {QByteArray("PK\x03\x04", 4), QByteArray("PK\x01\x02", 4)}) {
+                const qsizetype at = bytes.indexOf(signature);
+                const qsizetype sizeAt = at + (signature[2] == 3 ? 22 : 24);
+                quint32 size = 0;
+                memcpy(&size, bytes.constData() + sizeAt, 4);
+                size *= 100;
+                memcpy(bytes.data() + sizeAt, &size, 4);
+            }
+        }
+        f.seek(0);
+        f.write(bytes);
+        f.close();
+    } else if (kind == "256 MB of whitespace in a zip" || kind == "a 64 MB comment in a zip") {
+        const bool comment = kind.startsWith("a 64");
+        const QByteArray xml = healthXml();
+        const qsizetype at = xml.indexOf("<Record");
+        zipWith(zip, "apple_health_export/export.xml", [&](QIODevice& d) {
+            d.write(xml.left(at));
+            if (comment) d.write("<!--");
+            const QByteArray block(1 << 20, ' ');
+            for (int i = 0; i < (comment ? 64 : 256); ++i) d.write(block);
+            if (comment) d.write("-->");
+            d.write(xml.mid(at));
+        });
+    } else if (kind == "entity expansion") {
+        QByteArray b =
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE HealthData [\n<!ENTITY a0 \"aaaaaaaaaa\">\n";
+        for (int i = 1; i <= 9; ++i)
+            b += QStringLiteral("<!ENTITY a%1 \"%2\">\n")
+                     .arg(i)
+                     .arg(QStringLiteral("&a%1;").arg(i - 1).repeated(10))
+                     .toUtf8();
+        b += "]>\n<HealthData><Record type=\"x\" sourceName=\"&a9;\"/>&a9;</HealthData>\n";
+        write(dir.filePath("export.xml"), b);
+        return dir.filePath("export.xml");
+    } else if (kind == "external entity") {
+        write(dir.filePath("export.xml"),
+              "<?xml version=\"1.0\"?>\n<!DOCTYPE HealthData [<!ENTITY x SYSTEM "
+              "\"file:///etc/passwd\">]>\n<HealthData><Record "
+              "type=\"x\">&x;</Record></HealthData>\n");
+        return dir.filePath("export.xml");
+    } else if (kind == "truncated XML" || kind == "mismatched XML") {
+        QByteArray xml = healthXml();
+        xml = kind.startsWith("truncated") ? xml.left(xml.size() * 2 / 3)
+                                           : xml.replace("</HealthData>", "</Health>");
+        write(dir.filePath("export.xml"), xml);
+        return dir.filePath("export.xml");
+    } else if (kind == "UTF-16 XML") {
+        const QString text = QString::fromUtf8(healthXml()).replace("UTF-8", "UTF-16");
+        write(dir.filePath("export.xml"),
+              QByteArray("\xFF\xFE") +
+                  QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+        return dir.filePath("export.xml");
+    } else if (kind == "100,000 entries, ../ names") {
+        QuaZip z(zip);
+        if (!z.open(QuaZip::mdCreate)) qFatal("zip");
+        QuaZipFile f(&z);
+        for (int i = 0; i < 100000; ++i) {
+            f.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("../../x%1").arg(i)));
+            f.close();
+        }
+        f.open(QIODevice::WriteOnly, QuaZipNewInfo("../../apple_health_export/export.xml"));
+        f.write(healthXml());
+        f.close();
+        z.close();
+    } else {
+        qFatal("no such case");
+    }
+    return kind.contains("zip") || kind.contains("entries") ? zip : csv;
+}
+
+// Every file of the folder (and below) with its bytes.
+QMap<QString, QByteArray> folderBytes(const QString& folder) {
+    QMap<QString, QByteArray> all;
+    QDir dir(folder);
+    for (const QFileInfo& f :
+         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System))
+        all[f.fileName()] = f.isFile() ? fileBytes(f.filePath()) : QByteArray("<other>");
+    return all;
+}
+}  // namespace
+
+class TestHostileImport : public QObject {
+    Q_OBJECT
+  private slots:
+    void refusedOrCountedInBoundedTimeAndMemory_data() {
+        QTest::addColumn<int>("status");    // kAnyStatus: either, as long as it ends
+        QTest::addColumn<QString>("said");  // a part of the message
+        QTest::addColumn<int>("rows");      // the counts' sum; -1: not checked
+        QTest::addColumn<int>("newDays");   // days stored; -1: not checked
+        QTest::newRow("stray quote") << 0 << "" << 6 << 6;
+        QTest::newRow("stray quotes, 200,000 rows") << 0 << "" << 200000 << 1;
+        QTest::newRow("quote never closed") << 1 << "閉じられていません" << -1 << 0;
+        QTest::newRow("CR line endings") << 0 << "" << 3 << 3;
+        QTest::newRow("a 60 MB row") << 1 << "長すぎる" << -1 << 0;
+        QTest::newRow("a million undated rows") << 0 << "" << 1000000 << 0;
+        QTest::newRow("a million columns") << 1 << "列が多すぎます" << -1 << 0;
+        QTest::newRow("NUL bytes and bad UTF-8") << 0 << "" << 2 << -1;
+        QTest::newRow("impossible dates") << 0 << "" << 3 << 0;
+        QTest::newRow("UTF-16 CSV") << 1 << "UTF-16" << -1 << 0;
+        QTest::newRow("more days than the limit") << 1 << "日数が多すぎる" << -1 << 0;
+        QTest::newRow("a FIFO") << 1 << "通常のファイルではない" << -1 << 0;
+        QTest::newRow("encrypted zip") << 1 << "暗号化" << -1 << 0;
+        QTest::newRow("damaged zip data") << 1 << "読めません" << -1 << 0;
+        QTest::newRow("zip whose size lies") << kAnyStatus << "" << -1 << -1;
+        QTest::newRow("256 MB of whitespace in a zip") << 1 << "16 MB" << -1 << 0;
+        QTest::newRow("a 64 MB comment in a zip") << 1 << "16 MB" << -1 << 0;
+        QTest::newRow("entity expansion") << 1 << "読めません" << -1 << 0;
+        QTest::newRow("external entity") << kAnyStatus << "" << -1 << 0;
+        QTest::newRow("truncated XML") << 1 << "読めません" << -1 << 0;
+        QTest::newRow("mismatched XML") << 1 << "読めません" << -1 << 0;
+        QTest::newRow("UTF-16 XML") << 0 << "" << -1 << 1;
+        QTest::newRow("100,000 entries, ../ names") << 0 << "" << -1 << 1;
+    }
+    void refusedOrCountedInBoundedTimeAndMemory() {
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        QFETCH(int, rows);
+        QFETCH(int, newDays);
+        TestFolder folder;
+        QTemporaryDir files;
+        const QString source = make(QString::fromUtf8(QTest::currentDataTag()), QDir(files.path()));
+        const QMap<QString, QByteArray> before = folderBytes(folder.path());
+
+        const ChildRun run = runChild(QStringLiteral(ZELTAMORA_PROGRAM),
+                                      {"--import", source, "--database", folder.databasePath()},
+                                      {"QT_QPA_PLATFORM=offscreen"}, 60);
+        const QString seen = QStringLiteral("status %1 signal %2, %3 s, %4 MB: %5%6")
+                                 .arg(run.status)
+                                 .arg(run.signal)
+                                 .arg(run.seconds)
+                                 .arg(run.peakKiB / 1024)
+                                 .arg(run.out, run.err);
+        QVERIFY2(run.signal == 0, qPrintable(seen));
+        QVERIFY2(run.seconds < 30, qPrintable(seen));
+        QVERIFY2(run.peakKiB < 250 * 1024, qPrintable(seen));
+        if (status != kAnyStatus) QVERIFY2(run.status == status, qPrintable(seen));
+        QVERIFY2(run.status == 0 || run.status == 1, qPrintable(seen));
+        QVERIFY2(run.err.contains(said), qPrintable(seen));
+        QVERIFY2(!run.out.contains("root:") && !run.err.contains("root:"), qPrintable(seen));
+        if (run.status != 0) {
+            QVERIFY2(!run.err.trimmed().isEmpty(), qPrintable(seen));
+            QVERIFY(folderBytes(folder.path()) == before);  // nothing written, nothing left
+        }
+        if (rows >= 0) {
+            qint64 sum = 0;
+            static const QRegularExpression count(QStringLiteral("^\\w+=(\\d+)$"),
+                                                  QRegularExpression::MultilineOption);
+            for (auto m = count.globalMatch(run.out); m.hasNext();)
+                sum += m.next().captured(1).toLongLong();
+            QVERIFY2(sum == rows, qPrintable(seen));
+        }
+        if (newDays >= 0)
+            QVERIFY2(sqlOn(folder.databasePath(), R"(SELECT count(*) FROM "qvzelta:qvrecord")")
+                             .value(0)
+                             .toInt() == newDays,
+                     qPrintable(seen));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHostileImport)
+#include "test_hostileimport.moc"
