@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -16,6 +15,7 @@
 
 #include "app/commandline.h"
 #include "store/backups.h"
+#include "store/database.h"
 #include "store/recordstore.h"
 #include "support/testwindow.h"
 
@@ -283,6 +283,13 @@ class TestDataManagement : public QObject {
             << QStringList{"--restore", "TEXT"} << "" << 1 << "復元できません";
         QTest::newRow("restore while the program runs")
             << QStringList{"--restore", "CHOSEN"} << "running" << 1 << "起動中";
+        QTest::newRow("import through a link while the program runs")
+            << QStringList{"--import", "CSV", "--database", "LINK"} << "running" << 1 << "起動中";
+        QTest::newRow("restore through a link while the program runs")
+            << QStringList{"--restore", "CHOSEN", "--database", "LINK"} << "running" << 1
+            << "起動中";
+        QTest::newRow("a folder named as the database")
+            << QStringList{"--backup", "--database", "FOLDER"} << "" << 1 << "フォルダーです";
         QTest::newRow("two at once")
             << QStringList{"--backup", "--list-backups"} << "" << 1 << "どれか1つ";
         QTest::newRow("restore without a file") << QStringList{"--restore"} << "" << 1 << "";
@@ -300,24 +307,35 @@ class TestDataManagement : public QObject {
         QVERIFY(notes.open(QIODevice::WriteOnly));
         notes.write("歩数\n8000\n");
         notes.close();
-        arguments.replaceInStrings("CHOSEN", chosen).replaceInStrings("TEXT", text);
+        const QString csv = QDir(other.path()).filePath("days.csv");
+        QFile days(csv);
+        QVERIFY(days.open(QIODevice::WriteOnly));
+        days.write("date,steps,weight,body fat\n2009/01/01,8000,65,20\n");
+        days.close();
+        const QString link = QDir(other.path()).filePath("link.nx1");
+        QVERIFY(QFile::link(folder.databasePath(), link));
+        arguments.replaceInStrings("CHOSEN", chosen)
+            .replaceInStrings("TEXT", text)
+            .replaceInStrings("CSV", csv)
+            .replaceInStrings("LINK", link)
+            .replaceInStrings("FOLDER", other.path());
         arguments.prepend("zeltamora");
         FakeClock clock(kEvening);
         if (situation == "one copy")
             backups::make(folder.databasePath(), kEvening, backups::Kind::Automatic);
         if (situation == "missing") QFile::remove(folder.databasePath());
-        std::unique_ptr<QLockFile> running;
-        if (situation == "running") {
-            running = std::make_unique<QLockFile>(folder.databasePath() + ".lock");
-            QVERIFY(running->tryLock(0));
-        }
+        FileLock running;
+        if (situation == "running") running = holdDatabase(folder.databasePath());
         const QByteArray before = fileBytes(folder.databasePath());
         QString printed, said;
         QTextStream out(&printed), err(&said);
         QCOMPARE(commandline::run(arguments, folder.path(), clock, out, err), status);
         QVERIFY2((status == 0 ? printed : said).contains(told), qPrintable(printed + said));
         QCOMPARE((status == 0 ? printed : said).count(u'\n'), 1);  // one line
-        if (status != 0) QCOMPARE(fileBytes(folder.databasePath()), before);
+        if (status != 0) {
+            QCOMPARE(fileBytes(folder.databasePath()), before);
+            QVERIFY(!QDir(QDir(other.path()).filePath("backups")).exists());  // none by the link
+        }
         if (status == 0 && arguments.contains(chosen))
             QCOMPARE(backups::summaryOf(folder.databasePath()).records, 120);
     }

@@ -40,6 +40,12 @@ struct Window : TestWindow {
     QString firstError() const { return prompter.errors.value(0); }
 };
 
+void fileWrite(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
 void useReportDefinition(const Window& w, const QByteArray& text) {
     QFile f(QDir(w.folder.path()).filePath("WalkRecord.rav"));
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -161,6 +167,51 @@ class TestSafety : public QObject {
         QCOMPARE(first.prompter.errors, QStringList());
     }
 
+    // The lock is the system's, held by a live process: nothing a crash or another hand leaves
+    // at the lock's name blocks a start.
+    void aLeftLockNeverBlocks_data() {
+        QTest::addColumn<QString>("left");
+        QTest::newRow("an empty file") << "empty";
+        QTest::newRow("garbage") << "garbage";
+        QTest::newRow("a dead copy's process number") << "pid";
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a link elsewhere") << "link";
+        QTest::newRow("a file no one may read") << "unreadable";
+    }
+    void aLeftLockNeverBlocks() {
+        QFETCH(QString, left);
+        Window w;
+        const QString lock = w.db() + ".lock";
+        QTemporaryDir elsewhere;
+        if (left == "empty") fileWrite(lock, "");
+        if (left == "garbage") fileWrite(lock, QByteArray("\xff\x00garbage\n", 10));
+        if (left == "pid") fileWrite(lock, "999999\nzeltamora\nlocalhost\n");
+        if (left == "folder") QVERIFY(QDir().mkdir(lock));
+        if (left == "link") QVERIFY(QFile::link(elsewhere.filePath("target"), lock));
+        if (left == "unreadable") {
+            fileWrite(lock, "1\n");
+            QFile::setPermissions(lock, {});
+        }
+        w.start();
+        QVERIFY(!w.form->endsAtOnce());
+        QCOMPARE(w.prompter.errors, QStringList());
+        w.registerDay("8000");
+        QCOMPARE(w.prompter.errors, QStringList());
+        QVERIFY(!QFile::exists(elsewhere.filePath("target")));  // a link is never followed
+        // Held now: a second start, by any spelling of the path, ends at once.
+        RecordingPrompter prompter;
+        QTemporaryDir links;
+        QVERIFY(QFile::link(w.db(), links.filePath("link.nx1")));
+        for (const QString& spelling : {w.db(), links.filePath("link.nx1")}) {
+            TForm1 second(FormServices{.databaseFolder = w.folder.path(),
+                                       .clock = &w.clock,
+                                       .prompter = &prompter,
+                                       .databaseFile = spelling});
+            QVERIFY(second.endsAtOnce());
+        }
+        QCOMPARE(prompter.errors.size(), 2);
+    }
+
     void exportNeverOverwritesTheProgramsFiles_data() {
         QTest::addColumn<QString>("target");
         QTest::newRow("the database") << "db";
@@ -168,6 +219,7 @@ class TestSafety : public QObject {
         QTest::newRow("a link to the database") << "symlink";
         QTest::newRow("a hard link to the database") << "hardlink";
         QTest::newRow("the journal, not there yet") << "journal";
+        QTest::newRow("the journal through two links") << "journal via two links";
         QTest::newRow("the report definition") << "definition";
         QTest::newRow("the program") << "program";
     }
@@ -186,6 +238,10 @@ class TestSafety : public QObject {
         if (target == "hardlink")
             QVERIFY(::link(qPrintable(db), qPrintable(path = out.filePath("walk.txt"))) == 0);
         if (target == "journal") path = db + "-journal";
+        if (target == "journal via two links") {
+            QFile::link(db + "-journal", out.filePath("inner"));
+            QFile::link(out.filePath("inner"), path = out.filePath("walk.txt"));
+        }
         if (target == "definition") path = QDir(w.folder.path()).filePath("WalkRecord.rav");
         if (target == "program") path = QCoreApplication::applicationFilePath();
         const QByteArray program = fileBytes(QCoreApplication::applicationFilePath());
