@@ -89,6 +89,7 @@ int importFile(const QCommandLineParser& parser, const QString& database, const 
         }
     }
     RecordStore store(RecordStore::File{database});
+    backups::removeLeftovers(database);  // what a crash left: the lock is ours now
     store.database().requireIntact();
     const QDateTime now = clock.now();
     const imports::SourceRead source = imports::readSource(parser.value(kImport), options);
@@ -189,9 +190,14 @@ int run(const QStringList& arguments, const QString& databaseFolder, const Clock
     try {
         if (parser.isSet(kBackup)) {
             const QString path = backups::make(database, clock.now(), backups::Kind::Automatic);
-            backups::thin(database);
+            backups::thin(database, clock.now(), path);
+            const int later = backups::countAfter(backups::list(database), clock.now());
             out << QStringLiteral("バックアップを作りました: %1")
                        .arg(QDir::toNativeSeparators(path))
+                << (later > 0 ? QStringLiteral(" (時計より後の日時のバックアップ %1 件は"
+                                               "削除していません。時計を確かめてください)")
+                                    .arg(later)
+                              : QString())
                 << Qt::endl;
         } else if (parser.isSet(kList)) {
             const std::vector<backups::Entry> entries = backups::list(database);

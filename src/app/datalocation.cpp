@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "store/apperror.h"
+#include "store/privatefiles.h"
 #include "store/schema.h"
 #include "views/reportwindow.h"
 
@@ -23,7 +24,7 @@ QString databaseFolderFor(const DataFolders& folders) {
     const QString shipped = schema::databaseFileIn(folders.package);
     if (!QFileInfo::exists(shipped))
         return folders.program;  // the start then says the database is missing
-    if (!QDir().mkpath(folders.user))
+    if (!privatefiles::makeFolder(folders.user))
         throw AppError(QStringLiteral("データのフォルダー \"%1\" を作れません")
                            .arg(QDir::toNativeSeparators(folders.user)));
     // Copied beside its name and renamed, so a second start at the same moment never sees half

@@ -18,6 +18,7 @@
 #include "app/controlnames.h"
 #include "app/prompter.h"
 #include "store/apperror.h"
+#include "store/backups.h"
 #include "store/conversions.h"
 #include "store/recordstore.h"
 #include "store/viewrefresh.h"
@@ -153,6 +154,7 @@ void TForm1::openStore() {
     try {
         // The database lives in the program's own folder; tests choose another.
         store_ = std::make_unique<RecordStore>(RecordStore::File{databasePath()});
+        backups::removeLeftovers(databasePath());  // what a crash left: the lock is ours now
     } catch (const DatabaseInUse& e) {
         endsAtOnce_ = true;
         services_.prompter->error(e.message());

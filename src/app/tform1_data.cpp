@@ -72,7 +72,8 @@ void TForm1::showDataManagement() {
                 QStringLiteral("起動時のバックアップに失敗しました: %1").arg(copy.error), true);
         startCopy_.reset();
     }
-    showBackups(backupPage_, backups::folderOf(databasePath()), backups::list(databasePath()));
+    showBackups(backupPage_, backups::folderOf(databasePath()), backups::list(databasePath()),
+                services_.clock->now());
 }
 
 void TForm1::btnBackupNowClick() {

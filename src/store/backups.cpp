@@ -12,16 +12,11 @@
 #include <functional>
 #include <memory>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "store/apperror.h"
 #include "store/database.h"
 #include "store/filepaths.h"
 #include "store/namedqueries.h"
+#include "store/privatefiles.h"
 #include "store/sqliteconnection.h"
 #include "store/textforms.h"
 
@@ -47,7 +42,15 @@ Summary summaryOn(const SqliteConnection& c) {
     return s;
 }
 
+// Only a regular file of ours is touched: a link planted in the folder is left alone, and so is
+// whatever it leads to.
+bool isOwnFile(const QString& path) {
+    const QFileInfo file(path);
+    return !file.isSymLink() && file.isFile();
+}
+
 void removeFile(const QString& path) {
+    if (!isOwnFile(path)) return;
     // A checked copy is read-only; some systems refuse to remove such a file.
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     QFile::remove(path);
@@ -63,12 +66,25 @@ QString freePath(const QString& folder, const QDateTime& takenAt, Kind kind) {
     return path;
 }
 
+void copyPages(const SqliteConnection& source, const QString& target);
+
 // The file's pages copied by SQLite's online backup into target, with the summary of the same
 // moment (both inside one read transaction, so no write comes between them).
 Summary snapshot(const QString& databasePath, const QString& target) {
     const SqliteConnection source(databasePath, SQLITE_OPEN_READONLY);
     source.exec("BEGIN");
     const Summary summary = summaryOn(source);
+    copyPages(source, target);
+    source.exec("COMMIT");
+    return summary;
+}
+
+// The pages of a connection's file copied by SQLite into a new file of the user's alone (its
+// journal takes the file's mode), within whatever read transaction the source holds.
+void copyPages(const SqliteConnection& source, const QString& target) {
+    if (!privatefiles::createFile(target))
+        throw AppError(QStringLiteral("写しのファイル \"%1\" を作れません")
+                           .arg(QDir::toNativeSeparators(target)));
     {
         const SqliteConnection copy(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         // Written unsynced while the run waits; finish() syncs it before it gets its name.
@@ -80,19 +96,6 @@ Summary snapshot(const QString& databasePath, const QString& target) {
         sqlite3_backup_finish(backup);
         if (rc != SQLITE_DONE) copy.fail();
     }
-    source.exec("COMMIT");
-    return summary;
-}
-
-// Puts a file's written bytes on the disk.
-bool syncToDisk(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) return false;
-#ifdef Q_OS_WIN
-    return _commit(file.handle()) == 0;
-#else
-    return ::fsync(file.handle()) == 0;
-#endif
 }
 
 // Checks a copy written beside its final name, puts it on the disk, then gives it that name and
@@ -100,17 +103,19 @@ bool syncToDisk(const QString& path) {
 QString finish(const QString& partial, const Summary& expected) {
     const QString final = partial.chopped(QStringLiteral(".partial").size());
     try {
-        if (const QString problem = integrityProblem(partial); !problem.isEmpty())
+        if (const QString problem = integrityProblem(partial, Check::Full); !problem.isEmpty())
             throw AppError(problem);
         const Summary written = summaryOf(partial);
         if (!(written == expected))
             throw AppError(QStringLiteral("写しの記録数 (%1 件) が元のファイル (%2 件) と違います")
                                .arg(written.records)
                                .arg(expected.records));
-        if (!syncToDisk(partial)) throw AppError(QStringLiteral("写しをディスクに書き込めません"));
+        if (!privatefiles::syncToDisk(partial))
+            throw AppError(QStringLiteral("写しをディスクに書き込めません"));
         if (!QFile::rename(partial, final))
             throw AppError(QStringLiteral("写しに名前を付けられません"));
-        QFile::setPermissions(final, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(final, QFile::ReadOwner);  // the user's alone, and read-only
+        privatefiles::syncFolder(QFileInfo(final).absolutePath());
         return final;
     } catch (const AppError& e) {
         removeFile(partial);
@@ -121,7 +126,7 @@ QString finish(const QString& partial, const Summary& expected) {
 
 QString startPartial(const QString& databasePath, const QDateTime& now, Kind kind) {
     const QString folder = folderOf(databasePath);
-    if (!QDir().mkpath(folder))
+    if (!privatefiles::makeFolder(folder))
         throw AppError(QStringLiteral("バックアップのフォルダー \"%1\" を作れません")
                            .arg(QDir::toNativeSeparators(folder)));
     return freePath(folder, now, kind) + QStringLiteral(".partial");
@@ -141,9 +146,9 @@ std::vector<Entry> copiesIn(const QString& databasePath) {
     std::vector<Entry> entries;
     const QDir folder(folderOf(databasePath));
     for (const QFileInfo& file :
-         folder.entryInfoList({QStringLiteral("qvzelta-*.nx1")}, QDir::Files)) {
+         folder.entryInfoList({QStringLiteral("qvzelta-*.nx1")}, QDir::Files | QDir::NoSymLinks)) {
         const auto parsed = parseFileName(file.fileName());
-        if (!parsed) continue;
+        if (!parsed || !isOwnFile(file.filePath())) continue;
         Entry e;
         e.path = file.absoluteFilePath();
         e.takenAt = parsed->first;
@@ -159,7 +164,7 @@ std::vector<Entry> copiesIn(const QString& databasePath) {
 
 // Only a copy's own name tells its kind; bucket keys compare days, weeks and months. The copies
 // come newest first.
-QStringList thinEntries(const std::vector<Entry>& automatic) {
+QStringList thinEntries(const std::vector<Entry>& automatic, const QString& justMade) {
     struct Rule {
         int left;
         std::function<qint64(const QDate&)> bucket;
@@ -186,7 +191,7 @@ QStringList thinEntries(const std::vector<Entry>& automatic) {
                 keep = true;
             }
         }
-        if (!keep) {
+        if (!keep && QFileInfo(e.path).fileName() != justMade) {
             removeFile(e.path);
             removed << e.path;
         }
@@ -267,10 +272,18 @@ QString make(const QString& databasePath, const QDateTime& now, Kind kind) {
     return finish(partial, takeSnapshot(databasePath, partial));
 }
 
-QStringList thin(const QString& databasePath) {
+QStringList thin(const QString& databasePath, const QDateTime& now, const QString& justMade) {
     std::vector<Entry> automatic = copiesIn(databasePath);
-    std::erase_if(automatic, [](const Entry& e) { return e.kind != Kind::Automatic; });
-    return thinEntries(automatic);
+    // The copy just made always stays, and so does one dated after the clock: a clock set back
+    // must not make the newest copies look like the oldest.
+    std::erase_if(automatic,
+                  [&](const Entry& e) { return e.kind != Kind::Automatic || e.takenAt > now; });
+    return thinEntries(automatic, QFileInfo(justMade).fileName());
+}
+
+int countAfter(const std::vector<Entry>& entries, const QDateTime& now) {
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(),
+                                          [&](const Entry& e) { return e.takenAt > now; }));
 }
 
 StartCopy::StartCopy(const QString& databasePath, const QDateTime& now)
@@ -287,7 +300,7 @@ StartCopy::StartCopy(const QString& databasePath, const QDateTime& now)
             snapshotPromise_.set_value();  // the run may write from here on
             released = true;
             outcome.path = finish(partial, summary);
-            outcome.removed = thin(databasePath);
+            outcome.removed = thin(databasePath, now, outcome.path);
         } catch (const AppError& e) {
             outcome.error = e.message();
         } catch (const std::exception& e) {
@@ -306,7 +319,22 @@ const Outcome& StartCopy::outcome() {
     return *outcome_;
 }
 
-Candidate::Candidate(const QString& path, const QString& databasePath) : path_(path) {
+namespace {
+const QString kScratchPrefix = QStringLiteral(".restore-");
+
+// A restore's private folder: in the backups folder, where a start that finds one left by a
+// crash removes it; in the system's temporary folder when that cannot be made.
+QString scratchTemplate(const QString& databasePath) {
+    const QString folder = folderOf(databasePath);
+    return privatefiles::makeFolder(folder)
+               ? QDir(folder).filePath(kScratchPrefix + QStringLiteral("XXXXXX"))
+               : QDir::temp().filePath(QStringLiteral("zeltamora-restore-XXXXXX"));
+}
+
+}  // namespace
+
+Candidate::Candidate(const QString& path, const QString& databasePath)
+    : scratch_(scratchTemplate(databasePath)), path_(path) {
     const QFileInfo chosen(path);
     auto refuse = [&](const QString& why) {
         return AppError(
@@ -321,20 +349,45 @@ Candidate::Candidate(const QString& path, const QString& databasePath) : path_(p
     if (!scratch_.isValid())
         throw refuse(QStringLiteral("一時フォルダーに確認用の写しを作れません"));
     prepared_ = QDir(scratch_.path()).filePath(QFileInfo(databasePath).fileName());
-    bool copied = QFile::copy(path, prepared_);
-    for (const char* suffix : {"-journal", "-wal"}) {
-        const QString companion = path + QString::fromLatin1(suffix);
-        if (copied && QFileInfo::exists(companion))
-            copied = QFile::copy(companion, prepared_ + QString::fromLatin1(suffix));
+    // Read through SQLite under a read transaction, so a file another program is writing
+    // comes as one consistent state, never as bytes torn between two commits. A file SQLite
+    // cannot read so (a journal or log left by a crash, which it would have to write to
+    // apply) is copied with what lies beside it, and the start's checks apply them to the
+    // private copy; anything else the checks then name.
+    bool copied = false;
+    {
+        try {
+            const SqliteConnection source(path, SQLITE_OPEN_READONLY);
+            source.exec("BEGIN");
+            source.exec("SELECT count(*) FROM sqlite_schema");  // takes the read lock
+            copyPages(source, prepared_);
+            source.exec("COMMIT");
+            copied = true;
+        } catch (const AppError&) {
+            QFile::remove(prepared_);  // not a database: the checks below say what it is
+        }
+    }
+    if (!copied) {
+        copied = QFile::copy(path, prepared_);
+        for (const char* suffix : {"-journal", "-wal"}) {
+            const QString companion = path + QString::fromLatin1(suffix);
+            if (copied && QFileInfo::exists(companion))
+                copied = QFile::copy(companion, prepared_ + QString::fromLatin1(suffix));
+        }
     }
     if (!copied) throw refuse(QStringLiteral("ファイルを読めません"));
     QFile::setPermissions(prepared_, QFile::ReadOwner | QFile::WriteOwner);
     try {
         // The same checks as a start makes, on the private copy; a log beside it is applied
-        // there and the copy left in the one-file form.
-        const std::unique_ptr<Database> checked = Database::openExisting(prepared_);
-        checked->requireIntact();
-        checked->verifyFields();
+        // there and the copy left in the one-file form. Then every index against its table:
+        // what is put in place must be whole.
+        {
+            const std::unique_ptr<Database> checked = Database::openExisting(prepared_);
+            checked->requireIntact();
+            checked->verifyFields();
+        }
+        if (const QString problem = integrityProblem(prepared_, Check::Full); !problem.isEmpty())
+            throw AppError(problem);
     } catch (const AppError& e) {
         // Said of the chosen file, not of the private copy.
         throw refuse(QString(e.message()).replace(prepared_, QDir::toNativeSeparators(path)));
@@ -342,6 +395,19 @@ Candidate::Candidate(const QString& path, const QString& databasePath) : path_(p
     summary_ = summaryOf(prepared_);
     const auto parsed = parseFileName(chosen.fileName());
     takenAt_ = parsed ? parsed->first : chosen.lastModified();
+}
+
+void removeLeftovers(const QString& databasePath) {
+    const QDir folder(folderOf(databasePath));
+    for (const QFileInfo& file :
+         folder.entryInfoList({QStringLiteral("qvzelta-*.nx1.partial"),
+                               QStringLiteral("qvzelta-*.nx1.partial-journal")},
+                              QDir::Files | QDir::NoSymLinks | QDir::Hidden))
+        removeFile(file.filePath());
+    for (const QFileInfo& dir : folder.entryInfoList({kScratchPrefix + QStringLiteral("*")},
+                                                     QDir::Dirs | QDir::NoSymLinks | QDir::Hidden))
+        if (!dir.isSymLink()) QDir(dir.filePath()).removeRecursively();
+    removeFile(partialOf(canonicalFile(databasePath)));
 }
 
 void remove(const QString& path) {
@@ -366,14 +432,17 @@ QString restoreClosed(const Candidate& candidate, const QString& databasePath,
         // what lies beside it, and not marked as checked. Nothing writes it meanwhile: the lock
         // is held and no connection is open.
         kept = freePath(folderOf(databasePath), now, Kind::BeforeRestore);
-        if (!QDir().mkpath(folderOf(databasePath)) || !QFile::copy(databasePath, kept))
+        if (!privatefiles::makeFolder(folderOf(databasePath)) || !QFile::copy(databasePath, kept) ||
+            !QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner))
             throw AppError(
                 QStringLiteral("今のデータベースファイルの写しを作れないため、"
                                "復元しませんでした"));
         for (const char* suffix : {"-journal", "-wal"}) {
             const QString companion = databasePath + QString::fromLatin1(suffix);
-            if (QFileInfo::exists(companion))
-                QFile::copy(companion, kept + QString::fromLatin1(suffix));
+            if (QFileInfo::exists(companion) &&
+                QFile::copy(companion, kept + QString::fromLatin1(suffix)))
+                QFile::setPermissions(kept + QString::fromLatin1(suffix),
+                                      QFile::ReadOwner | QFile::WriteOwner);
         }
     }
     putFileInPlace(candidate.preparedPath(), databasePath);

@@ -67,8 +67,12 @@ QString make(const QString& databasePath, const QDateTime& now, Kind kind);
 
 // Removes the automatic copies not kept by the rule: the newest copy of each of the 7 latest
 // days, of each of the 4 latest weeks (Monday to Sunday) and of each of the 12 latest months
-// that have copies. Returns the removed paths.
-QStringList thin(const QString& databasePath);
+// that have copies. The copy just made, and copies dated after now (a clock set back), always
+// stay. Only regular files of the copies' naming are touched; links are never followed.
+// Returns the removed paths.
+QStringList thin(const QString& databasePath, const QDateTime& now, const QString& justMade);
+// How many of the copies are dated after now: kept whatever their age, and said so.
+int countAfter(const std::vector<Entry>& entries, const QDateTime& now);
 
 // The day's automatic copy, taken beside the start on a thread of its own. The snapshot is
 // taken first; the run's first write waits for it, so the copy holds the file as the last run
@@ -111,6 +115,11 @@ class Candidate {
     Summary summary_;
     QDateTime takenAt_;
 };
+
+// Removes what a crash left of this program's own work: unfinished copies in the backups
+// folder, a restore's private folder there, the file a restore was writing beside the
+// database. Only names this program makes; links are never followed. Call with the lock held.
+void removeLeftovers(const QString& databasePath);
 
 // Removes a copy the user chose to delete.
 void remove(const QString& path);

@@ -5,15 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <atomic>
+#include <cerrno>
 #include <future>
 
 #include "store/filepaths.h"
+#include "store/privatefiles.h"
 #include "store/schema.h"
 #include "store/sqliteconnection.h"
 
@@ -43,13 +44,15 @@ bool inWalMode(const QString& path) {
 
 }  // namespace
 
-QString integrityProblem(const QString& path) {
+QString integrityProblem(const QString& path, Check check) {
     try {
         const SqliteConnection c(path, SQLITE_OPEN_READONLY);
         sqlite3_stmt* statement = nullptr;
         const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
-        if (sqlite3_prepare_v2(c.handle(), queries::quickCheck().text.toUtf8().constData(), -1,
-                               &statement, nullptr) != SQLITE_OK ||
+        const NamedQuery& query =
+            check == Check::Full ? queries::integrityCheck() : queries::quickCheck();
+        if (sqlite3_prepare_v2(c.handle(), query.text.toUtf8().constData(), -1, &statement,
+                               nullptr) != SQLITE_OK ||
             sqlite3_step(statement) != SQLITE_ROW)
             c.fail();
         const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
@@ -155,7 +158,7 @@ std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
             self->verifyWhole();
         else
             self->integrity_ = std::async(std::launch::async, integrityProblem,
-                                          QFileInfo(filePath).absoluteFilePath());
+                                          QFileInfo(filePath).absoluteFilePath(), Check::Quick);
     } catch (const AppError& e) {
         throw fileError(filePath, e.message());
     }
@@ -354,27 +357,45 @@ void Database::rollback() noexcept {
 
 void Database::fail(const QSqlError& error) const { throw sqliteFailure(error); }
 
+QString partialOf(const QString& target) { return target + QStringLiteral(".partial"); }
+
 void putFileInPlace(const QString& source, const QString& target) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("\"%1\" を読めません (%2)").arg(source, in.errorString()));
-    QSaveFile out(target);
-    out.setDirectWriteFallback(false);
-    auto failed = [&] {
+    const QString partial = partialOf(target);
+    QFile::remove(partial);  // one a crash left: the caller holds the database's lock
+    QFile out(partial);
+    auto removePartial = qScopeGuard([&] {
+        out.close();
+        QFile::remove(partial);
+    });
+    auto failed = [&](int systemError) {
         return AppError(QStringLiteral("\"%1\" を書き換えられませんでした (%2)")
-                            .arg(QDir::toNativeSeparators(target), out.errorString()));
+                            .arg(QDir::toNativeSeparators(target),
+                                 privatefiles::writeFailureText(systemError, out.errorString())));
     };
-    if (!out.open(QIODevice::WriteOnly)) throw failed();
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                  QFile::ReadOwner | QFile::WriteOwner))
+        throw failed(errno);
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
             throw AppError(
                 QStringLiteral("\"%1\" を読めません (%2)").arg(source, in.errorString()));
-        if (out.write(chunk) != chunk.size()) throw failed();
+        errno = 0;
+        if (out.write(chunk) != chunk.size()) throw failed(errno);
     }
-    if (!out.commit()) throw failed();  // synced, then renamed over the target
+    if (!privatefiles::syncToDisk(out)) throw failed(errno);
+    out.close();
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         QFile::remove(target + QString::fromLatin1(suffix));
+    std::error_code renamed;
+    std::filesystem::rename(nativePath(partial), nativePath(target), renamed);
+    if (renamed) throw failed(renamed.value());
+    removePartial.dismiss();
+    privatefiles::syncFolder(
+        QFileInfo(target).absolutePath());  // the rename itself survives a power cut
 }
 
 AppError sqliteFailure(const QSqlError& error) {
@@ -387,6 +408,11 @@ AppError sqliteFailure(int code, const QString& cause) {
         case 1544:  // SQLITE_READONLY_DIRECTORY
             return AppError(QStringLiteral(
                 "データベースファイルのあるフォルダーに書き込めないため、書き込めませんでした"));
+        case 264:  // SQLITE_READONLY_RECOVERY
+        case 776:  // SQLITE_READONLY_ROLLBACK
+            return AppError(QStringLiteral(
+                "データベースファイルの横に、前回の異常終了で残った変更 (-journal または -wal) が"
+                "あるため、読み出せませんでした。Zeltamora を一度起動すると反映されます"));
         case 1555:  // SQLITE_CONSTRAINT_PRIMARYKEY
         case 2067:  // SQLITE_CONSTRAINT_UNIQUE
             return AppError(QStringLiteral("同じ日の記録がすでにあるため、書き込めませんでした"));

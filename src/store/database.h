@@ -101,14 +101,19 @@ class Database {
 // no lock file (and so no journal either: nothing is written there).
 FileLock holdDatabase(const QString& path);
 
-// SQLite's quick check of every page of a file, on a connection of its own (so it can run beside
-// other work). Returns the problem found; empty when the file is whole.
-QString integrityProblem(const QString& path);
+// SQLite's check of every page of a file, on a connection of its own (so it can run beside
+// other work): quick at a start; full (indexes against their tables too) for a copy that is to
+// be kept or put in place. Returns the problem found; empty when the file is whole.
+enum class Check { Quick, Full };
+QString integrityProblem(const QString& path, Check check = Check::Quick);
 
-// Copies a file over another through a new file beside the target, synced and then renamed, so
-// the target is either wholly the old file or wholly the new one; a journal or log left beside
-// the target belongs to the old file and is removed. Throws AppError when writing fails.
+// Copies a file over another through a new file beside the target (target.partial, the user's
+// alone), synced and then renamed, so the target is either wholly the old file or wholly the
+// new one. A journal or log left beside the target belongs to the old file: it is removed before
+// the rename, so no moment leaves the new file beside it. Throws AppError when writing fails.
 void putFileInPlace(const QString& source, const QString& target);
+// The name putFileInPlace writes beside the target; one left by a crash is removed at a start.
+QString partialOf(const QString& target);
 
 // The message for a failed SQLite operation, by its extended result code.
 AppError sqliteFailure(const QSqlError& error);

@@ -255,6 +255,13 @@ const NamedQuery& quickCheck() {
     return q;
 }
 
+const NamedQuery& integrityCheck() {
+    static const NamedQuery q{QStringLiteral("integrityCheck"),
+                              QStringLiteral("PRAGMA integrity_check(1)"),
+                              {{QStringLiteral("integrity_check"), FieldKind::Text}}};
+    return q;
+}
+
 const NamedQuery& routeHasPoints() {
     static const NamedQuery q{
         QStringLiteral("routeHasPoints"),

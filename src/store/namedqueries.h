@@ -78,6 +78,8 @@ const NamedQuery& usageLogEnd();
 // Checks and set-up of a database file.
 const NamedQuery& tableExists();
 const NamedQuery& quickCheck();
+// Every page, and every index against its table: for what is about to be kept or put in place.
+const NamedQuery& integrityCheck();
 const NamedQuery& routeHasPoints();
 const NamedQuery& tableColumns();     // the column names of the table :table
 const NamedQuery& fileSummary();      // records, last day, challenge, usage-log rows, points

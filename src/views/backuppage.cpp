@@ -81,7 +81,7 @@ BackupPage buildBackupPage(QWidget* page) {
 }
 
 void showBackups(const BackupPage& page, const QString& folder,
-                 const std::vector<backups::Entry>& entries) {
+                 const std::vector<backups::Entry>& entries, const QDateTime& now) {
     page.lblBackupFolder->setText(QStringLiteral("保存先: ") + QDir::toNativeSeparators(folder));
     QTableWidget* table = page.dbgBackups;
     table->clearContents();
@@ -93,7 +93,14 @@ void showBackups(const BackupPage& page, const QString& folder,
         when->setData(Qt::UserRole, e.path);
         when->setToolTip(QDir::toNativeSeparators(e.path));
         table->setItem(row, 0, when);
-        table->setItem(row, 1, cell(backups::kindText(e.kind), centre));
+        auto* kind = cell(backups::kindText(e.kind), centre);
+        if (e.takenAt > now) {
+            kind->setText(kind->text() + QStringLiteral(" (時計より後)"));
+            kind->setToolTip(
+                QStringLiteral("コンピューターの時計より後の日時のため、自動では削除しません。時計"
+                               "を確かめてください"));
+        }
+        table->setItem(row, 1, kind);
         if (e.summary) {
             table->setItem(row, 2, cell(QString::number(e.summary->records), right));
             table->setItem(row, 3, cell(e.summary->lastDay, centre));

@@ -24,8 +24,9 @@ struct BackupPage {
 
 // Builds the page's controls (shown with the page, also when it is already on view).
 BackupPage buildBackupPage(QWidget* page);
+// A copy dated after now (a clock set back) is marked as kept whatever its age.
 void showBackups(const BackupPage& page, const QString& folder,
-                 const std::vector<backups::Entry>& entries);
+                 const std::vector<backups::Entry>& entries, const QDateTime& now);
 // The last backup's or restore's result under the list; a failure in red.
 void showBackupStatus(const BackupPage& page, const QString& text, bool failure);
 // The path of the backup selected in the list; empty when none is.

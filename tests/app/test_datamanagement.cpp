@@ -329,7 +329,8 @@ class TestDataManagement : public QObject {
         const QByteArray before = fileBytes(folder.databasePath());
         QString printed, said;
         QTextStream out(&printed), err(&said);
-        QCOMPARE(commandline::run(arguments, folder.path(), clock, out, err), status);
+        const int got = commandline::run(arguments, folder.path(), clock, out, err);
+        QVERIFY2(got == status, qPrintable(printed + said));
         QVERIFY2((status == 0 ? printed : said).contains(told), qPrintable(printed + said));
         QCOMPARE((status == 0 ? printed : said).count(u'\n'), 1);  // one line
         if (status != 0) {

@@ -1,9 +1,19 @@
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <atomic>
+#include <csignal>
+#include <thread>
 
 #include "store/apperror.h"
 #include "store/backups.h"
+#include "store/database.h"
 #include "support/fixtures.h"
 #include "support/sqlitefaults.h"
 
@@ -13,6 +23,20 @@ QStringList keptNames(const QString& databasePath) {
     for (const backups::Entry& e : backups::list(databasePath))
         names << QFileInfo(e.path).fileName();
     return names;
+}
+
+// Statements run on one connection through SQLite itself (a pragma that must precede them).
+void sqliteExec(const QString& path, const char* statements) {
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    if (sqlite3_exec(db, statements, nullptr, nullptr, nullptr) != SQLITE_OK)
+        qFatal("%s", sqlite3_errmsg(db));
+    sqlite3_close(db);
+}
+
+int modeOf(const QString& path) {
+    struct stat s {};
+    return ::lstat(QFile::encodeName(path).constData(), &s) == 0 ? int(s.st_mode & 0777) : -1;
 }
 
 QString automaticName(const char* day) {
@@ -83,6 +107,9 @@ class TestBackups : public QObject {
                                         << "データベースファイルではありません";
         QTest::newRow("damaged") << "damaged"
                                  << "壊れています";
+        QTest::newRow("an index out of step with its table (quick check misses it)")
+            << "index"
+            << "壊れています";
         QTest::newRow("table missing") << "no usage log"
                                        << "qvzelta:gcount";
         QTest::newRow("field missing") << "no reading"
@@ -110,6 +137,12 @@ class TestBackups : public QObject {
         } else if (situation == "damaged") {
             sqlOn(chosen, insertDays(0, 600));
             damageRootPage(chosen, "qvrecord_best");
+        } else if (situation == "index") {
+            sqlOn(chosen, insertDays(0, 30));
+            sqliteExec(chosen, R"(PRAGMA writable_schema=ON;
+                UPDATE sqlite_schema SET sql='CREATE INDEX "qvrecord_date" ON "qvzelta:qvrecord" (rcd_date) WHERE rcd_footstep < 0'
+                WHERE name='qvrecord_date';)");
+            QCOMPARE(sqlOn(chosen, "PRAGMA quick_check"), QStringList{"ok"});
         } else if (situation == "no usage log") {
             sqlOn(chosen, R"(DROP TABLE "qvzelta:gcount")");
         } else if (situation == "no reading") {
@@ -149,6 +182,172 @@ class TestBackups : public QObject {
         QCOMPARE(backups::summaryOf(candidate.preparedPath()).records, 30);
         QCOMPARE(fileBytes(chosen), file);  // the chosen file and its log are only read
         QCOMPARE(fileBytes(chosen + "-wal"), log);
+    }
+
+    // Another program commits to the chosen file all the while: every candidate is one
+    // consistent state of it, whole to the last index entry.
+    void aFileBeingWrittenIsRestoredWhole() {
+        TestFolder current;
+        TestFolder other;
+        const QString chosen = other.databasePath();
+        sqlOn(chosen, insertDays(0, 200));
+        std::atomic<bool> stop{false};
+        std::thread writer([&] {
+            sqlite3* db = nullptr;
+            sqlite3_open(QFile::encodeName(chosen).constData(), &db);
+            sqlite3_busy_timeout(db, 5000);
+            for (int round = 0; !stop; ++round) {
+                sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+                sqlite3_exec(db, R"(UPDATE "qvzelta:qvrecord" SET rcd_footstep = rcd_footstep + 1,
+                                    rcd_date = rcd_date)",
+                             nullptr, nullptr, nullptr);
+                sqlite3_exec(db, insertDays(200 + round, 1).toUtf8().constData(), nullptr, nullptr,
+                             nullptr);
+                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            }
+            sqlite3_close(db);
+        });
+        const auto joined = qScopeGuard([&] {
+            stop = true;
+            writer.join();
+        });
+        for (int i = 0; i < 25; ++i) {
+            std::optional<backups::Candidate> taken;
+            try {
+                taken.emplace(chosen, current.databasePath());
+            } catch (const AppError& e) {
+                QFAIL(qPrintable(e.message()));
+            }
+            const backups::Candidate& candidate = *taken;
+            QCOMPARE(sqlOn(candidate.preparedPath(), "PRAGMA integrity_check"), QStringList{"ok"});
+            QVERIFY(candidate.summary().records >= 200);
+        }
+    }
+
+    // Whatever the umask: the folder the user's alone, each copy read-only for the user alone,
+    // and a restored file readable and writable by the user alone.
+    void copiesAndRestoredFilesAreTheUsersAlone() {
+        const mode_t before = ::umask(0);
+        const auto restoreUmask = qScopeGuard([&] { ::umask(before); });
+        TestFolder current;
+        TestFolder other;
+        const QDateTime now(QDate(2025, 6, 1), QTime(9, 0));
+        const QString copy = backups::make(current.databasePath(), now, backups::Kind::Manual);
+        QCOMPARE(modeOf(backups::folderOf(current.databasePath())), 0700);
+        QCOMPARE(modeOf(copy), 0400);
+        const QString kept =
+            backups::restoreClosed(backups::Candidate(other.databasePath(), current.databasePath()),
+                                   current.databasePath(), now.addSecs(60));
+        QCOMPARE(modeOf(kept), 0400);
+        QCOMPARE(modeOf(current.databasePath()), 0600);
+        QVERIFY(!QFileInfo::exists(partialOf(current.databasePath())));
+    }
+
+    // A clock a year behind: the copy just made stays, and so do the copies dated after it.
+    void aClockSetBackNeverThinsAwayTheNewest() {
+        TestFolder folder;
+        const QString db = folder.databasePath();
+        QStringList made;
+        for (int d = 0; d < 20; ++d)
+            made << backups::make(db, QDateTime(QDate(2026, 1, 1).addDays(d), QTime(9, 0)),
+                                  backups::Kind::Automatic);
+        const QDateTime behind(QDate(2025, 1, 1), QTime(9, 0));
+        const QString now = backups::make(db, behind, backups::Kind::Automatic);
+        QCOMPARE(backups::thin(db, behind, now), QStringList());
+        QVERIFY(QFileInfo::exists(now));
+        for (const QString& path : made) QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(backups::countAfter(backups::list(db), behind), 20);
+    }
+
+    // A link planted among the copies is neither listed, nor followed, nor removed.
+    void thinningLeavesLinksAlone() {
+        TestFolder folder;
+        const QString db = folder.databasePath();
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath("precious.nx1");
+        QVERIFY(QFile::copy(db, target));
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        QVERIFY(QDir().mkpath(backups::folderOf(db)));
+        const QString link = QDir(backups::folderOf(db)).filePath(automaticName("20240101"));
+        QVERIFY(QFile::link(target, link));
+        for (int d = 0; d < 40; ++d)
+            backups::make(db, QDateTime(QDate(2025, 1, 1).addDays(d), QTime(9, 0)),
+                          backups::Kind::Automatic);
+        const QStringList removed =
+            backups::thin(db, QDateTime(QDate(2025, 3, 1), QTime(9, 0)), QString());
+        QVERIFY(!removed.contains(link));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(modeOf(target), 0640);
+        for (const backups::Entry& e : backups::list(db)) QVERIFY(e.path != link);
+    }
+
+    // What a crash leaves of the program's own work goes at the next opening; nothing else.
+    void leftoversOfACrashAreRemovedAtTheNextOpening() {
+        TestFolder folder;
+        const QString db = folder.databasePath();
+        const QDir copies(backups::folderOf(db));
+        QVERIFY(QDir().mkpath(copies.filePath(".restore-AbC123")));
+        QStringList ours = {copies.filePath("qvzelta-20250101-090000.nx1.partial"),
+                            copies.filePath("qvzelta-20250101-090000.nx1.partial-journal"),
+                            copies.filePath(".restore-AbC123/qvzelta.nx1"), partialOf(db)};
+        const QStringList theirs = {copies.filePath("notes.txt"),
+                                    QDir(folder.path()).filePath("qvzelta.nx1.backup")};
+        for (const QString& path : ours + theirs) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        {
+            const std::unique_ptr<Database> opened = Database::openExisting(db);
+            backups::removeLeftovers(db);
+        }
+        for (const QString& path : ours) QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+        QVERIFY(!QFileInfo::exists(copies.filePath(".restore-AbC123")));
+        for (const QString& path : theirs) QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+    }
+
+    // Faults said as what they are.
+    void aHotJournalAndAFullDiskAreSaidAsSuch() {
+        TestFolder current;
+        const QString db = current.databasePath();
+        // A writer killed while its transaction had already spilled pages into the file.
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            sqlite3* c = nullptr;
+            sqlite3_open(QFile::encodeName(db).constData(), &c);
+            sqlite3_exec(c, "PRAGMA cache_size=1; BEGIN", nullptr, nullptr, nullptr);
+            sqlite3_exec(c, insertDays(0, 3000).toUtf8().constData(), nullptr, nullptr, nullptr);
+            ::_exit(0);
+        }
+        ::waitpid(writer, nullptr, 0);
+        QVERIFY(QFileInfo(db + "-journal").size() > 0);
+        try {
+            backups::make(db, QDateTime(QDate(2025, 1, 1), QTime(9, 0)), backups::Kind::Manual);
+            QFAIL("a copy was made past a journal");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains("異常終了") && !e.message().contains("読み取り専用"),
+                     qPrintable(e.message()));
+        }
+
+        TestFolder other;
+        sqlOn(other.databasePath(), insertDays(0, 3000));
+        const backups::Candidate candidate(other.databasePath(), current.databasePath());
+        const QByteArray before = fileBytes(db);
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit old {};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        struct rlimit small = old;
+        small.rlim_cur = QFileInfo(db).size() / 2;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        try {
+            putFileInPlace(candidate.preparedPath(), db);
+            ::setrlimit(RLIMIT_FSIZE, &old);
+            QFAIL("the file was put in place past a full disk");
+        } catch (const AppError& e) {
+            ::setrlimit(RLIMIT_FSIZE, &old);
+            QVERIFY2(e.message().contains("空き容量"), qPrintable(e.message()));
+        }
+        QCOMPARE(fileBytes(db), before);
+        QVERIFY(!QFileInfo::exists(partialOf(db)));
     }
 };
 

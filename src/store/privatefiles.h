@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QFile;
+
+// Files and folders that hold the user's records: theirs alone whatever the umask (folders
+// 0700, files 0600), and on the disk before anything relies on them.
+namespace privatefiles {
+
+// Makes the folder (and those above it) when missing, and gives it to the user alone.
+bool makeFolder(const QString& folder);
+// Creates a new, empty file for the user alone; false when the name is taken or not writable.
+bool createFile(const QString& path);
+
+// Puts a file's written bytes on the disk.
+bool syncToDisk(QFile& file);
+bool syncToDisk(const QString& path);
+// Puts a folder's entries (a rename, a new name) on the disk, where the system allows it.
+void syncFolder(const QString& folder);
+
+// Why a write failed, in Japanese, from the system's error number; the fallback otherwise.
+QString writeFailureText(int systemError, const QString& fallback);
+
+}  // namespace privatefiles
