@@ -163,8 +163,19 @@ std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
         throw fileError(filePath, e.message());
     }
     self->useRollbackJournal();
+    if (QFileInfo::exists(filePath + QStringLiteral("-journal"))) self->removeStaleJournal();
     self->singleUse_ = std::move(singleUse);
     return self;
+}
+
+void Database::removeStaleJournal() {
+    // Holding the write lock, no writer can be in the middle of a transaction, and a journal
+    // that would undo anything has already been applied on reading: one still there is one
+    // SQLite ignores (killed before its header was complete), and it is removed.
+    Transaction held(*this);
+    const QString journal = filePath_ + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal)) QFile::remove(journal);
+    held.commit();
 }
 
 void Database::verifyShape() {

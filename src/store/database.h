@@ -78,6 +78,8 @@ class Database {
     // SQLite's quick check of every page, here and now; throws the cause.
     void verifyWhole();
     void useRollbackJournal();
+    // Removes a journal left beside the file that SQLite does not apply.
+    void removeStaleJournal();
     struct Statement {
         std::unique_ptr<QSqlQuery> query;
         QStringList placeholders;  // the named parameters the text takes

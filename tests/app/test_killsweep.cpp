@@ -1,0 +1,94 @@
+// A restore and an import from the command line, killed with SIGKILL just before each call that
+// changes a file, one run per call: after every kill the next start opens the old data or the
+// new data whole, and leaves nothing of the killed run behind.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "support/childprocess.h"
+#include "support/fixtures.h"
+
+namespace {
+const QString kProgram = QStringLiteral(ZELTAMORA_PROGRAM);
+const QString kKillPoint = QStringLiteral("LD_PRELOAD=" ZELTAMORA_KILLPOINT);
+
+int records(const QString& db) {
+    return sqlOn(db, R"(SELECT count(*) FROM "qvzelta:qvrecord")").value(0).toInt();
+}
+
+// Names only a killed run of this program leaves: unfinished copies, a restore's private
+// folder, the file a restore writes beside the database, a journal.
+QStringList leftovers(const QString& folder) {
+    QStringList found;
+    const QDir here(folder), copies(QDir(folder).filePath("backups"));
+    found << here.entryList({"*.partial", "*-journal", "*-wal"}, QDir::Files | QDir::Hidden);
+    found << copies.entryList({"*.partial", "*.partial-journal", ".restore-*"},
+                              QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return found;
+}
+}  // namespace
+
+class TestKillSweep : public QObject {
+    Q_OBJECT
+  private slots:
+    void everyInstantLeavesOldOrNewWhole_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("restore") << "restore";
+        QTest::newRow("import") << "import";
+    }
+    void everyInstantLeavesOldOrNewWhole() {
+        QFETCH(QString, operation);
+        QTemporaryDir sources;
+        TestFolder other;
+        sqlOn(other.databasePath(), insertDays(0, 120));
+        const QString csv = sources.filePath("days.csv");
+        {
+            QFile f(csv);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("date,steps,weight,body fat\n");
+            for (int d = 0; d < 30; ++d)
+                f.write(QDate(2009, 3, 1).addDays(d).toString("yyyy/MM/dd").toLatin1() +
+                        ",8000,65,20\n");
+            QFile empty(sources.filePath("none.csv"));
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+            empty.write("date,steps\n");
+        }
+        const int oldRecords = 10, newRecords = operation == "restore" ? 120 : 40;
+        bool finished = false;
+        int points = 0;
+        for (int at = 1; at < 3000 && !finished; ++at) {
+            TestFolder folder;
+            const QString db = folder.databasePath();
+            sqlOn(db, insertDays(0, oldRecords));
+            const QStringList arguments =
+                operation == "restore"
+                    ? QStringList{"--restore", other.databasePath(), "--database", db}
+                    : QStringList{"--import", csv, "--database", db};
+            const ChildRun killed =
+                runChild(kProgram, arguments,
+                         {kKillPoint, QStringLiteral("ZELTAMORA_KILL_AT=%1").arg(at)}, 60);
+            finished = killed.signal == 0;
+            if (finished) QVERIFY2(killed.status == 0, qPrintable(killed.err));
+            // The next start: opens the file as a start does and clears what the kill left.
+            const ChildRun next = runChild(kProgram, {"--import", sources.filePath("none.csv"),
+                                                      "--dry-run", "--database", db});
+            const QString seen = QStringLiteral("killed at call %1 of the %2; next start: %3%4")
+                                     .arg(at)
+                                     .arg(operation, next.out, next.err);
+            QVERIFY2(next.status == 0, qPrintable(seen));
+            const int now = records(db);
+            QVERIFY2(now == oldRecords || now == newRecords, qPrintable(seen));
+            if (finished) QVERIFY2(now == newRecords, qPrintable(seen));
+            QCOMPARE(sqlOn(db, "PRAGMA integrity_check"), QStringList{"ok"});
+            QVERIFY2(leftovers(folder.path()).isEmpty(),
+                     qPrintable(seen + leftovers(folder.path()).join(' ')));
+            points = at;
+        }
+        QVERIFY2(finished, "the run never finished");
+        qInfo("%s: %d instants", qPrintable(operation), points);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKillSweep)
+#include "test_killsweep.moc"
