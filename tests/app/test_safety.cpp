@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -330,6 +332,28 @@ class TestSafety : public QObject {
         QCOMPARE(w.prompter.errors, QStringList());
         const QString expected = QStringLiteral("a\uFFFDbc\uFFFDd\uFFFD😀");
         QCOMPARE(sqlOn(w.db(), R"(SELECT diary FROM "qvzelta:qvrecord")"), QStringList({expected}));
+    }
+
+    // Typed through the keyboard, as an input method might send them: the boxes drop them and
+    // the rest of what was typed is registered.
+    void loneSurrogatesTypedIntoTheBoxes() {
+        Window w;
+        w.start();
+        const DataPage& ui = w.form->dataPage();
+        const QString lone = QString(QChar(0xDC00)) + QChar(0xD800);
+        for (QLineEdit* box : {ui.edtRFootstep, ui.edtRWeight, ui.edtRBFP, ui.edtRDiary}) {
+            box->clear();
+            box->setFocus();
+            for (const QChar c : QStringLiteral("8") + lone + QStringLiteral("0")) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(box, &press);
+                QApplication::sendEvent(box, &release);
+            }
+        }
+        QTest::mouseClick(ui.btnWalkRecord, Qt::LeftButton);
+        QCOMPARE(w.prompter.errors, QStringList());
+        QCOMPARE(w.records("rcd_footstep||'|'||diary"), QStringList{QStringLiteral("80|80")});
     }
 
     void valuesBeyondWhatTotalsHoldAreRefused() {
