@@ -36,6 +36,8 @@ class TestKillSweep : public QObject {
         QTest::addColumn<QString>("operation");
         QTest::newRow("restore") << "restore";
         QTest::newRow("import") << "import";
+        QTest::newRow("the window's restore") << "window restore";
+        QTest::newRow("the window's import") << "window import";
     }
     void everyInstantLeavesOldOrNewWhole() {
         QFETCH(QString, operation);
@@ -54,22 +56,26 @@ class TestKillSweep : public QObject {
             QVERIFY(empty.open(QIODevice::WriteOnly));
             empty.write("date,steps\n");
         }
-        const int oldRecords = 10, newRecords = operation == "restore" ? 120 : 40;
+        const bool window = operation.startsWith("window");
+        const int oldRecords = 10, newRecords = operation.endsWith("restore") ? 120 : 40;
         bool finished = false;
         int points = 0;
         for (int at = 1; at < 3000 && !finished; ++at) {
             TestFolder folder;
             const QString db = folder.databasePath();
             sqlOn(db, insertDays(0, oldRecords));
+            const QString source = operation.endsWith("restore") ? other.databasePath() : csv;
             const QStringList arguments =
-                operation == "restore"
-                    ? QStringList{"--restore", other.databasePath(), "--database", db}
-                    : QStringList{"--import", csv, "--database", db};
+                window ? QStringList{folder.path(), operation.section(' ', 1), source}
+                : operation == "restore" ? QStringList{"--restore", source, "--database", db}
+                                         : QStringList{"--import", source, "--database", db};
             const ChildRun killed =
-                runChild(kProgram, arguments,
-                         {kKillPoint, QStringLiteral("ZELTAMORA_KILL_AT=%1").arg(at)}, 60);
+                runChild(window ? QStringLiteral(ZELTAMORA_WORKER) : kProgram, arguments,
+                         {kKillPoint, QStringLiteral("ZELTAMORA_KILL_AT=%1").arg(at),
+                          QStringLiteral("QT_QPA_PLATFORM=offscreen")},
+                         60);
             finished = killed.signal == 0;
-            if (finished) QVERIFY2(killed.status == 0, qPrintable(killed.err));
+            if (finished) QVERIFY2(killed.status == 0, qPrintable(killed.out + killed.err));
             // The next start: opens the file as a start does and clears what the kill left.
             const ChildRun next = runChild(kProgram, {"--import", sources.filePath("none.csv"),
                                                       "--dry-run", "--database", db});
