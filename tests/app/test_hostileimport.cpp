@@ -57,6 +57,8 @@ QString make(const QString& kind, const QDir& dir) {
         b.reserve(200000 * 32);
         for (int row = 0; row < 200000; ++row) b += "2024/05/01,1000,60,20,a \"quote\n";
         write(csv, b);
+    } else if (kind == "header only") {
+        write(csv, kHeader);
     } else if (kind == "quote never closed") {
         write(csv, kHeader + "2024/05/01,1000,60,20,\"open\n2024/05/02,1000,60,20,x\n");
     } else if (kind == "CR line endings") {
@@ -208,6 +210,7 @@ class TestHostileImport : public QObject {
         QTest::addColumn<int>("newDays");   // days stored; -1: not checked
         QTest::newRow("stray quote") << 0 << "" << 6 << 6;
         QTest::newRow("stray quotes, 200,000 rows") << 0 << "" << 200000 << 1;
+        QTest::newRow("header only") << 0 << "" << 0 << 0;
         QTest::newRow("quote never closed") << 1 << "閉じられていません" << -1 << 0;
         QTest::newRow("CR line endings") << 0 << "" << 3 << 3;
         QTest::newRow("a 60 MB row") << 1 << "長すぎる" << -1 << 0;
@@ -268,6 +271,8 @@ class TestHostileImport : public QObject {
                 sum += m.next().captured(1).toLongLong();
             QVERIFY2(sum == rows, qPrintable(seen));
         }
+        if (newDays == 0)  // nothing to write: no copy made for it either
+            QVERIFY2(!QDir(folder.path()).exists("backups"), qPrintable(seen));
         if (newDays >= 0)
             QVERIFY2(sqlOn(folder.databasePath(), R"(SELECT count(*) FROM "qvzelta:qvrecord")")
                              .value(0)
