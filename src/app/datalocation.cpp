@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "store/apperror.h"
+#include "store/database.h"
 #include "store/privatefiles.h"
 #include "store/schema.h"
 #include "views/reportwindow.h"
@@ -29,7 +30,7 @@ QString databaseFolderFor(const DataFolders& folders) {
                            .arg(QDir::toNativeSeparators(folders.user)));
     // Copied beside its name and renamed, so a second start at the same moment never sees half
     // a file, and an existing file is never replaced (rename does not overwrite here).
-    const QString partial = mine + QStringLiteral(".partial");
+    const QString partial = partialOf(mine);
     QFile::remove(partial);
     if (!QFile::copy(shipped, partial) ||
         !QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner) ||

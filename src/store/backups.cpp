@@ -66,22 +66,13 @@ QString freePath(const QString& folder, const QDateTime& takenAt, Kind kind) {
     return path;
 }
 
-void copyPages(const SqliteConnection& source, const QString& target);
-
-// The file's pages copied by SQLite's online backup into target, with the summary of the same
-// moment (both inside one read transaction, so no write comes between them).
+// The file's pages copied by SQLite's online backup into a new file of the user's alone (its
+// journal takes the file's mode), with the summary of the same moment (both inside one read
+// transaction, so no write comes between them).
 Summary snapshot(const QString& databasePath, const QString& target) {
     const SqliteConnection source(databasePath, SQLITE_OPEN_READONLY);
     source.exec("BEGIN");
     const Summary summary = summaryOn(source);
-    copyPages(source, target);
-    source.exec("COMMIT");
-    return summary;
-}
-
-// The pages of a connection's file copied by SQLite into a new file of the user's alone (its
-// journal takes the file's mode), within whatever read transaction the source holds.
-void copyPages(const SqliteConnection& source, const QString& target) {
     if (!privatefiles::createFile(target))
         throw AppError(QStringLiteral("写しのファイル \"%1\" を作れません")
                            .arg(QDir::toNativeSeparators(target)));
@@ -96,6 +87,8 @@ void copyPages(const SqliteConnection& source, const QString& target) {
         sqlite3_backup_finish(backup);
         if (rc != SQLITE_DONE) copy.fail();
     }
+    source.exec("COMMIT");
+    return summary;
 }
 
 // Checks a copy written beside its final name, puts it on the disk, then gives it that name and
@@ -355,17 +348,11 @@ Candidate::Candidate(const QString& path, const QString& databasePath)
     // apply) is copied with what lies beside it, and the start's checks apply them to the
     // private copy; anything else the checks then name.
     bool copied = false;
-    {
-        try {
-            const SqliteConnection source(path, SQLITE_OPEN_READONLY);
-            source.exec("BEGIN");
-            source.exec("SELECT count(*) FROM sqlite_schema");  // takes the read lock
-            copyPages(source, prepared_);
-            source.exec("COMMIT");
-            copied = true;
-        } catch (const AppError&) {
-            QFile::remove(prepared_);  // not a database: the checks below say what it is
-        }
+    try {
+        snapshot(path, prepared_);
+        copied = true;
+    } catch (const AppError&) {
+        QFile::remove(prepared_);  // not our database: the checks below say what it is
     }
     if (!copied) {
         copied = QFile::copy(path, prepared_);

@@ -114,7 +114,8 @@ QString integrityProblem(const QString& path, Check check = Check::Quick);
 // new one. A journal or log left beside the target belongs to the old file: it is removed before
 // the rename, so no moment leaves the new file beside it. Throws AppError when writing fails.
 void putFileInPlace(const QString& source, const QString& target);
-// The name putFileInPlace writes beside the target; one left by a crash is removed at a start.
+// The name a file is written under beside its target before it is renamed over it; one left by
+// a crash is removed at a start.
 QString partialOf(const QString& target);
 
 // The message for a failed SQLite operation, by its extended result code.
