@@ -1,6 +1,6 @@
-// A restore and an import from the command line, killed with SIGKILL just before each call that
-// changes a file, one run per call: after every kill the next start opens the old data or the
-// new data whole, and leaves nothing of the killed run behind.
+// A restore and an import, from the command line and the window, killed with SIGKILL just
+// before each call that changes a file, one run per call: after every kill the next start opens
+// the old data or the new data whole, and leaves nothing of the killed run behind.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -69,11 +69,12 @@ class TestKillSweep : public QObject {
                 window ? QStringList{folder.path(), operation.section(' ', 1), source}
                 : operation == "restore" ? QStringList{"--restore", source, "--database", db}
                                          : QStringList{"--import", source, "--database", db};
-            const ChildRun killed =
-                runChild(window ? QStringLiteral(ZELTAMORA_WORKER) : kProgram, arguments,
-                         {kKillPoint, QStringLiteral("ZELTAMORA_KILL_AT=%1").arg(at),
-                          QStringLiteral("QT_QPA_PLATFORM=offscreen")},
-                         60);
+            QStringList environment = {kKillPoint, QStringLiteral("ZELTAMORA_KILL_AT=%1").arg(at),
+                                       QStringLiteral("QT_QPA_PLATFORM=offscreen")};
+            // The window's start is swept by the crash test: count from the operation on.
+            if (window) environment << QStringLiteral("ZELTAMORA_KILL_AFTER_ARM=1");
+            const ChildRun killed = runChild(window ? QStringLiteral(ZELTAMORA_WORKER) : kProgram,
+                                             arguments, environment, 60);
             finished = killed.signal == 0;
             if (finished) QVERIFY2(killed.status == 0, qPrintable(killed.out + killed.err));
             // The next start: opens the file as a start does and clears what the kill left.

@@ -1,7 +1,9 @@
 // Preloaded into a program under test: counts the calls that change files (writes, syncs,
 // truncations, renames, removals) and kills the process with SIGKILL just before the call
 // numbered ZELTAMORA_KILL_AT, as a power cut or a crash would at that instant. Without the
-// variable it only counts, and prints the count to ZELTAMORA_KILL_COUNT's file at exit.
+// variable it only counts, and prints the count to ZELTAMORA_KILL_COUNT's file at exit. With
+// ZELTAMORA_KILL_AFTER_ARM set, counting starts when the program calls zeltamora_killpoint_arm
+// (a worker arms it just before the operation under test, after the start it shares with others).
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -14,6 +16,7 @@
 
 namespace {
 std::atomic<long> calls{0};
+std::atomic<bool> armed{getenv("ZELTAMORA_KILL_AFTER_ARM") == nullptr};
 
 long killAt() {
     static const long at = [] {
@@ -24,6 +27,7 @@ long killAt() {
 }
 
 void point() {
+    if (!armed) return;
     const long n = ++calls;
     if (killAt() > 0 && n == killAt()) raise(SIGKILL);
 }
@@ -46,6 +50,8 @@ F next(const char* name) {
 }  // namespace
 
 extern "C" {
+void zeltamora_killpoint_arm() { armed = true; }
+
 ssize_t write(int fd, const void* buf, size_t n) {
     static auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
     if (fd > 2) point();
