@@ -25,6 +25,7 @@ const QString kDryRun = QStringLiteral("dry-run");
 const QString kOverwrite = QStringLiteral("overwrite");
 const QString kColumns = QStringLiteral("csv-columns");
 const QString kEncoding = QStringLiteral("encoding");
+const QString kHeaderLine = QStringLiteral("header-line");
 const QString kHelp = QStringLiteral("help");
 const QString kDatabase = QStringLiteral("database");
 const QString kVersion = QStringLiteral("version");
@@ -37,11 +38,12 @@ const char* const kUsage =
     "  --list-backups             バックアップを1行に1つずつ表示します\n"
     "  --restore ファイル         ファイルの内容に戻します (起動中は使えません)\n"
     "  --import ファイル          ファイルの記録を取り込みます (ヘルスケアの export.zip / "
-    "export.xml、CSV)\n"
+    "export.xml、Gadgetbridge のデータベース、CSV)\n"
     "      --dry-run              数えるだけで、何も書き込みません\n"
     "      --overwrite            今の挑戦の登録済みの日も上書きします\n"
     "      --csv-columns 列       CSV の列 (例: date=1,steps=2,weight=3,bfp=4)\n"
     "      --encoding 文字コード  CSV の文字コード (utf-8 または cp932)\n"
+    "      --header-line N        CSV の見出しの行 (1 から。ふだんは自動で見つけます)\n"
     "  --database ファイル        qvzelta.nx1 の代わりに使うデータベースファイル (あるものに限る)\n"
     "  --help                     この説明を表示します\n"
     "  --version                  版を表示します\n";
@@ -77,6 +79,16 @@ int importFile(const QCommandLineParser& parser, const QString& database, const 
         err << QStringLiteral("文字コード \"%1\" は使えません (utf-8 または cp932)").arg(encoding)
             << Qt::endl;
         return 1;
+    }
+    if (parser.isSet(kHeaderLine)) {
+        bool number = false;
+        options.headerLine = parser.value(kHeaderLine).toInt(&number);
+        if (!number || options.headerLine < 1) {
+            err << QStringLiteral("見出しの行 \"%1\" を読めません (1 以上の整数)")
+                       .arg(parser.value(kHeaderLine))
+                << Qt::endl;
+            return 1;
+        }
     }
     if (parser.isSet(kColumns)) {
         options.columns = imports::parseColumns(parser.value(kColumns));
@@ -148,6 +160,8 @@ int run(const QStringList& arguments, const QString& databaseFolder, const Clock
     parser.addOption({kOverwrite, QStringLiteral("今の挑戦の登録済みの日も上書きします")});
     parser.addOption({kColumns, QStringLiteral("CSV の列 (date=N,steps=N,weight=N,bfp=N)"),
                       QStringLiteral("列")});
+    parser.addOption(
+        {kHeaderLine, QStringLiteral("CSV の見出しの行 (1 から)"), QStringLiteral("N")});
     parser.addOption({kEncoding, QStringLiteral("CSV の文字コード (utf-8 または cp932)"),
                       QStringLiteral("文字コード")});
     parser.addOption(

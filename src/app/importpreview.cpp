@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -41,6 +42,13 @@ ImportPreview::ImportPreview(const QString& path, QWidget* parent) : QDialog(par
     encoding_->addItem(QStringLiteral("UTF-8"), int(imports::Encoding::Utf8));
     encoding_->addItem(QStringLiteral("シフトJIS (CP932)"), int(imports::Encoding::Cp932));
     options->addWidget(encoding_);
+    options->addWidget(new QLabel(QStringLiteral("見出しの行"), csvOptions_));
+    headerLine_ = new QSpinBox(csvOptions_);
+    headerLine_->setObjectName(QStringLiteral("spnImportHeaderLine"));
+    headerLine_->setAccessibleName(QStringLiteral("見出しの行"));
+    headerLine_->setRange(1, 9999);
+    headerLine_->setKeyboardTracking(false);  // one new reading per number, not per digit
+    options->addWidget(headerLine_);
     dateColumn_ = columnChoice("cmbImportDate", QStringLiteral("日付"));
     stepsColumn_ = columnChoice("cmbImportSteps", QStringLiteral("歩数"));
     weightColumn_ = columnChoice("cmbImportWeight", QStringLiteral("体重"));
@@ -90,7 +98,9 @@ ImportPreview::ImportPreview(const QString& path, QWidget* parent) : QDialog(par
     bottom->addWidget(cancel_);
     layout->addLayout(bottom);
 
-    for (QComboBox* box : {encoding_, dateColumn_, stepsColumn_, weightColumn_, fatColumn_})
+    connect(encoding_, &QComboBox::activated, this, &ImportPreview::layoutChanged);
+    connect(headerLine_, &QSpinBox::valueChanged, this, &ImportPreview::layoutChanged);
+    for (QComboBox* box : {dateColumn_, stepsColumn_, weightColumn_, fatColumn_})
         connect(box, &QComboBox::activated, this, &ImportPreview::optionsChanged);
     connect(overwrite_, &QCheckBox::toggled, this, &ImportPreview::optionsChanged);
     connect(apply_, &QPushButton::clicked, this, &ImportPreview::applyRequested);
@@ -114,6 +124,8 @@ QComboBox* ImportPreview::columnChoice(const char* name, const QString& caption)
 void ImportPreview::offerCsvLayout(const imports::CsvLayout& layout) {
     csvOptions_->show();
     encoding_->setCurrentIndex(encoding_->findData(int(layout.encoding)));
+    const QSignalBlocker quiet(headerLine_);  // showing what was found is no change
+    headerLine_->setValue(layout.headerLine);
     const std::pair<QComboBox*, int> choices[] = {{dateColumn_, layout.columns.date},
                                                   {stepsColumn_, layout.columns.steps},
                                                   {weightColumn_, layout.columns.weight},
@@ -131,6 +143,7 @@ imports::ReadOptions ImportPreview::readOptions() const {
     imports::ReadOptions options;
     if (csvOptions_->isHidden()) return options;
     options.encoding = static_cast<imports::Encoding>(encoding_->currentData().toInt());
+    options.headerLine = headerLine_->value();
     imports::CsvColumns columns;
     columns.date = dateColumn_->currentData().toInt();
     columns.steps = stepsColumn_->currentData().toInt();

@@ -12,13 +12,15 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
 class QTableWidget;
 class QWidget;
 
 // The preview of an import: every day the file brings, with what will happen to it, before
-// anything is written. For a CSV file the encoding and the columns can be changed; each change
-// asks for a new preview (optionsChanged). 取り込む asks to apply (applyRequested); キャンセル
-// stops a reading or storing under way, or closes the preview.
+// anything is written. For a CSV file the encoding, the header's line and the columns can be
+// changed: a new encoding or header line asks for the header to be read again (layoutChanged),
+// every change for a new preview (optionsChanged). 取り込む asks to apply (applyRequested);
+// キャンセル stops a reading or storing under way, or closes the preview.
 class ImportPreview : public QDialog {
     Q_OBJECT
   public:
@@ -38,6 +40,7 @@ class ImportPreview : public QDialog {
     QTableWidget* days() const { return days_; }
 
   signals:
+    void layoutChanged();
     void optionsChanged();
     void applyRequested();
 
@@ -47,6 +50,7 @@ class ImportPreview : public QDialog {
     QLabel* file_ = nullptr;
     QWidget* csvOptions_ = nullptr;
     QComboBox* encoding_ = nullptr;
+    QSpinBox* headerLine_ = nullptr;
     QComboBox* dateColumn_ = nullptr;
     QComboBox* stepsColumn_ = nullptr;
     QComboBox* weightColumn_ = nullptr;

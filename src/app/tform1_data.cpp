@@ -181,14 +181,25 @@ void TForm1::btnImportClick() {
         const QString path = *chosen;
         auto* preview = new ImportPreview(path, this);
         preview->setAttribute(Qt::WA_DeleteOnClose);
-        if (!imports::isAppleHealthFile(path)) {
-            try {
-                preview->offerCsvLayout(imports::inspectCsv(path));
-            } catch (const AppError&) {
-                delete preview;
-                throw;
-            }
+        try {
+            if (imports::sourceKindOf(path) == imports::SourceKind::Csv)
+                preview->offerCsvLayout(imports::csvLayout(path, {}));
+        } catch (const AppError&) {
+            delete preview;
+            throw;
         }
+        connect(preview, &ImportPreview::layoutChanged, this, [this, preview, path] {
+            // Another encoding or header line: the header is read again, its columns proposed.
+            imports::ReadOptions asked = preview->readOptions();
+            asked.columns.reset();
+            try {
+                preview->offerCsvLayout(imports::csvLayout(path, asked));
+            } catch (const AppError& e) {
+                preview->showFailure(e.message());
+                return;
+            }
+            previewImport(preview, path);
+        });
         connect(preview, &ImportPreview::optionsChanged, this,
                 [this, preview, path] { previewImport(preview, path); });
         connect(preview, &ImportPreview::applyRequested, this,

@@ -1,5 +1,7 @@
 #include "store/namedqueries.h"
 
+#include <QRegularExpression>
+
 #include "store/schema.h"
 
 FieldKind NamedQuery::kindOf(const QString& columnName) const {
@@ -284,6 +286,41 @@ const NamedQuery& rollbackJournal() {
 // that follows it closely (FULL alone could find the journal again and undo the commit).
 const NamedQuery& durableCommits() {
     static const NamedQuery q = withoutRows("durableCommits", "PRAGMA synchronous=EXTRA");
+    return q;
+}
+
+const NamedQuery& activitySampleTables() {
+    static const NamedQuery q{
+        QStringLiteral("activitySampleTables"),
+        QStringLiteral(R"(SELECT m.name AS name FROM sqlite_master AS m WHERE m.type='table' AND )"
+                       R"(m.name LIKE '%\_ACTIVITY\_SAMPLE' ESCAPE '\' AND (SELECT count(*) FROM )"
+                       R"(pragma_table_info(m.name) AS c WHERE upper(c.name) IN )"
+                       R"(('TIMESTAMP','DEVICE_ID','STEPS'))=3 ORDER BY m.name)"),
+        {{QStringLiteral("name"), FieldKind::Text}}};
+    return q;
+}
+
+std::optional<NamedQuery> activityDaySteps(const QString& table) {
+    static const QRegularExpression plainName(
+        QStringLiteral("^[A-Za-z0-9_]{1,200}_ACTIVITY_SAMPLE$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!plainName.match(table).hasMatch()) return std::nullopt;
+    // Samples without a count (-1) or with none (0) add nothing.
+    return NamedQuery{QStringLiteral("activityDaySteps"),
+                      QStringLiteral(R"(SELECT date("TIMESTAMP",'unixepoch','localtime') AS day, )"
+                                     R"("DEVICE_ID" AS device, sum("STEPS") AS steps FROM "%1" )"
+                                     R"(WHERE "STEPS">0 GROUP BY 1, 2 ORDER BY 1, 2)")
+                          .arg(table),
+                      {{QStringLiteral("day"), FieldKind::Text},
+                       {QStringLiteral("device"), FieldKind::Integer},
+                       {QStringLiteral("steps"), FieldKind::Integer}}};
+}
+
+const NamedQuery& activityDevices() {
+    static const NamedQuery q{
+        QStringLiteral("activityDevices"),
+        QStringLiteral(R"(SELECT "_id" AS id, "NAME" AS name FROM "DEVICE")"),
+        {{QStringLiteral("id"), FieldKind::Integer}, {QStringLiteral("name"), FieldKind::Text}}};
     return q;
 }
 

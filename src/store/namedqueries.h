@@ -86,6 +86,15 @@ const NamedQuery& fileSummary();      // records, last day, challenge, usage-log
 const NamedQuery& rollbackJournal();  // answers the journal mode now in use
 const NamedQuery& durableCommits();
 
+// Another program's activity database, read to import its steps.
+// The tables of per-minute samples with a time, a device and steps.
+const NamedQuery& activitySampleTables();
+// Steps summed per local calendar day and device in the sample table :table names. A table's name
+// cannot be bound: only a name of letters, digits and underscores ending in _ACTIVITY_SAMPLE is
+// taken (quoted as an identifier); nothing for any other name.
+std::optional<NamedQuery> activityDaySteps(const QString& table);
+const NamedQuery& activityDevices();  // the devices' names by their id
+
 // Transactions: taken with the write lock at once, so a clash shows at the start.
 const NamedQuery& transactionBegin();
 const NamedQuery& transactionCommit();

@@ -7,8 +7,10 @@
 #include "store/database.h"
 
 SqliteConnection::SqliteConnection(const QString& path, int openFlags) {
-    const int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &db_,
-                                   openFlags | SQLITE_OPEN_NOMUTEX, nullptr);
+    // A URI is SQLite's own; a path is made absolute.
+    const QString name = (openFlags & SQLITE_OPEN_URI) ? path : QFileInfo(path).absoluteFilePath();
+    const int rc =
+        sqlite3_open_v2(name.toUtf8().constData(), &db_, openFlags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         if (!db_) throw sqliteFailure(rc, QString::fromUtf8(sqlite3_errstr(rc)));
         fail();

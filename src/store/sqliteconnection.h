@@ -10,7 +10,8 @@ struct sqlite3;
 // goes. Throws AppError with the failure's Japanese message.
 class SqliteConnection {
   public:
-    SqliteConnection(const QString& path, int openFlags);  // SQLITE_OPEN_READONLY, ...
+    SqliteConnection(const QString& path, int openFlags);  // SQLITE_OPEN_READONLY, ...; a URI
+                                                           // with SQLITE_OPEN_URI
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;

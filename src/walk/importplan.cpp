@@ -16,6 +16,8 @@ QString outcomeKey(Outcome outcome) {
             return QStringLiteral("changed");
         case Outcome::Unchanged:
             return QStringLiteral("unchanged");
+        case Outcome::Kept:
+            return QStringLiteral("kept");
         case Outcome::SkippedFinished:
             return QStringLiteral("skipped_finished");
         case Outcome::SkippedFuture:
@@ -38,6 +40,8 @@ QString outcomeText(Outcome outcome) {
             return QStringLiteral("変更");
         case Outcome::Unchanged:
             return QStringLiteral("変更なし");
+        case Outcome::Kept:
+            return QStringLiteral("既存を保持");
         case Outcome::SkippedFinished:
             return QStringLiteral("対象外 (終了した挑戦)");
         case Outcome::SkippedFuture:
@@ -47,7 +51,7 @@ QString outcomeText(Outcome outcome) {
         case Outcome::SkippedInvalid:
             return QStringLiteral("対象外 (読めない値)");
         case Outcome::SkippedReplaced:
-            return QStringLiteral("対象外 (同じ日の後の行)");
+            return QStringLiteral("対象外 (同じ日の別の行)");
     }
     return {};
 }
@@ -72,12 +76,27 @@ std::vector<WalkRecordChange> ImportPlan::writes() const {
 }
 
 namespace {
+// A day's values as the preview shows them; "なし" for a value the profile records but the day
+// lacks.
 QString valuesText(qint64 steps, const std::optional<Decimal4>& weight,
-                   const std::optional<Decimal4>& bfp) {
+                   const std::optional<Decimal4>& bfp, bool useWeight, bool useBfp) {
     QStringList parts = {QStringLiteral("歩数 %1").arg(steps)};
-    if (weight) parts << QStringLiteral("体重 %1").arg(weight->toText());
-    if (bfp) parts << QStringLiteral("体脂肪率 %1").arg(bfp->toText());
+    if (useWeight)
+        parts << QStringLiteral("体重 %1").arg(weight ? weight->toText() : QStringLiteral("なし"));
+    if (useBfp)
+        parts << QStringLiteral("体脂肪率 %1").arg(bfp ? bfp->toText() : QStringLiteral("なし"));
     return parts.join(QStringLiteral("、"));
+}
+
+// One value of a stored day against the file's: the file's fills an empty one, replaces a
+// different one only with overwrite, and is noted when a different stored one stays.
+template <typename T>
+std::optional<T> merged(const std::optional<T>& stored, const std::optional<T>& file,
+                        bool overwrite, bool& keptDifferent) {
+    if (!file || (stored && *stored == *file)) return stored;
+    if (!stored || overwrite) return file;
+    keptDifferent = true;
+    return stored;
 }
 
 PlannedDay planDay(const QDate& day, const SourceDay& source,
@@ -105,39 +124,46 @@ PlannedDay planDay(const QDate& day, const SourceDay& source,
                    .locked)
         return skip(Outcome::SkippedFinished,
                     QStringLiteral("終了した挑戦 (%1 回目) の記録です").arg(old->chaCount));
-    if (old && !overwrite)
-        return skip(Outcome::Unchanged, QStringLiteral("登録済みの日です (上書きしない)"));
 
+    // Values the profile does not record are not taken from the file either.
     const bool useWeight = profile.useWeight == u"1", useBfp = profile.useBfp == u"1";
-    const std::optional<qint64> steps = source.steps ? source.steps
-                                        : old        ? std::optional(old->footstep)
-                                                     : std::nullopt;
-    const std::optional<Decimal4> weight = source.weightKg ? source.weightKg
-                                           : old           ? old->weight
-                                                           : std::nullopt;
-    const std::optional<Decimal4> bfp = source.bodyFatPercent ? source.bodyFatPercent
-                                        : old                 ? old->bfp
-                                                              : std::nullopt;
-    if (!steps) return skip(Outcome::SkippedMissing, QStringLiteral("歩数がありません"));
-    if (useWeight && !weight)
-        return skip(Outcome::SkippedMissing, QStringLiteral("体重がありません (体重を記録)"));
-    if (useBfp && !bfp)
+    const std::optional<Decimal4> fileWeight = useWeight ? source.weightKg : std::nullopt;
+    const std::optional<Decimal4> fileBfp = useBfp ? source.bodyFatPercent : std::nullopt;
+    // An empty memo of the own export is no memo, unless it replaces one.
+    const std::optional<QString> fileMemo =
+        source.memo && (!source.memo->isEmpty() || overwrite) ? source.memo : std::nullopt;
+    bool keptDifferent = false;
+    std::optional<qint64> steps = source.steps;
+    std::optional<Decimal4> weight = fileWeight, bfp = fileBfp;
+    QString diary = fileMemo.value_or(QString());
+    if (old) {
+        std::optional<QString> oldMemo;
+        if (!old->diary.isEmpty()) oldMemo = old->diary;
+        steps = merged(std::optional(old->footstep), source.steps, overwrite, keptDifferent);
+        weight =
+            merged(useWeight ? old->weight : std::nullopt, fileWeight, overwrite, keptDifferent);
+        bfp = merged(useBfp ? old->bfp : std::nullopt, fileBfp, overwrite, keptDifferent);
+        diary = merged(oldMemo, fileMemo, overwrite, keptDifferent).value_or(QString());
+    }
+    // A weight alone is no walk: a day is made from steps.
+    if (!steps)
         return skip(Outcome::SkippedMissing,
-                    QStringLiteral("体脂肪率がありません (体脂肪率を記録)"));
+                    QStringLiteral("歩数がありません (歩数のない日は登録しません)"));
 
     RegistrationInputs in;
     in.footstep = QString::number(*steps);
     in.weight = weight ? weight->toText() : QString();
     in.bfp = bfp ? bfp->toText() : QString();
-    in.diary = source.memo ? *source.memo : old ? old->diary : QString();
+    in.diary = diary;
     in.dateText = texts.dateText;
     in.youbi = texts.youbi;
     in.age = texts.age;
     in.dateInt = texts.dateInt;
     in.ym = texts.ym;
     in.profileChaCount = profile.chaCount;
-    in.useWeight = profile.useWeight;
-    in.useBfp = profile.useBfp;
+    // A value the day lacks stays empty, as when the day is registered with its box unticked.
+    in.useWeight = weight ? profile.useWeight : QStringLiteral("0");
+    in.useBfp = bfp ? profile.useBfp : QStringLiteral("0");
     in.targetFootstep = profile.targetFootstep;
     in.pace = profile.pace;
     in.heigh = profile.heigh;
@@ -151,23 +177,61 @@ PlannedDay planDay(const QDate& day, const SourceDay& source,
     }
     if (registration.message) return skip(Outcome::SkippedMissing, *registration.message);
 
-    const std::optional<Decimal4> newWeight = useWeight ? weight : std::nullopt;
-    const std::optional<Decimal4> newBfp = useBfp ? bfp : std::nullopt;
-    const QString now_ = valuesText(*steps, newWeight, newBfp);
+    const QString newValues = valuesText(*steps, weight, bfp, useWeight, useBfp);
     if (old) {
+        const QString oldValues =
+            valuesText(old->footstep, old->weight, old->bfp, useWeight, useBfp);
+        const QString fileValues =
+            valuesText(source.steps.value_or(old->footstep), fileWeight ? fileWeight : weight,
+                       fileBfp ? fileBfp : bfp, useWeight, useBfp);
+        const QString keptText =
+            QStringLiteral("既存を保持: %1 (ファイル: %2)").arg(oldValues, fileValues);
         const bool same = old->footstep == *steps && old->diary == registration.record.diary &&
                           (!useWeight || old->weight == weight) && (!useBfp || old->bfp == bfp);
-        if (same) return skip(Outcome::Unchanged, QStringLiteral("同じ値です"));
+        if (same)
+            return keptDifferent ? skip(Outcome::Kept, keptText)
+                                 : skip(Outcome::Unchanged, QStringLiteral("同じ値です"));
         planned.outcome = Outcome::Changed;
-        planned.detail = valuesText(old->footstep, useWeight ? old->weight : std::nullopt,
-                                    useBfp ? old->bfp : std::nullopt) +
-                         QStringLiteral(" → ") + now_;
+        planned.detail = oldValues + QStringLiteral(" → ") + newValues;
+        if (keptDifferent) planned.detail += QStringLiteral(" (") + keptText + u')';
     } else {
         planned.outcome = Outcome::New;
-        planned.detail = now_;
+        planned.detail = newValues;
+        planned.lacksWeight = useWeight && !weight;
+        planned.lacksBfp = useBfp && !bfp;
     }
     planned.write = WalkRecordChange{registration.update, registration.record};
     return planned;
+}
+
+// What a new user may not have set yet: the profile the computed values (BMI, distance, rate)
+// come from, and the boxes that decide which values are kept.
+QStringList profileNotes(const ImportPlan& plan, const ProfileTexts& profile) {
+    auto ticked = [](const QString& flag) {
+        return flag == u"1" ? QStringLiteral("する") : QStringLiteral("しない");
+    };
+    QStringList notes = {
+        QStringLiteral(
+            "計算に使うプロフィール: 身長 %1 cm、歩幅 %2 cm、1日の目標歩数 %3 歩、体重を記録 %4、"
+            "体脂肪率を記録 "
+            "%5。違っていれば、取り込む前に「データ登録」のプロフィールを直してください")
+            .arg(profile.heigh, profile.pace, profile.targetFootstep, ticked(profile.useWeight),
+                 ticked(profile.useBfp))};
+    qint64 withoutWeight = 0, withoutBfp = 0;
+    for (const PlannedDay& d : plan.days) {
+        withoutWeight += d.lacksWeight ? 1 : 0;
+        withoutBfp += d.lacksBfp ? 1 : 0;
+    }
+    for (const auto& [count, what] : {std::pair{withoutWeight, QStringLiteral("体重")},
+                                      std::pair{withoutBfp, QStringLiteral("体脂肪率")}})
+        if (count > 0)
+            notes
+                << QStringLiteral(
+                       "%1のない %2 日は、%1を空のまま登録します (プロフィールの「%1を記録」の"
+                       "チェックを外しても同じです。あとで%1だけのファイルを取り込むと埋まります)")
+                       .arg(what)
+                       .arg(count);
+    return notes;
 }
 }  // namespace
 
@@ -175,9 +239,9 @@ ImportPlan planImport(const SourceRead& source, const std::map<int, StoredDay>& 
                       const ProfileTexts& profile, const QDate& today, const QDateTime& now,
                       bool overwrite) {
     ImportPlan plan;
-    plan.notes = source.notes;
     for (const auto& [day, values] : source.days)
         plan.days.push_back(planDay(day, values, stored, profile, today, now, overwrite));
+    plan.notes = profileNotes(plan, profile) + source.notes;
     for (const auto& [rows, outcome] :
          {std::pair{&source.undatedRows, Outcome::SkippedInvalid},
           std::pair{&source.replacedRows, Outcome::SkippedReplaced}}) {

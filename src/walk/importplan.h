@@ -20,6 +20,7 @@ enum class Outcome {
     New,
     Changed,
     Unchanged,
+    Kept,  // a stored day whose values differ from the file's and stay, without 上書き
     SkippedFinished,
     SkippedFuture,
     SkippedMissing,
@@ -29,6 +30,7 @@ enum class Outcome {
 inline constexpr std::array kOutcomes = {Outcome::New,
                                          Outcome::Changed,
                                          Outcome::Unchanged,
+                                         Outcome::Kept,
                                          Outcome::SkippedFinished,
                                          Outcome::SkippedFuture,
                                          Outcome::SkippedMissing,
@@ -44,6 +46,9 @@ struct PlannedDay {
     Outcome outcome = Outcome::SkippedInvalid;
     QString detail;  // the values, old → new, or why the day is skipped
     std::optional<WalkRecordChange> write;
+    // A new day without a value the profile records: it stays empty.
+    bool lacksWeight = false;
+    bool lacksBfp = false;
 };
 
 // The profile as its boxes show it at import time.
@@ -68,10 +73,13 @@ struct ImportPlan {
 };
 
 // Decides each day: a day after today, a day of a finished challenge (locked), a value that
-// does not convert or cannot be stored, and a value the profile asks for that neither the
-// source nor the stored record has are skipped; a day stored in the current challenge is kept
-// unless overwrite is set; the others are registered as the register button would, with the
-// source's registration time where it has one (the program's own export) and now otherwise.
+// does not convert or cannot be stored, and a new day without steps are skipped. A new day
+// takes the file's values; a value the profile records but the file lacks stays empty, as when
+// the day is registered with that box unticked. A stored day of the current challenge takes the
+// file's values where its own are empty (filling); a stored value that differs is replaced only
+// with overwrite, else kept (Kept when nothing else changes). Days are registered as the
+// register button would, with the source's registration time where it has one (the program's
+// own export) and now otherwise. The notes name the profile values the computed values use.
 ImportPlan planImport(const SourceRead& source, const std::map<int, StoredDay>& stored,
                       const ProfileTexts& profile, const QDate& today, const QDateTime& now,
                       bool overwrite);

@@ -1,27 +1,54 @@
 #include "walk/importrun.h"
 
+#include <QFile>
 #include <QFileInfo>
 
+#include "store/activitydatabase.h"
 #include "store/apperror.h"
 #include "store/backups.h"
 #include "store/recordstore.h"
 
 namespace imports {
 
-bool isAppleHealthFile(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == u"zip" || suffix == u"xml";
+SourceKind sourceKindOf(const QString& path) {
+    requireRegularFile(path);
+    QFile file(path);
+    const QByteArray start = file.open(QIODevice::ReadOnly) ? file.read(16) : QByteArray();
+    if (start.startsWith(QByteArray("PK\x03\x04", 4))) return SourceKind::AppleHealth;
+    if (activitydb::isSqliteFile(path)) return SourceKind::ActivityDatabase;
+    if (start.startsWith("<?xml") ||
+        QFileInfo(path).suffix().compare(u"xml", Qt::CaseInsensitive) == 0)
+        return SourceKind::AppleHealth;
+    return SourceKind::Csv;
+}
+
+CsvLayout csvLayout(const QString& path, const ReadOptions& options) {
+    CsvLayout layout = inspectCsv(path, options.encoding, options.headerLine);
+    if (options.columns) {
+        const CsvColumns& given = *options.columns;
+        const CsvColumns& proposed = layout.columns;
+        const bool asProposed = given.date == proposed.date && given.steps == proposed.steps &&
+                                given.weight == proposed.weight &&
+                                given.bodyFat == proposed.bodyFat;
+        if (!asProposed) {
+            layout.columns = given;
+            layout.ownExport = false;
+        }
+    }
+    return layout;
 }
 
 SourceRead readSource(const QString& path, const ReadOptions& options, const Progress& progress) {
     try {
-        if (isAppleHealthFile(path)) return readAppleHealth(path, progress);
-        CsvLayout layout = inspectCsv(path, options.encoding);
-        if (options.columns) {
-            layout.columns = *options.columns;
-            layout.ownExport = false;
+        switch (sourceKindOf(path)) {
+            case SourceKind::AppleHealth:
+                return readAppleHealth(path, progress);
+            case SourceKind::ActivityDatabase:
+                return readGadgetbridge(path, progress);
+            case SourceKind::Csv:
+                break;
         }
-        return readCsv(path, layout, progress);
+        return readCsv(path, csvLayout(path, options), progress);
     } catch (const std::bad_alloc&) {
         // Every reader keeps its memory bounded; this is the last guard, never an abort.
         throw AppError(

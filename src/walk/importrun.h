@@ -15,14 +15,19 @@ namespace imports {
 
 struct ReadOptions {
     Encoding encoding = Encoding::Auto;
-    std::optional<CsvColumns> columns;  // nothing: as proposed from the header
+    int headerLine = 0;  // 0: found by the reading
+    // Nothing: as proposed from the header. Memo and registration time of the program's own
+    // export come back as long as the date, steps, weight and body fat are the proposed ones.
+    std::optional<CsvColumns> columns;
 };
 
-// True for the files read as an Apple Health export (.zip, .xml); the others are read as CSV.
-bool isAppleHealthFile(const QString& path);
+enum class SourceKind { AppleHealth, ActivityDatabase, Csv };
+// What a file is, by its first bytes (a zip, an SQLite database, XML) and else its name.
+// Throws AppError unless it is a regular file.
+SourceKind sourceKindOf(const QString& path);
 
-// An Apple Health export (.zip or .xml) or any other file as CSV. Throws AppError, or
-// Cancelled when progress returns false.
+// An Apple Health export (a zip or its XML), a Gadgetbridge database, or any other file as CSV.
+// Throws AppError, or Cancelled when progress returns false.
 SourceRead readSource(const QString& path, const ReadOptions& options,
                       const Progress& progress = {});
 
@@ -34,6 +39,9 @@ ImportPlan planAgainst(RecordStore& store, const SourceRead& source, const QDate
 // nothing when cancelled (nothing is written then). Throws AppError.
 std::optional<QString> applyPlan(RecordStore& store, const ImportPlan& plan, const QDateTime& now,
                                  const std::function<bool(int done, int total)>& progress = {});
+
+// The CSV layout the options ask for: as found, with the encoding, header line and columns given.
+CsvLayout csvLayout(const QString& path, const ReadOptions& options);
 
 // "date=1,steps=2,weight=3,bfp=4" (columns counted from 1) as the command line takes it.
 std::optional<CsvColumns> parseColumns(const QString& text);

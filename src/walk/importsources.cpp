@@ -146,32 +146,7 @@ class HealthDays {
 
     SourceRead result() const {
         SourceRead read;
-        int multiSourceDays = 0;
-        for (const auto& [day, bySource] : steps_) {
-            auto best = bySource.begin();
-            for (auto it = bySource.begin(); it != bySource.end(); ++it)
-                if (it->second > best->second) best = it;
-            read.days[day].steps = best->second;
-            if (bySource.size() > 1 && ++multiSourceDays > kKeptReasons) continue;
-            if (bySource.size() > 1) {
-                QStringList sources;
-                for (const auto& [name, total] : bySource) {
-                    if (sources.size() == 10) {
-                        sources << QStringLiteral("ほか %1 件").arg(bySource.size() - 10);
-                        break;
-                    }
-                    sources << QStringLiteral("%1 %2 歩").arg(quotedValue(name)).arg(total);
-                }
-                read.notes << QStringLiteral(
-                                  "%1: 複数の記録元 (%2) のうち、最も多い %3 の歩数を"
-                                  "使います (足し合わせると同じ歩行を二重に数えるため)")
-                                  .arg(day.toString(QStringLiteral("yyyy/MM/dd")),
-                                       sources.join(QStringLiteral("、")), best->first);
-            }
-        }
-        if (multiSourceDays > kKeptReasons)
-            read.notes << QStringLiteral("ほかの %1 日も、最も多い記録元の歩数を使います")
-                              .arg(multiSourceDays - kKeptReasons);
+        takeLargestSource(steps_, read);
         for (const auto& [day, last] : weights_) {
             if (last.count)
                 read.days[day].weightKg = Decimal4::fromCount(*last.count);
@@ -268,7 +243,87 @@ SourceRead readHealthXml(QIODevice& device, qint64 total, const Progress& progre
     if (progress) progress(total, total);
     return days.result();
 }
+// The XML files of a zip looked into, and how far into each: a zip of many large entries must
+// not make the search long. The document type before the root takes a few kilobytes.
+constexpr int kMaxXmlEntries = 50;
+constexpr qint64 kRootSearchBytes = 1 << 20;
+
+// True when the entry's first element is HealthData. Read no further than that element.
+bool holdsHealthData(QuaZip& zip, const QString& name) {
+    if (!zip.setCurrentFile(name)) return false;
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QXmlStreamReader xml;
+    QByteArray block(64 * 1024, Qt::Uninitialized);
+    qint64 read = 0;
+    while (read <= kRootSearchBytes) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) return xml.name() == u"HealthData";
+        if (token != QXmlStreamReader::Invalid) continue;
+        if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) return false;
+        const qint64 n = file.read(block.data(), block.size());
+        if (n <= 0) return false;
+        read += n;
+        xml.addData(block.left(n));
+    }
+    return false;
+}
+
+// The export.xml a phone writes (apple_health_export/export.xml beside export_cda.xml and other
+// files); else the one XML file of the zip whose root is HealthData, whatever its name (older
+// phones wrote 書き出したデータ.xml).
+QString healthEntryOf(QuaZip& zip, const QString& path) {
+    const QStringList names = zip.getFileNameList();
+    for (const QString& name : names)
+        if (name == u"export.xml" || name.endsWith(u"/export.xml")) return name;
+    QStringList found;
+    int looked = 0;
+    for (const QString& name : names)
+        if (name.endsWith(u".xml", Qt::CaseInsensitive) && ++looked <= kMaxXmlEntries &&
+            holdsHealthData(zip, name)) {
+            found << name;
+            if (found.size() > 1)
+                throw AppError(
+                    QStringLiteral("\"%1\" にはヘルスケアの書き出しが複数あります (%2 と %3)。"
+                                   "1 つずつ取り込めるよう、zip から取り出してください")
+                        .arg(path, found[0], found[1]));
+        }
+    if (found.isEmpty())
+        throw AppError(
+            QStringLiteral("\"%1\" にヘルスケアの書き出し (export.xml) がありません").arg(path));
+    return found[0];
+}
 }  // namespace
+
+void takeLargestSource(const std::map<QDate, std::map<QString, qint64>>& stepsBySource,
+                       SourceRead& read) {
+    int multiSourceDays = 0;
+    for (const auto& [day, bySource] : stepsBySource) {
+        auto best = bySource.begin();
+        for (auto it = bySource.begin(); it != bySource.end(); ++it)
+            if (it->second > best->second) best = it;
+        read.days[day].steps = best->second;
+        if (bySource.size() > 1 && ++multiSourceDays > kKeptReasons) continue;
+        if (bySource.size() > 1) {
+            QStringList sources;
+            for (const auto& [name, total] : bySource) {
+                if (sources.size() == 10) {
+                    sources << QStringLiteral("ほか %1 件").arg(bySource.size() - 10);
+                    break;
+                }
+                sources << QStringLiteral("%1 %2 歩").arg(quotedValue(name)).arg(total);
+            }
+            read.notes << QStringLiteral(
+                              "%1: 複数の記録元 (%2) のうち、最も多い %3 の歩数を"
+                              "使います (足し合わせると同じ歩行を二重に数えるため)")
+                              .arg(day.toString(QStringLiteral("yyyy/MM/dd")),
+                                   sources.join(QStringLiteral("、")), best->first);
+        }
+    }
+    if (multiSourceDays > kKeptReasons)
+        read.notes << QStringLiteral("ほかの %1 日も、最も多い記録元の歩数を使います")
+                          .arg(multiSourceDays - kKeptReasons);
+}
 
 QString quotedValue(QStringView text) {
     constexpr qsizetype kShown = 40;
@@ -299,12 +354,9 @@ SourceRead readAppleHealth(const QString& path, const Progress& progress) {
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdUnzip))
         throw AppError(QStringLiteral("\"%1\" を zip として開けません").arg(path));
-    // The phone writes apple_health_export/export.xml beside export_cda.xml and other files.
-    QString entry;
-    for (const QString& name : zip.getFileNameList())
-        if (name == u"export.xml" || name.endsWith(u"/export.xml")) entry = name;
-    if (entry.isEmpty() || !zip.setCurrentFile(entry))
-        throw AppError(QStringLiteral("\"%1\" に export.xml がありません").arg(path));
+    const QString entry = healthEntryOf(zip, path);
+    if (!zip.setCurrentFile(entry))
+        throw AppError(QStringLiteral("\"%1\" の %2 を読めません").arg(path, entry));
     QuaZipFileInfo64 info;
     zip.getCurrentFileInfo(&info);
     if (info.flags & 1)  // bit 0 of the general-purpose flags: encrypted

@@ -53,6 +53,11 @@ struct SourceRead {
 // A value as a message quotes it: a long text shortened, so a message stays readable.
 QString quotedValue(QStringView text);
 
+// Steps counted by several sources on one day (a phone and a watch) are the same walk counted
+// twice: each day takes the source with the largest total, and a note names the sources.
+void takeLargestSource(const std::map<QDate, std::map<QString, qint64>>& stepsBySource,
+                       SourceRead& read);
+
 // Tells how far reading has come (bytes of the file); false cancels the reading.
 using Progress = std::function<bool(qint64 done, qint64 total)>;
 
@@ -78,30 +83,53 @@ struct CsvColumns {
     int bodyFat = -1;
     int memo = -1;
     int registeredAt = -1;
+    // Rows per source and day, the all-sources row (-2) being the day's total (Samsung Health).
+    int sourceType = -1;
     bool operator==(const CsvColumns&) const = default;
 };
 
-// A CSV file's header, its encoding, and the columns proposed from the header's names (this
-// program's export, and common English and Japanese names).
+// A CSV file's header, where it was found, its encoding and separator, and the columns
+// proposed from the header's names (this program's export, the formats of common programs, and
+// English and Japanese names with or without units).
 struct CsvLayout {
     QStringList header;
+    int headerLine = 1;  // the record taken as the header, the file's first being 1
+    QChar separator = u',';
     Encoding encoding = Encoding::Auto;  // as found: UTF-8 (with or without BOM) or code page 932
     CsvColumns columns;
     bool ownExport = false;  // the program's own export: memo and registration time come back
+    QString format;          // the format recognised, as the preview names it
 };
 
-// Reads the header line. Auto: a BOM or valid UTF-8 is UTF-8, anything else code page 932.
-// Throws AppError when the file cannot be read: not a regular file, UTF-16, more columns than
-// kMaxColumns.
-CsvLayout inspectCsv(const QString& path, Encoding encoding = Encoding::Auto);
-// Reads the rows with the layout's encoding and columns; dates as yyyy/MM/dd, yyyy-MM-dd or
-// yyyy/M/d. A later row of the same day replaces an earlier one. Rows end at CR LF, LF or CR
-// outside quotes. Throws AppError for a row longer than kMaxRowChars, a quote never closed, or
-// more than kMaxDays days.
+// Lines looked at for a header when none is given.
+inline constexpr int kHeaderSearchLines = 30;
+
+// Reads the header. Auto encoding: a BOM or valid UTF-8 is UTF-8, anything else code page 932.
+// headerLine 0: the first of the first kHeaderSearchLines records that names a date and a value
+// (the lines above it, such as a title, are skipped), else the first record; the separator
+// (comma, tab or semicolon) is the one that makes such a header, else the one that splits the
+// header into the most fields. Throws AppError when the file cannot be read: not a regular
+// file, UTF-16, empty, fewer lines than headerLine, more columns than kMaxColumns.
+CsvLayout inspectCsv(const QString& path, Encoding encoding = Encoding::Auto, int headerLine = 0);
+// Reads the rows below the header with the layout's encoding, separator and columns. Of the
+// rows of one day the one with the latest time wins (the later row where times are equal or
+// missing); with a source column, the all-sources row, else the source with the most steps.
+// Throws AppError for a layout without a date column (naming the formats known), a row longer
+// than kMaxRowChars, a quote never closed, or more than kMaxDays days.
 SourceRead readCsv(const QString& path, const CsvLayout& layout, const Progress& progress = {});
-// One line's fields: commas outside double quotes separate; a quote opens a quoted field only
-// at the field's start (elsewhere it is an ordinary character); "" inside quotes is one quote.
-QStringList splitCsvLine(QStringView line);
+// One line's fields: separators outside double quotes separate; a quote opens a quoted field
+// only at the field's start (elsewhere it is an ordinary character); "" inside quotes is one.
+QStringList splitCsvLine(QStringView line, QChar separator = u',');
+
+// A Gadgetbridge database export (an SQLite file): the per-minute samples' steps summed per
+// local calendar day and device, the day taking the device with the largest total. Throws
+// AppError for any other file.
+SourceRead readGadgetbridge(const QString& path, const Progress& progress = {});
+
+// The formats read, for a message about a file that matches none.
+QString knownFormats();
+// "形式: … (見出し: 2 行目、区切り: タブ)": what was recognised, for the user to check.
+QString layoutNote(const CsvLayout& layout);
 
 // Throws AppError unless the path names a regular file (a pipe or a device would never end).
 void requireRegularFile(const QString& path);

@@ -230,8 +230,8 @@ class TestHostileImport : public QObject {
         QTest::newRow("external entity") << kAnyStatus << "" << -1 << 0;
         QTest::newRow("truncated XML") << 1 << "読めません" << -1 << 0;
         QTest::newRow("mismatched XML") << 1 << "読めません" << -1 << 0;
-        QTest::newRow("UTF-16 XML") << 0 << "" << -1 << 1;
-        QTest::newRow("100,000 entries, ../ names") << 0 << "" << -1 << 1;
+        QTest::newRow("UTF-16 XML") << 0 << "" << -1 << 2;
+        QTest::newRow("100,000 entries, ../ names") << 0 << "" << -1 << 2;
     }
     void refusedOrCountedInBoundedTimeAndMemory() {
         QFETCH(int, status);

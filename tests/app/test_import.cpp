@@ -60,17 +60,18 @@ class TestImport : public QObject {
     void appleHealthFromTheCommandLine() {
         TestFolder folder;
         const QDateTime now(QDate(2024, 5, 2), QTime(22, 0));
-        // The profile records weight and body fat: 5/2 has no body fat.
+        // The profile records weight and body fat: 5/2 has no body fat, and is a day all the same.
         const Run dry = importOn(folder, now, {"--import", kHealth, "--dry-run"});
         QCOMPARE(dry.status, 0);
-        QCOMPARE(dry.counts.value("new"), 1);
-        QCOMPARE(dry.counts.value("skipped_missing"), 1);
-        QCOMPARE(dry.counts.size(), 8);
+        QCOMPARE(dry.counts.value("new"), 2);
+        QCOMPARE(dry.counts.value("skipped_missing"), 0);
+        QCOMPARE(dry.counts.size(), 9);
         QCOMPARE(stored(folder), QStringList());  // a dry run writes nothing
 
         const Run applied = importOn(folder, now, {"--import", kHealth});
         QCOMPARE(applied.status, 0);
-        QCOMPARE(stored(folder), QStringList{"20240501|5920|654000|215000|1"});
+        QCOMPARE(stored(folder),
+                 QStringList({"20240501|5920|654000|215000|1", "20240502|1500|699893||1"}));
         bool kept = false;
         for (const backups::Entry& e : backups::list(folder.databasePath()))
             kept = kept || e.kind == backups::Kind::BeforeImport;
@@ -102,9 +103,13 @@ class TestImport : public QObject {
         const QDateTime now(QDate(2024, 5, 2), QTime(9, 0));
         const QStringList arguments = {"--import", kScale, "--csv-columns",
                                        "date=1,steps=2,weight=3"};
+        // 5/2's empty weight is filled; its steps differ and stay without --overwrite.
+        const Run filled = importOn(folder, now, arguments);
+        QCOMPARE(filled.counts.value("skipped_finished"), 1);
+        QCOMPARE(filled.counts.value("changed"), 1);
+        QCOMPARE(stored(folder), QStringList({"20240501|100|||1", "20240502|200|648000||2"}));
         const Run kept = importOn(folder, now, arguments);
-        QCOMPARE(kept.counts.value("skipped_finished"), 1);
-        QCOMPARE(kept.counts.value("unchanged"), 1);
+        QCOMPARE(kept.counts.value("kept"), 1);
         const Run overwritten = importOn(folder, now, QStringList(arguments) << "--overwrite");
         QCOMPARE(overwritten.counts.value("skipped_finished"), 1);
         QCOMPARE(overwritten.counts.value("changed"), 1);
@@ -135,8 +140,7 @@ class TestImport : public QObject {
     void aCancelledImportWritesNothing() {
         TestFolder folder;
         RecordStore store(folder.path());
-        const imports::SourceRead source =
-            imports::readSource(kScale, {imports::Encoding::Auto, std::nullopt});
+        const imports::SourceRead source = imports::readSource(kScale, {});
         const imports::ImportPlan plan =
             imports::planAgainst(store, source, QDateTime(QDate(2024, 5, 9), QTime(9, 0)), false);
         QVERIFY(!plan.writes().empty());
@@ -185,10 +189,11 @@ class TestImport : public QObject {
         QCOMPARE(weight->currentText(), QStringLiteral("3: 体重(kg)"));
         auto* counts = preview->findChild<QLabel*>("lblImportCounts");
         const QString proposed = counts->text();
-        weight->setCurrentIndex(0);  // なし: the profile asks for weight
+        weight->setCurrentIndex(0);  // なし: the profile asks for weight, the days come without
         emit weight->activated(0);
-        QVERIFY2(counts->text() != proposed && counts->text().contains("値がない"),
-                 qPrintable(counts->text()));
+        QCOMPARE(counts->text(), proposed);
+        QCOMPARE(preview->days()->item(0, 2)->text(),
+                 QStringLiteral("歩数 8012、体重 なし、体脂肪率 21.5"));
         QTest::mouseClick(preview->findChild<QPushButton*>("btnImportCancel"), Qt::LeftButton);
         QCOMPARE(fileBytes(w.db()), before);
         QCOMPARE(w.records(), QStringList());

@@ -146,7 +146,7 @@ class TestImports : public QObject {
                  qPrintable(read.days.at(QDate(2024, 5, 3)).problem));
         QCOMPARE(read.undatedRows.count, 1);
         QCOMPARE(read.replacedRows.count, 1);  // the earlier row of 5/2
-        QCOMPARE(read.notes.size(), 0);
+        QCOMPARE(read.notes, QStringList("形式: CSV (見出し: 1 行目、区切り: カンマ)"));
     }
 
     void readingCanBeCancelledAndRefusesOtherFiles() {

@@ -1,0 +1,119 @@
+#include "store/activitydatabase.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QUrl>
+
+#include "store/apperror.h"
+#include "store/namedqueries.h"
+#include "store/sqliteconnection.h"
+
+namespace activitydb {
+
+namespace {
+// One statement stepped row by row; the visitor sees each row.
+template <typename Visit>
+void eachRow(const SqliteConnection& c, const NamedQuery& query, Visit visit) {
+    sqlite3_stmt* statement = nullptr;
+    const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
+    if (sqlite3_prepare_v2(c.handle(), query.text.toUtf8().constData(), -1, &statement, nullptr) !=
+        SQLITE_OK)
+        c.fail();
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) visit(statement);
+    if (rc != SQLITE_DONE) c.fail();
+}
+
+QString textAt(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+bool hasTable(const SqliteConnection& c, const char* name) {
+    sqlite3_stmt* statement = nullptr;
+    const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
+    if (sqlite3_prepare_v2(c.handle(), queries::tableExists().text.toUtf8().constData(), -1,
+                           &statement, nullptr) != SQLITE_OK)
+        c.fail();
+    sqlite3_bind_text(statement, sqlite3_bind_parameter_index(statement, ":name"), name, -1,
+                      SQLITE_STATIC);
+    if (sqlite3_step(statement) != SQLITE_ROW) c.fail();
+    return sqlite3_column_int64(statement, 0) > 0;
+}
+}  // namespace
+
+bool isSqliteFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+std::optional<ActivityDays> readActivityDays(const QString& path, std::size_t maxRows,
+                                             const std::function<bool()>& keepGoing) {
+    struct Watch {
+        const std::function<bool()>* keepGoing;
+        bool cancelled = false;
+    } watch{&keepGoing};
+    // immutable: SQLite neither locks, nor applies a journal, nor creates one beside the file.
+    QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    uri.setQuery(QStringLiteral("immutable=1"));
+    const SqliteConnection c(QString::fromUtf8(uri.toEncoded()),
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    if (keepGoing)
+        sqlite3_progress_handler(
+            c.handle(), 100000,
+            [](void* watched) {
+                auto* w = static_cast<Watch*>(watched);
+                w->cancelled = !(*w->keepGoing)();
+                return w->cancelled ? 1 : 0;
+            },
+            &watch);
+    const bool& cancelled = watch.cancelled;
+    ActivityDays read;
+    try {
+        eachRow(c, queries::activitySampleTables(),
+                [&](sqlite3_stmt* s) { read.tables << textAt(s, 0); });
+    } catch (const AppError& e) {
+        if (cancelled) return std::nullopt;
+        throw AppError(QStringLiteral("\"%1\" を SQLite のデータベースとして読めません: %2")
+                           .arg(path, e.message()));
+    }
+    if (read.tables.isEmpty())
+        throw AppError(QStringLiteral("\"%1\" は Gadgetbridge のデータベースではありません "
+                                      "(歩数の表 *_ACTIVITY_SAMPLE がありません)")
+                           .arg(path));
+    try {
+        for (const QString& table : read.tables) {
+            const std::optional<NamedQuery> query = queries::activityDaySteps(table);
+            if (!query) continue;
+            eachRow(c, *query, [&](sqlite3_stmt* s) {
+                const QDate day = QDate::fromString(textAt(s, 0), Qt::ISODate);
+                if (!day.isValid()) return;  // a time SQLite cannot place on a day
+                if (read.days.size() >= maxRows)
+                    throw AppError(
+                        QStringLiteral("日と機器の組が多すぎるため読めません (%1 組まで)")
+                            .arg(maxRows));
+                read.days.push_back({day, sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2)});
+            });
+        }
+    } catch (const AppError& e) {
+        if (cancelled) return std::nullopt;
+        throw AppError(QStringLiteral("\"%1\" の歩数を読めません: %2").arg(path, e.message()));
+    }
+    // The names only label the sources; a file whose DEVICE table differs still gives its steps.
+    try {
+        if (hasTable(c, "DEVICE"))
+            eachRow(c, queries::activityDevices(), [&](sqlite3_stmt* s) {
+                if (read.deviceNames.size() < maxRows)
+                    read.deviceNames[sqlite3_column_int64(s, 0)] = textAt(s, 1).left(1000);
+            });
+    } catch (const AppError&) {
+        if (cancelled) return std::nullopt;
+        read.deviceNames.clear();
+    }
+    return read;
+}
+
+}  // namespace activitydb

@@ -1,0 +1,174 @@
+// Which line of a CSV file is its header, what separates its values, and which columns hold what.
+#include <QFile>
+#include <QStringDecoder>
+#include <array>
+
+#include "store/apperror.h"
+#include "walk/csvrecords.h"
+#include "walk/importsources.h"
+
+namespace imports {
+
+namespace {
+// A header name as compared: lower case, without its unit ("歩数(歩)", "Weight [kg]"), without a
+// Samsung Health table prefix ("com.samsung.shealth.step_daily_trend.count"), '_' read as a space.
+QString bareName(const QString& name) {
+    QString bare = name.normalized(QString::NormalizationForm_KC).trimmed().toLower();
+    for (const QChar open : {QChar(u'('), QChar(u'[')}) {
+        const qsizetype at = bare.indexOf(open);
+        if (at > 0) bare = bare.left(at).trimmed();
+    }
+    if (bare.startsWith(u"com.samsung.")) bare = bare.mid(bare.lastIndexOf(u'.') + 1);
+    bare.replace(u'_', u' ');
+    return bare.simplified();
+}
+
+CsvColumns proposeColumns(const QStringList& header) {
+    static const QStringList dates = {"日付",      "歩行日",    "年月日",  "測定日", "日時",
+                                      "計測日",    "測定日時",  "date",    "day",    "datetime",
+                                      "date time", "timestamp", "day time"};
+    static const QStringList steps = {"歩数", "steps", "step count", "stepcount", "total steps"};
+    static const QStringList weights = {"体重",           "weight",    "body weight",
+                                        "average weight", "weight kg", "bodyweight"};
+    static const QStringList fats = {"体脂肪率",     "体脂肪", "body fat", "body fat percentage",
+                                     "body fat pct", "fat",    "bodyfat",  "fat percent",
+                                     "fat ratio"};
+    QStringList bare;
+    for (const QString& name : header) bare << bareName(name);
+    CsvColumns c;
+    for (int i = 0; i < bare.size(); ++i) {
+        const QString& b = bare[i];
+        if (c.date < 0 && dates.contains(b)) c.date = i;
+        if (c.steps < 0 && steps.contains(b)) c.steps = i;
+        if (c.weight < 0 && weights.contains(b)) c.weight = i;
+        if (c.bodyFat < 0 && fats.contains(b)) c.bodyFat = i;
+        if (c.memo < 0 && b == u"メモ") c.memo = i;
+        if (c.registeredAt < 0 && b == u"記録日時") c.registeredAt = i;
+    }
+    // Samsung Health's daily step trend: the day as "day_time", its steps as "count", one row per
+    // source a day.
+    if (c.date >= 0 && bare[c.date] == u"day time") {
+        if (c.steps < 0) c.steps = static_cast<int>(bare.indexOf(QStringLiteral("count")));
+        c.sourceType = static_cast<int>(bare.indexOf(QStringLiteral("source type")));
+    }
+    return c;
+}
+
+bool namesDayAndValue(const CsvColumns& c) {
+    return c.date >= 0 && (c.steps >= 0 || c.weight >= 0 || c.bodyFat >= 0);
+}
+
+int recognised(const CsvColumns& c) {
+    int n = 0;
+    for (const int column : {c.date, c.steps, c.weight, c.bodyFat}) n += column >= 0 ? 1 : 0;
+    return n;
+}
+
+QString formatOf(const CsvLayout& layout) {
+    const CsvColumns& c = layout.columns;
+    if (layout.ownExport) return QStringLiteral("この記録の書き出し");
+    if (c.sourceType >= 0) return QStringLiteral("Samsung Health の歩数 (step_daily_trend)");
+    QStringList bare;
+    for (const QString& name : layout.header) bare << bareName(name);
+    if (bare.contains(QStringLiteral("move minutes count")))
+        return QStringLiteral("Google Fit の日ごとの記録");
+    if (bare.value(0) == u"datetime" && c.weight >= 0) return QStringLiteral("openScale");
+    return QStringLiteral("CSV");
+}
+
+QString separatorName(QChar separator) {
+    if (separator == u'\t') return QStringLiteral("タブ");
+    if (separator == u';') return QStringLiteral("セミコロン");
+    return QStringLiteral("カンマ");
+}
+
+Encoding detectEncoding(const QString& path) {
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("\"%1\" を開けません (%2)").arg(path, probe.errorString()));
+    const QByteArray start = probe.read(256 * 1024);
+    if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF"))
+        throw AppError(QStringLiteral("\"%1\" は UTF-16 で書かれているため読めません。"
+                                      "UTF-8 か Shift_JIS (CP932) で保存し直してください")
+                           .arg(path));
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString decoded = utf8.decode(start);  // decoding happens on conversion
+    // A multi-byte character cut at the end of the probe is no error.
+    return start.startsWith("\xEF\xBB\xBF") || !utf8.hasError() ? Encoding::Utf8 : Encoding::Cp932;
+}
+
+struct HeaderCandidate {
+    int line = 0;
+    QChar separator;
+    QStringList fields;
+    CsvColumns columns;
+};
+}  // namespace
+
+QString knownFormats() {
+    return QStringLiteral(
+        "読める形式: ヘルスケアの書き出し (export.zip / export.xml)、Samsung Health の歩数 "
+        "(step_daily_trend の CSV)、Google Fit の日ごとの記録 (CSV)、openScale の CSV、"
+        "Gadgetbridge のデータベース、この記録の CSV 出力、日付と歩数・体重・体脂肪率の見出しが"
+        "ある CSV (列は手で指定することもできます)");
+}
+
+CsvLayout inspectCsv(const QString& path, Encoding encoding, int headerLine) {
+    requireRegularFile(path);
+    if (encoding == Encoding::Auto) encoding = detectEncoding(path);
+    // Each separator reads the first lines; the earliest line that names a date and a value is
+    // the header.
+    std::optional<HeaderCandidate> best;
+    std::optional<HeaderCandidate> widest;  // for a file where no line does
+    const int lastLine = headerLine > 0 ? headerLine : kHeaderSearchLines;
+    bool empty = true;
+    for (const QChar separator : {QChar(u','), QChar(u'\t'), QChar(u';')}) {
+        CsvRecords records(path, encoding, separator);
+        for (int line = 1; line <= lastLine; ++line) {
+            const std::optional<QStringList> fields = records.next();
+            if (!fields) break;
+            empty = false;
+            if (headerLine > 0 && line < headerLine) continue;
+            if (fields->size() > kMaxColumns)
+                throw AppError(
+                    QStringLiteral("\"%1\" の %2 行目の列が多すぎます (%3 列。%4 列まで)")
+                        .arg(path)
+                        .arg(line)
+                        .arg(fields->size())
+                        .arg(kMaxColumns));
+            HeaderCandidate here{line, separator, *fields, proposeColumns(*fields)};
+            if (namesDayAndValue(here.columns)) {
+                const bool better =
+                    !best || line < best->line ||
+                    (line == best->line && recognised(here.columns) > recognised(best->columns));
+                if (better) best = here;
+                break;
+            }
+            const bool firstLine = line == (headerLine > 0 ? headerLine : 1);
+            if (firstLine && (!widest || fields->size() > widest->fields.size())) widest = here;
+        }
+    }
+    if (empty) throw AppError(QStringLiteral("\"%1\" は空です").arg(path));
+    if (!best && !widest)
+        throw AppError(QStringLiteral("\"%1\" には %2 行目がありません").arg(path).arg(headerLine));
+    const HeaderCandidate& chosen = best ? *best : *widest;
+    CsvLayout layout;
+    layout.encoding = encoding;
+    layout.separator = chosen.separator;
+    layout.headerLine = chosen.line;
+    for (const QString& name : chosen.fields) layout.header << name.left(kMaxKeptText);
+    layout.columns = chosen.columns;
+    layout.ownExport = layout.columns.registeredAt >= 0 && layout.columns.memo >= 0 &&
+                       bareName(layout.header.value(0)) == u"挑戦回数";
+    layout.format = formatOf(layout);
+    return layout;
+}
+
+QString layoutNote(const CsvLayout& layout) {
+    return QStringLiteral("形式: %1 (見出し: %2 行目、区切り: %3)")
+        .arg(layout.format)
+        .arg(layout.headerLine)
+        .arg(separatorName(layout.separator));
+}
+
+}  // namespace imports

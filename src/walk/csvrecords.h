@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QChar>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "walk/importsources.h"
+
+class QStringDecoder;
+
+namespace imports {
+
+// One record split as it comes, a character at a time, so a row's fields are found in one pass
+// whatever the row holds.
+class RecordSplitter {
+  public:
+    explicit RecordSplitter(QChar separator = u',') : separator_(separator) {}
+    // Takes one character; true when it ends the record (a line break outside quotes).
+    bool take(QChar c);
+    bool insideQuotes() const { return state_ == State::Quoted; }
+    // The record's fields; the splitter is then ready for the next record.
+    QStringList finish();
+
+  private:
+    enum class State { FieldStart, Unquoted, Quoted, QuoteInQuoted };
+    void endField();
+    QChar separator_;
+    QStringList fields_;
+    QString field_;
+    State state_ = State::FieldStart;
+};
+
+// Streams a text file a record at a time through a decoder; a line break inside double quotes
+// belongs to the field.
+class CsvRecords {
+  public:
+    CsvRecords(const QString& path, Encoding encoding, QChar separator);
+    ~CsvRecords();
+    // The next record's fields; nothing at the end of the file. Throws AppError for a record
+    // longer than kMaxRowChars or a quote never closed.
+    std::optional<QStringList> next();
+    // The number of the record last returned, the first being 1.
+    int record() const { return record_; }
+    bool decodedCleanly() const;
+    qint64 position() const { return file_.pos(); }
+    qint64 size() const { return file_.size(); }
+
+  private:
+    bool fill();
+    QFile file_;
+    std::unique_ptr<QStringDecoder> decoder_;
+    QString pending_;
+    qsizetype at_ = 0;
+    bool afterCr_ = false;
+    int record_ = 0;
+    RecordSplitter splitter_;
+};
+
+}  // namespace imports
