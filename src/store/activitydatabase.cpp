@@ -73,8 +73,11 @@ std::optional<ActivityDays> readActivityDays(const QString& path, std::size_t ma
     const bool& cancelled = watch.cancelled;
     ActivityDays read;
     try {
-        eachRow(c, queries::activitySampleTables(),
-                [&](sqlite3_stmt* s) { read.tables << textAt(s, 0); });
+        // A table whose name is not plainly one of the sample tables is not read at all.
+        eachRow(c, queries::activitySampleTables(), [&](sqlite3_stmt* s) {
+            if (const QString table = textAt(s, 0); queries::activityDaySteps(table))
+                read.tables << table;
+        });
     } catch (const AppError& e) {
         if (cancelled) return std::nullopt;
         throw AppError(QStringLiteral("\"%1\" を SQLite のデータベースとして読めません: %2")
@@ -86,9 +89,7 @@ std::optional<ActivityDays> readActivityDays(const QString& path, std::size_t ma
                            .arg(path));
     try {
         for (const QString& table : read.tables) {
-            const std::optional<NamedQuery> query = queries::activityDaySteps(table);
-            if (!query) continue;
-            eachRow(c, *query, [&](sqlite3_stmt* s) {
+            eachRow(c, *queries::activityDaySteps(table), [&](sqlite3_stmt* s) {
                 const QDate day = QDate::fromString(textAt(s, 0), Qt::ISODate);
                 if (!day.isValid()) return;  // a time SQLite cannot place on a day
                 if (read.days.size() >= maxRows)

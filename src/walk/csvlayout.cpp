@@ -103,6 +103,13 @@ struct HeaderCandidate {
     QStringList fields;
     CsvColumns columns;
 };
+// Which of two lines naming a date and a value is the header.
+bool preferred(const HeaderCandidate& a, const HeaderCandidate& b) {
+    const bool aSteps = a.columns.steps >= 0, bSteps = b.columns.steps >= 0;
+    if (aSteps != bSteps) return aSteps;
+    if (a.line != b.line) return a.line < b.line;
+    return recognised(a.columns) > recognised(b.columns);
+}
 }  // namespace
 
 QString knownFormats() {
@@ -116,8 +123,9 @@ QString knownFormats() {
 CsvLayout inspectCsv(const QString& path, Encoding encoding, int headerLine) {
     requireRegularFile(path);
     if (encoding == Encoding::Auto) encoding = detectEncoding(path);
-    // Each separator reads the first lines; the earliest line that names a date and a value is
-    // the header.
+    // Each separator reads the first lines; the earliest line that names a date and steps is the
+    // header, else the earliest that names a date and another value (a file of several tables,
+    // such as a dashboard's, is read for its steps).
     std::optional<HeaderCandidate> best;
     std::optional<HeaderCandidate> widest;  // for a file where no line does
     const int lastLine = headerLine > 0 ? headerLine : kHeaderSearchLines;
@@ -138,11 +146,9 @@ CsvLayout inspectCsv(const QString& path, Encoding encoding, int headerLine) {
                         .arg(kMaxColumns));
             HeaderCandidate here{line, separator, *fields, proposeColumns(*fields)};
             if (namesDayAndValue(here.columns)) {
-                const bool better =
-                    !best || line < best->line ||
-                    (line == best->line && recognised(here.columns) > recognised(best->columns));
-                if (better) best = here;
-                break;
+                if (!best || preferred(here, *best)) best = here;
+                if (here.columns.steps >= 0) break;  // none below can be preferred to it
+                continue;
             }
             const bool firstLine = line == (headerLine > 0 ? headerLine : 1);
             if (firstLine && (!widest || fields->size() > widest->fields.size())) widest = here;

@@ -52,15 +52,26 @@ SourceRead readCsv(const QString& path, const CsvLayout& layout, const Progress&
     SourceRead read;
     read.notes << layoutNote(layout);
     std::map<QDate, DayRow> rowOfDay;
+    bool afterBlank = false;
     while (const std::optional<QStringList> fields = records.next()) {
         const int row = records.record();
         if (progress && row % 4096 == 0 && !progress(records.position(), records.size()))
             throw Cancelled{};
         const QStringList& f = *fields;
-        if (std::all_of(f.begin(), f.end(), [](const QString& v) { return v.trimmed().isEmpty(); }))
-            continue;  // a blank row is no row
-        ++read.rowsRead;
+        if (std::all_of(f.begin(), f.end(),
+                        [](const QString& v) { return v.trimmed().isEmpty(); })) {
+            afterBlank = true;  // a blank row is no row
+            continue;
+        }
         const auto when = readCellDay(f.value(c.date));
+        // A blank line and then a line without a day: the table is over, another one starts
+        // (a dashboard's export holds several).
+        if (afterBlank && !when && read.rowsRead > 0) {
+            read.notes << QStringLiteral("%1 行目から後は別の表のため、読みません").arg(row);
+            break;
+        }
+        afterBlank = false;
+        ++read.rowsRead;
         if (!when) {
             read.undatedRows.add(QStringLiteral("%1 行目: 日付 %2 を読めません")
                                      .arg(row)

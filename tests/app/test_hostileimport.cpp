@@ -89,6 +89,31 @@ QString make(const QString& kind, const QDir& dir) {
         for (int d = 0; d <= 400000; ++d)
             b += first.addDays(d).toString("yyyy/MM/dd").toLatin1() + ",1,60,20,\n";
         write(csv, b);
+    } else if (kind == "SQLite header, damaged pages") {
+        QByteArray b("SQLite format 3\0\x10\0\x01\x01\0\x40\x20\x20", 24);
+        b += QByteArray(3 * 4096 - b.size(), '\xA5');
+        write(dir.filePath("Gadgetbridge"), b);
+        return dir.filePath("Gadgetbridge");
+    } else if (kind == "sample table named to inject SQL") {
+        const QString db = dir.filePath("Gadgetbridge");
+        sqlOn(db, R"(CREATE TABLE "X""; DROP TABLE DEVICE; --_ACTIVITY_SAMPLE" )"
+                  R"((TIMESTAMP INTEGER, DEVICE_ID INTEGER, STEPS INTEGER))");
+        sqlOn(
+            db,
+            R"(INSERT INTO "X""; DROP TABLE DEVICE; --_ACTIVITY_SAMPLE" VALUES (1714521600,1,5))");
+        sqlOn(db, "CREATE TABLE DEVICE (_id INTEGER PRIMARY KEY, NAME TEXT)");
+        return db;
+    } else if (kind == "1,000 XML entries, none a health export") {
+        QuaZip z(zip);
+        if (!z.open(QuaZip::mdCreate)) qFatal("zip");
+        QuaZipFile f(&z);
+        const QByteArray big = "<?xml version=\"1.0\"?><!-- " + QByteArray(4 << 20, ' ');
+        for (int i = 0; i < 1000; ++i) {
+            f.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("%1.xml").arg(i)));
+            f.write(big);
+            f.close();
+        }
+        z.close();
     } else if (kind == "a FIFO") {
         const QString fifo = dir.filePath("pipe.csv");
         if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0) qFatal("mkfifo");
@@ -221,6 +246,11 @@ class TestHostileImport : public QObject {
         QTest::newRow("UTF-16 CSV") << 1 << "UTF-16" << -1 << 0;
         QTest::newRow("more days than the limit") << 1 << "日数が多すぎる" << -1 << 0;
         QTest::newRow("a FIFO") << 1 << "通常のファイルではない" << -1 << 0;
+        QTest::newRow("SQLite header, damaged pages") << 1 << "読めません" << -1 << 0;
+        QTest::newRow("sample table named to inject SQL")
+            << 1 << "Gadgetbridge のデータベースではありません" << -1 << 0;
+        QTest::newRow("1,000 XML entries, none a health export")
+            << 1 << "ヘルスケアの書き出し (export.xml) がありません" << -1 << 0;
         QTest::newRow("encrypted zip") << 1 << "暗号化" << -1 << 0;
         QTest::newRow("damaged zip data") << 1 << "読めません" << -1 << 0;
         QTest::newRow("zip whose size lies") << kAnyStatus << "" << -1 << -1;

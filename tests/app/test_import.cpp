@@ -137,6 +137,31 @@ class TestImport : public QObject {
         QCOMPARE(fileBytes(second), fileBytes(first));
     }
 
+    void theOwnExportKeepsMemosAndTimesThroughThePreview() {
+        TestWindow first(QDateTime(QDate(2009, 10, 20), QTime(21, 0)));
+        first.start();
+        first.registerDay(QDate(2009, 10, 1), "8000", "65.5", "20.25", "朝 散歩、\"公園\"まで");
+        first.clock.advanceSeconds(3725);
+        first.registerDay(QDate(2009, 10, 2), "9000", "65", "19.5", "雨,のち晴れ");
+        QTemporaryDir dir;
+        const QString file = exported(*first.form->store(), dir.filePath("walk.txt"));
+        const QString columns = QStringLiteral(
+            "rcd_dateInt||'|'||rcd_footstep||'|'||diary||'|'||rcd_date_time||'|'||bmi");
+
+        TestWindow second(QDateTime(QDate(2009, 11, 1), QTime(8, 0)));
+        second.start();
+        second.importPath = file;
+        second.showPage("tabDataManage");
+        QTest::mouseClick(second.find<QPushButton>("btnImport"), Qt::LeftButton);
+        auto* preview = second.form->findChild<ImportPreview*>("ImportPreview");
+        QVERIFY(preview);
+        QVERIFY(
+            preview->findChild<QLabel*>("lblImportNotes")->text().contains("この記録の書き出し"));
+        QTest::mouseClick(preview->findChild<QPushButton*>("btnImportApply"), Qt::LeftButton);
+        QCOMPARE(second.prompter.errors, QStringList());
+        QCOMPARE(second.records(columns), first.records(columns));
+    }
+
     void aCancelledImportWritesNothing() {
         TestFolder folder;
         RecordStore store(folder.path());

@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include "store/apperror.h"
+#include "walk/cellvalues.h"
+#include "walk/importplan.h"
 #include "walk/importsources.h"
 
 namespace {
@@ -31,6 +33,180 @@ QString zipped(const QTemporaryDir& dir) {
 class TestImports : public QObject {
     Q_OBJECT
   private slots:
+    void cellsAsPeopleWriteThem_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("day");     // yyyy-MM-dd HH:mm, "" when not a day
+        QTest::addColumn<QString>("steps");   // "" when not a count
+        QTest::addColumn<QString>("weight");  // kg; "" when not one
+        QTest::addColumn<QString>("bodyFat");
+        QTest::newRow("Japanese date") << "2026年11月29日"
+                                       << "2026-11-29 "
+                                       << ""
+                                       << ""
+                                       << "";
+        QTest::newRow("full-width Japanese date") << "２０２６年１１月２日"
+                                                  << "2026-11-02 "
+                                                  << ""
+                                                  << ""
+                                                  << "";
+        QTest::newRow("date and time") << "2026-11-04 07:30"
+                                       << "2026-11-04 07:30"
+                                       << ""
+                                       << ""
+                                       << "";
+        QTest::newRow("ISO with offset: the day as written") << "2026-11-04T23:30:00-05:00"
+                                                             << "2026-11-04 23:30"
+                                                             << ""
+                                                             << ""
+                                                             << "";
+        QTest::newRow("UTC midnight in milliseconds") << "1795824000000"
+                                                      << "2026-11-28 "
+                                                      << ""
+                                                      << ""
+                                                      << "";
+        QTest::newRow("impossible date") << "2026/02/30"
+                                         << ""
+                                         << ""
+                                         << ""
+                                         << "";
+        QTest::newRow("full-width steps") << "８２００"
+                                          << ""
+                                          << "8200"
+                                          << "8200"
+                                          << "8200";
+        QTest::newRow("steps with unit and thousands") << "8,200歩"
+                                                       << ""
+                                                       << "8200"
+                                                       << ""
+                                                       << "";
+        QTest::newRow("a float's zero tail") << "8200.0"
+                                             << ""
+                                             << "8200"
+                                             << "8200"
+                                             << "8200";
+        QTest::newRow("kilograms") << "62.0kg"
+                                   << ""
+                                   << ""
+                                   << "62"
+                                   << "";
+        QTest::newRow("pounds") << "154.3 lb"
+                                << ""
+                                << ""
+                                << "69.9893"
+                                << "";
+        QTest::newRow("percent") << "23.0%"
+                                 << ""
+                                 << ""
+                                 << ""
+                                 << "23";
+        QTest::newRow("full-width percent") << "２３．５％"
+                                            << ""
+                                            << ""
+                                            << ""
+                                            << "23.5";
+        QTest::newRow("negative") << "-5"
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << "";
+        QTest::newRow("a word") << "abc"
+                                << ""
+                                << ""
+                                << ""
+                                << "";
+    }
+    void cellsAsPeopleWriteThem() {
+        QFETCH(QString, text);
+        QFETCH(QString, day);
+        QFETCH(QString, steps);
+        QFETCH(QString, weight);
+        QFETCH(QString, bodyFat);
+        const auto when = imports::readCellDay(text);
+        QCOMPARE(when ? when->day.toString("yyyy-MM-dd ") + when->at.toString("HH:mm") : QString(),
+                 day);
+        const auto count = imports::readCellSteps(text);
+        QCOMPARE(count ? QString::number(*count) : QString(), steps);
+        const auto kg = imports::readCellQuantity(text, imports::Quantity::Weight, false);
+        QCOMPARE(kg ? kg->toText() : QString(), weight);
+        const auto fat = imports::readCellQuantity(text, imports::Quantity::BodyFat, false);
+        QCOMPARE(fat ? fat->toText() : QString(), bodyFat);
+    }
+
+    // A stored day of the current challenge against the file's values for it.
+    void fillingNotOverwriting_data() {
+        QTest::addColumn<QString>("storedDay");  // steps|weight|memo, "" for an empty value
+        QTest::addColumn<QString>("fileDay");    // the same; "" for none
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("written");  // steps|weight|memo written, "" for no write
+        QTest::addColumn<QString>("detail");   // a part of what the preview shows
+        QTest::newRow("an empty weight is filled") << "8000||"
+                                                   << "|62|" << false << "changed"
+                                                   << "8000|62|"
+                                                   << "歩数 8000、体重 なし → 歩数 8000、体重 62";
+        QTest::newRow("same values") << "8000|62|"
+                                     << "8000|62|" << false << "unchanged"
+                                     << ""
+                                     << "同じ値です";
+        QTest::newRow("a different weight is kept")
+            << "8000|62|"
+            << "|63|" << false << "kept"
+            << ""
+            << "既存を保持: 歩数 8000、体重 62 (ファイル: 歩数 8000、体重 63)";
+        QTest::newRow("filled and kept on one day") << "8000||"
+                                                    << "9000|63|" << false << "changed"
+                                                    << "8000|63|"
+                                                    << "既存を保持";
+        QTest::newRow("overwritten") << "8000|62|朝"
+                                     << "9000|63|" << true << "changed"
+                                     << "9000|63|朝"
+                                     << "歩数 8000、体重 62 → 歩数 9000、体重 63";
+        QTest::newRow("an empty memo is filled") << "8000|62|"
+                                                 << "||夜" << false << "changed"
+                                                 << "8000|62|夜"
+                                                 << "";
+        QTest::newRow("a memo is kept") << "8000|62|朝"
+                                        << "||夜" << false << "kept"
+                                        << ""
+                                        << "既存を保持";
+    }
+    void fillingNotOverwriting() {
+        QFETCH(QString, storedDay);
+        QFETCH(QString, fileDay);
+        QFETCH(bool, overwrite);
+        QFETCH(QString, outcome);
+        QFETCH(QString, written);
+        QFETCH(QString, detail);
+        const QDate day(2026, 11, 27);
+        auto decimal = [](const QString& text) {
+            return text.isEmpty() ? std::nullopt : Decimal4::parse(text);
+        };
+        const QStringList s = storedDay.split(u'|'), f = fileDay.split(u'|');
+        StoredDay old{1, s[0].toLongLong(), decimal(s[1]), std::nullopt, s[2]};
+        imports::SourceRead source;
+        imports::SourceDay& d = source.days[day];
+        if (!f[0].isEmpty()) d.steps = f[0].toLongLong();
+        d.weightKg = decimal(f[1]);
+        if (!f[2].isEmpty()) d.memo = f[2];
+        const imports::ProfileTexts profile{"1", "1970/01/01", "1", "0", "8000", "70", "170"};
+        const imports::ImportPlan plan =
+            imports::planImport(source, {{20261127, old}}, profile, QDate(2026, 12, 1),
+                                QDateTime(QDate(2026, 12, 1), QTime(8, 0)), overwrite);
+        QCOMPARE(plan.days.size(), std::size_t{1});
+        const imports::PlannedDay& planned = plan.days.front();
+        QCOMPARE(imports::outcomeKey(planned.outcome), outcome);
+        QVERIFY2(planned.detail.contains(detail), qPrintable(planned.detail));
+        QString wrote;
+        if (planned.write) {
+            const WalkRecordWrite& r = planned.write->record;
+            wrote = QStringLiteral("%1|%2|%3")
+                        .arg(r.footstep)
+                        .arg(r.weight ? r.weight->toText() : QString(), r.diary);
+            QVERIFY(planned.write->update);
+        }
+        QCOMPARE(wrote, written);
+    }
+
     void decimalsAreScaledExactly_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<qint64>("factor");

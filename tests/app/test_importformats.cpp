@@ -1,0 +1,267 @@
+// The exports of the programs people already use, each imported with no hand-set columns under
+// the new-user profile (weight and body fat ticked): from the command line and on the preview.
+#include <quazip.h>
+#include <quazipfile.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <ctime>
+
+#include "app/commandline.h"
+#include "app/importpreview.h"
+#include "support/testwindow.h"
+
+namespace {
+const QString kFixtures = QStringLiteral(ZELTAMORA_TESTS_DIR "/walk/fixtures/");
+
+void arrange(const QString& databasePath, const QString& statements) {
+    for (const QString& statement : statements.split(u';', Qt::SkipEmptyParts))
+        if (!statement.trimmed().isEmpty()) sqlOn(databasePath, statement);
+}
+
+// The file a row names: a fixture as it is, "zip:NAME" the Apple Health fixture zipped under
+// that name beside the clinical document the phone also writes, "db:NAME.sql" an SQLite
+// database made from the statements.
+QString sourceFile(const QString& source, const QTemporaryDir& dir) {
+    if (source.startsWith(u"zip:")) {
+        const QString path = dir.filePath(QStringLiteral("export.zip"));
+        QuaZip zip(path);
+        if (!zip.open(QuaZip::mdCreate)) qFatal("zip");
+        QuaZipFile entry(&zip);
+        const std::pair<QString, QByteArray> entries[] = {
+            {QStringLiteral("apple_health_export/export_cda.xml"),
+             "<?xml version=\"1.0\"?><ClinicalDocument/>"},
+            {QStringLiteral("apple_health_export/") + source.mid(4),
+             fileBytes(kFixtures + QStringLiteral("export.xml"))}};
+        for (const auto& [name, bytes] : entries) {
+            QuaZipNewInfo info(name);
+            if (!entry.open(QIODevice::WriteOnly, info)) qFatal("zip entry");
+            entry.write(bytes);
+            entry.close();
+        }
+        zip.close();
+        return path;
+    }
+    if (source.startsWith(u"db:")) {
+        const QString path = dir.filePath(QStringLiteral("Gadgetbridge"));
+        QStringList lines;
+        for (const QString& line :
+             QString::fromUtf8(fileBytes(kFixtures + source.mid(3))).split(u'\n'))
+            if (!line.trimmed().startsWith(u"--")) lines << line;
+        arrange(path, lines.join(u'\n'));
+        return path;
+    }
+    return kFixtures + source;
+}
+
+QStringList stored(const QString& databasePath) {
+    return sqlOn(
+        databasePath,
+        R"(SELECT rcd_dateInt||'|'||rcd_footstep||'|'||ifnull(rcd_weight,'')||'|'||ifnull(bfp,'') FROM "qvzelta:qvrecord" ORDER BY rcd_date)");
+}
+
+// "new=3 skipped_replaced=3": the counts that are not zero.
+QString countsOf(const QString& printed) {
+    QStringList nonZero;
+    for (const QString& line : printed.split(u'\n', Qt::SkipEmptyParts))
+        if (!line.endsWith(u"=0")) nonZero << line;
+    return nonZero.join(u' ');
+}
+
+struct Run {
+    int status = 0;
+    QString out;
+    QString err;
+};
+
+Run runCommandLine(const QString& databaseFolder, const QDateTime& now, QStringList arguments) {
+    arguments.prepend(QStringLiteral("zeltamora"));
+    FakeClock clock(now);
+    Run run;
+    QTextStream out(&run.out), err(&run.err);
+    run.status = commandline::run(arguments, databaseFolder, clock, out, err);
+    out.flush();
+    err.flush();
+    return run;
+}
+
+// Two days a phone's steps made: no weight, no body fat.
+const QString kPhoneDays = QStringLiteral(
+    R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_youbi,rcd_ym,)"
+    R"(rcd_footstep,tgt_footstep,footstep_rate,rcd_pace,rcd_km,rcd_heigh,rcd_age,diary,)"
+    R"(rcd_date_time) VALUES (1,'2026-11-27 00:00:00',20261127,'金','2026/11',5000,8000,)"
+    R"(625000,70,35000,1700000,40,'','2026-11-27 21:00:00'),(1,'2026-11-28 00:00:00',)"
+    R"(20261128,'土','2026/11',6000,8000,750000,70,42000,1700000,40,'','2026-11-28 21:00:00'))");
+}  // namespace
+
+class TestImportFormats : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        // Days of a watch's samples are local days: read here in Tokyo.
+        qputenv("TZ", "Asia/Tokyo");
+        tzset();
+    }
+
+    void eachFormatFromTheCommandLine_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("arranged");
+        QTest::addColumn<QString>("counts");
+        QTest::addColumn<QStringList>("days");  // date|steps|weight|body fat, as stored
+        const QDateTime december(QDate(2026, 12, 1), QTime(8, 0));
+        // The all-sources row (-2) is the day's total; a day without one takes its largest source.
+        QTest::newRow("Samsung Health step_daily_trend")
+            << "samsung_step_daily_trend.csv" << december << QString() << "new=3 skipped_replaced=3"
+            << QStringList{"20261128|6850||", "20261129|4500||", "20261130|7000||"};
+        // Floats rounded half to even to four decimals; a weight alone makes no day.
+        QTest::newRow("Google Fit daily metrics")
+            << "google_fit_daily_metrics.csv" << december << QString() << "new=3 skipped_missing=1"
+            << QStringList{"20261126|5321||", "20261127|8012|644000|", "20261129|9120|641234|"};
+        // A scale completes the days a phone made, without 上書き; the day's last weighing wins.
+        QTest::newRow("openScale after a phone")
+            << "openscale.csv" << december << kPhoneDays << "changed=2 skipped_replaced=1"
+            << QStringList{"20261127|5000|624000|235000", "20261128|6000|620000|230000"};
+        // A title line above the header, quoted thousands, a second table after a blank line.
+        QTest::newRow("dashboard with a title line")
+            << "dashboard_activities.csv" << december << QString() << "new=2"
+            << QStringList{"20261127|8123||", "20261128|12345||"};
+        QTest::newRow("Japanese spreadsheet in code page 932")
+            << "japanese_cp932.csv" << december << QString() << "new=3"
+            << QStringList{"20261102|8200|620000|230000", "20261103|7500|618000|229000",
+                           "20261104|9001|616000|228000"};
+        QTest::newRow("tab separated, 測定日")
+            << "health_tab.txt" << december << QString() << "new=1 skipped_missing=1"
+            << QStringList{"20261105|6543|615000|227000"};
+        QTest::newRow("semicolons and decimal commas")
+            << "semicolon.csv" << december << QString() << "new=2"
+            << QStringList{"20261107|7412|625000|231000", "20261108|8020|622500|230000"};
+        // Per-minute samples summed per Tokyo day and device; the device with more steps.
+        QTest::newRow("Gadgetbridge database")
+            << "db:gadgetbridge.sql" << december << QString() << "new=2"
+            << QStringList{"20261127|5500||", "20261128|1200||"};
+        QTest::newRow("Apple Health zip, XML of another name")
+            << "zip:書き出したデータ.xml" << QDateTime(QDate(2024, 5, 2), QTime(22, 0)) << QString()
+            << "new=2" << QStringList{"20240501|5920|654000|215000", "20240502|1500|699893|"};
+    }
+    void eachFormatFromTheCommandLine() {
+        QFETCH(QString, source);
+        QFETCH(QDateTime, now);
+        QFETCH(QString, arranged);
+        QFETCH(QString, counts);
+        QFETCH(QStringList, days);
+        TestFolder folder;
+        QTemporaryDir files;
+        arrange(folder.databasePath(), arranged);
+        const Run run = runCommandLine(folder.path(), now, {"--import", sourceFile(source, files)});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(countsOf(run.out), counts);
+        QCOMPARE(stored(folder.databasePath()), days);
+    }
+
+    void eachFormatOnThePreview_data() { eachFormatFromTheCommandLine_data(); }
+    void eachFormatOnThePreview() {
+        QFETCH(QString, source);
+        QFETCH(QDateTime, now);
+        QFETCH(QString, arranged);
+        QFETCH(QStringList, days);
+        QTemporaryDir files;
+        TestWindow w(now, arranged);
+        w.start();
+        w.importPath = sourceFile(source, files);
+        w.showPage("tabDataManage");
+        QTest::mouseClick(w.find<QPushButton>("btnImport"), Qt::LeftButton);
+        auto* preview = w.form->findChild<ImportPreview*>("ImportPreview");
+        QVERIFY2(preview && preview->isVisible(), qPrintable(w.prompter.errors.join(u'\n')));
+        const QString notes = preview->findChild<QLabel*>("lblImportNotes")->text();
+        // The profile the computed values will use is shown before anything is written.
+        QVERIFY2(notes.contains("計算に使うプロフィール: 身長"), qPrintable(notes));
+        QTest::mouseClick(preview->findChild<QPushButton*>("btnImportApply"), Qt::LeftButton);
+        QCOMPARE(w.prompter.errors, QStringList());
+        QCOMPARE(stored(w.db()), days);
+    }
+
+    void theHeaderLineCanBeChosen() {
+        const QString file = kFixtures + QStringLiteral("japanese_cp932.csv");
+        TestFolder folder;
+        const QDateTime now(QDate(2026, 12, 1), QTime(8, 0));
+        // The title line taken as the header names no date: the known formats are listed.
+        const Run title =
+            runCommandLine(folder.path(), now, {"--import", file, "--header-line", "1"});
+        QCOMPARE(title.status, 1);
+        QVERIFY2(
+            title.err.contains("日付の列が見つかりません") && title.err.contains("Gadgetbridge"),
+            qPrintable(title.err));
+        QCOMPARE(stored(folder.databasePath()), QStringList());
+        QCOMPARE(runCommandLine(folder.path(), now,
+                                {"--import", file, "--header-line", "2", "--dry-run"})
+                     .out.section(u'\n', 0, 0),
+                 QStringLiteral("new=3"));
+
+        TestWindow w(now);
+        w.start();
+        w.importPath = file;
+        w.showPage("tabDataManage");
+        QTest::mouseClick(w.find<QPushButton>("btnImport"), Qt::LeftButton);
+        auto* preview = w.form->findChild<ImportPreview*>("ImportPreview");
+        QVERIFY(preview);
+        auto* headerLine = preview->findChild<QSpinBox*>("spnImportHeaderLine");
+        QCOMPARE(headerLine->value(), 2);  // found below the title
+        QVERIFY(preview->findChild<QLabel*>("lblImportNotes")->text().contains("見出し: 2 行目"));
+        auto* counts = preview->findChild<QLabel*>("lblImportCounts");
+        headerLine->setValue(1);
+        QVERIFY2(counts->text().contains("読める形式"), qPrintable(counts->text()));
+        QVERIFY(!preview->findChild<QPushButton*>("btnImportApply")->isEnabled());
+        headerLine->setValue(2);
+        QCOMPARE(counts->text(), QStringLiteral("新規 3 日"));
+    }
+
+    void filesOfNoKnownFormatAreRefused_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a letter") << QByteArray("Dear Sir,\nthank you.\n") << "読める形式";
+        QTest::newRow("a zip without a health export")
+            << QByteArray() << "ヘルスケアの書き出し (export.xml) がありません";
+        QTest::newRow("this program's own database")
+            << QByteArray("own") << "Gadgetbridge のデータベースではありません";
+    }
+    void filesOfNoKnownFormatAreRefused() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, said);
+        TestFolder folder;
+        QTemporaryDir files;
+        QString path = files.filePath(QStringLiteral("file"));
+        if (bytes == "own") {
+            path = folder.databasePath();
+        } else if (bytes.isEmpty()) {
+            QuaZip zip(path);
+            QVERIFY(zip.open(QuaZip::mdCreate));
+            QuaZipFile entry(&zip);
+            QVERIFY(entry.open(QIODevice::WriteOnly, QuaZipNewInfo("notes.xml")));
+            entry.write("<?xml version=\"1.0\"?><notes/>");
+            entry.close();
+            zip.close();
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const QByteArray before = fileBytes(folder.databasePath());
+        const Run run = runCommandLine(folder.path(), QDateTime(QDate(2026, 12, 1), QTime(8, 0)),
+                                       {"--import", path});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err.count(u'\n'), 1);
+        QVERIFY2(run.err.contains(said), qPrintable(run.err));
+        QCOMPARE(fileBytes(folder.databasePath()), before);
+    }
+};
+
+QTEST_MAIN(TestImportFormats)
+#include "test_importformats.moc"
