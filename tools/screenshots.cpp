@@ -3,7 +3,6 @@
 // of it registered, which brings the walker just short of 大井川焼津藤枝スマートIC.
 // Run under a display (Xvfb): screenshots SHIPPED_DB OUT_FOLDER
 #include <QApplication>
-#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -92,16 +91,18 @@ int main(int argc, char** argv) {
     fillSample(dir.path());
     FixedClock clock;
     StderrPrompter prompter;
-    // A scale's daily file to import: days already stored, a changed one, a new one, one of the
-    // finished challenge, one after today, one without body fat and a row without a date.
+    // A spreadsheet kept by hand to import, a title above its header: stored days it fills or
+    // keeps, one of the finished challenge, one after today, a new one without body fat and a
+    // row without a date.
     const QString scale = dir.filePath(QStringLiteral("scale.csv"));
     {
         QFile csv(scale);
         csv.open(QIODevice::WriteOnly);
         csv.write(
-            "\xEF\xBB\xBF日付,歩数,体重(kg),体脂肪率(%)\r\n"
-            "2009/09/01,9000,61,19\r\n2009/10/02,7000,61.4,19.6\r\n"
-            "2009/10/03,8000,61.4,\r\n2009/10/18,15800,61.5,19.5\r\n"
+            "\xEF\xBB\xBF体重と歩数の記録\r\n"
+            "年月日,歩数(歩),体重(kg),体脂肪率(%)\r\n"
+            "2009/09/01,9000,61kg,19%\r\n2009年10月2日,\"７,０００\",61.4kg,19.6%\r\n"
+            "2009/10/03,,61.4,\r\n2009/10/18,15800,61.5,19.5\r\n"
             "2009/10/19,16500,61.2,19.4\r\n2009/10/21,9000,61,19\r\nいつか,1,1,1\r\n");
     }
     FormServices services{dir.path(), &clock, &prompter};
@@ -134,10 +135,9 @@ int main(int argc, char** argv) {
         }
         save(form, i, args[2], names.value(i));
     }
-    // The import's preview, with stored days of the current challenge overwritten.
+    // The import's preview: stored days filled or kept, without 上書き.
     form.findChild<QPushButton*>(QStringLiteral("btnImport"))->click();
     if (auto* preview = form.findChild<QDialog*>(QStringLiteral("ImportPreview"))) {
-        preview->findChild<QCheckBox*>(QStringLiteral("ckbImportOverwrite"))->setChecked(true);
         for (int n = 0; n < 20; ++n) QApplication::processEvents();
         preview->grab().save(QDir(args[2]).filePath(QStringLiteral("15-import-preview.png")));
         preview->reject();

@@ -33,8 +33,13 @@ ImportPreview::ImportPreview(const QString& path, QWidget* parent) : QDialog(par
     layout->addWidget(file_);
 
     csvOptions_ = new QWidget(this);
-    auto* options = new QHBoxLayout(csvOptions_);
-    options->setContentsMargins(0, 0, 0, 0);
+    // The file's reading on one line, the columns on the next: header names need the room.
+    auto* rows = new QVBoxLayout(csvOptions_);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* options = new QHBoxLayout;
+    rows->addLayout(options);
+    columns_ = new QHBoxLayout;
+    rows->addLayout(columns_);
     options->addWidget(new QLabel(QStringLiteral("文字コード"), csvOptions_));
     encoding_ = new QComboBox(csvOptions_);
     encoding_->setObjectName(QStringLiteral("cmbImportEncoding"));
@@ -49,11 +54,11 @@ ImportPreview::ImportPreview(const QString& path, QWidget* parent) : QDialog(par
     headerLine_->setRange(1, 9999);
     headerLine_->setKeyboardTracking(false);  // one new reading per number, not per digit
     options->addWidget(headerLine_);
+    options->addStretch();
     dateColumn_ = columnChoice("cmbImportDate", QStringLiteral("日付"));
     stepsColumn_ = columnChoice("cmbImportSteps", QStringLiteral("歩数"));
     weightColumn_ = columnChoice("cmbImportWeight", QStringLiteral("体重"));
     fatColumn_ = columnChoice("cmbImportBodyFat", QStringLiteral("体脂肪率"));
-    options->addStretch();
     csvOptions_->hide();
     layout->addWidget(csvOptions_);
 
@@ -113,11 +118,11 @@ ImportPreview::ImportPreview(const QString& path, QWidget* parent) : QDialog(par
 }
 
 QComboBox* ImportPreview::columnChoice(const char* name, const QString& caption) {
-    csvOptions_->layout()->addWidget(new QLabel(caption, csvOptions_));
+    columns_->addWidget(new QLabel(caption, csvOptions_));
     auto* box = new QComboBox(csvOptions_);
     box->setObjectName(QString::fromLatin1(name));
     box->setAccessibleName(caption + QStringLiteral("の列"));
-    csvOptions_->layout()->addWidget(box);
+    columns_->addWidget(box, 1);
     return box;
 }
 

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -49,6 +50,7 @@ class ImportPreview : public QDialog {
 
     QLabel* file_ = nullptr;
     QWidget* csvOptions_ = nullptr;
+    QHBoxLayout* columns_ = nullptr;
     QComboBox* encoding_ = nullptr;
     QSpinBox* headerLine_ = nullptr;
     QComboBox* dateColumn_ = nullptr;
