@@ -130,7 +130,10 @@ CsvLayout inspectCsv(const QString& path, Encoding encoding, int headerLine) {
     std::optional<HeaderCandidate> widest;  // for a file where no line does
     const int lastLine = headerLine > 0 ? headerLine : kHeaderSearchLines;
     bool empty = true;
+    const int firstLine = headerLine > 0 ? headerLine : 1;
     for (const QChar separator : {QChar(u','), QChar(u'\t'), QChar(u';')}) {
+        // Steps named on the first line looked at: no other separator can do better.
+        if (best && best->line == firstLine && best->columns.steps >= 0) break;
         CsvRecords records(path, encoding, separator);
         for (int line = 1; line <= lastLine; ++line) {
             const std::optional<QStringList> fields = records.next();
@@ -150,8 +153,8 @@ CsvLayout inspectCsv(const QString& path, Encoding encoding, int headerLine) {
                 if (here.columns.steps >= 0) break;  // none below can be preferred to it
                 continue;
             }
-            const bool firstLine = line == (headerLine > 0 ? headerLine : 1);
-            if (firstLine && (!widest || fields->size() > widest->fields.size())) widest = here;
+            if (line == firstLine && (!widest || fields->size() > widest->fields.size()))
+                widest = here;
         }
     }
     if (empty) throw AppError(QStringLiteral("\"%1\" は空です").arg(path));

@@ -64,13 +64,13 @@ using Progress = std::function<bool(qint64 done, qint64 total)>;
 // Thrown when the user cancels a reading.
 struct Cancelled {};
 
-// An Apple Health export: the export.zip a phone writes or the export.xml in it, read as a
-// stream. Steps go to the calendar day their start carries (in its own UTC offset); where
-// several sources count steps on one day, the day takes the source with the largest total.
-// Weight (kg or lb, to four decimals exactly) and body fat (a fraction) take the day's last
-// value. Throws AppError when the file cannot be read as such an export: not well formed, cut
-// short, an encrypted or damaged zip entry, an item longer than kMaxItemBytes, more than
-// kMaxDays days or day-and-source pairs.
+// An Apple Health export: the export.zip a phone writes (its export.xml, else its one XML file
+// whose root is HealthData, whatever its name) or the XML alone, read as a stream. Steps go to the
+// calendar day their start carries (in its own UTC offset); where several sources count steps on
+// one day, the day takes the source with the largest total. Weight (kg or lb, to four decimals
+// exactly) and body fat (a fraction) take the day's last value. Throws AppError when the file
+// cannot be read as such an export: not well formed, cut short, an encrypted or damaged zip entry,
+// an item longer than kMaxItemBytes, more than kMaxDays days or day-and-source pairs.
 SourceRead readAppleHealth(const QString& path, const Progress& progress = {});
 
 enum class Encoding { Auto, Utf8, Cp932 };

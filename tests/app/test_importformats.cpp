@@ -28,7 +28,7 @@ void arrange(const QString& databasePath, const QString& statements) {
 
 // The file a row names: a fixture as it is, "zip:NAME" the Apple Health fixture zipped under
 // that name beside the clinical document the phone also writes, "db:NAME.sql" an SQLite
-// database made from the statements.
+// database made from the statements ("wal-db:" one in write-ahead-log mode).
 QString sourceFile(const QString& source, const QTemporaryDir& dir) {
     if (source.startsWith(u"zip:")) {
         const QString path = dir.filePath(QStringLiteral("export.zip"));
@@ -49,11 +49,12 @@ QString sourceFile(const QString& source, const QTemporaryDir& dir) {
         zip.close();
         return path;
     }
-    if (source.startsWith(u"db:")) {
+    if (source.startsWith(u"db:") || source.startsWith(u"wal-db:")) {
         const QString path = dir.filePath(QStringLiteral("Gadgetbridge"));
+        if (source.startsWith(u"wal-db:")) sqlOn(path, QStringLiteral("PRAGMA journal_mode=WAL"));
         QStringList lines;
         for (const QString& line :
-             QString::fromUtf8(fileBytes(kFixtures + source.mid(3))).split(u'\n'))
+             QString::fromUtf8(fileBytes(kFixtures + source.section(u':', 1))).split(u'\n'))
             if (!line.trimmed().startsWith(u"--")) lines << line;
         arrange(path, lines.join(u'\n'));
         return path;
@@ -147,6 +148,9 @@ class TestImportFormats : public QObject {
         QTest::newRow("Gadgetbridge database")
             << "db:gadgetbridge.sql" << december << QString() << "new=2"
             << QStringList{"20261127|5500||", "20261128|1200||"};
+        QTest::newRow("Gadgetbridge database in WAL mode")
+            << "wal-db:gadgetbridge.sql" << december << QString() << "new=2"
+            << QStringList{"20261127|5500||", "20261128|1200||"};
         QTest::newRow("Apple Health zip, XML of another name")
             << "zip:書き出したデータ.xml" << QDateTime(QDate(2024, 5, 2), QTime(22, 0)) << QString()
             << "new=2" << QStringList{"20240501|5920|654000|215000", "20240502|1500|699893|"};
@@ -160,8 +164,14 @@ class TestImportFormats : public QObject {
         TestFolder folder;
         QTemporaryDir files;
         arrange(folder.databasePath(), arranged);
-        const Run run = runCommandLine(folder.path(), now, {"--import", sourceFile(source, files)});
+        const QString file = sourceFile(source, files);
+        const QByteArray bytes = fileBytes(file);
+        const QStringList beside = QDir(files.path()).entryList(QDir::AllEntries | QDir::Hidden);
+        const Run run = runCommandLine(folder.path(), now, {"--import", file});
         QVERIFY2(run.status == 0, qPrintable(run.err));
+        // Read as it stands: nothing written to it or beside it (no journal, no lock file).
+        QCOMPARE(fileBytes(file), bytes);
+        QCOMPARE(QDir(files.path()).entryList(QDir::AllEntries | QDir::Hidden), beside);
         QCOMPARE(countsOf(run.out), counts);
         QCOMPARE(stored(folder.databasePath()), days);
     }
