@@ -29,8 +29,12 @@ SourceRead readGadgetbridge(const QString& path, const Progress& progress) {
     SourceRead days;
     takeLargestSource(stepsBySource, days);
     for (const auto& [day, problem] : problems) days.days[day].problem = problem;
-    days.notes.prepend(QStringLiteral("形式: Gadgetbridge のデータベース (表: %1)")
-                           .arg(read->tables.mid(0, 10).join(QStringLiteral("、"))));
+    QStringList devices;
+    for (const auto& [id, name] : read->deviceNames)
+        if (devices.size() < 10) devices << quotedValue(name);
+    days.notes.prepend(QStringLiteral("形式: Gadgetbridge のデータベース (機器: %1)")
+                           .arg(devices.isEmpty() ? QStringLiteral("名前なし")
+                                                  : devices.join(QStringLiteral("、"))));
     if (progress) progress(1, 1);
     return days;
 }

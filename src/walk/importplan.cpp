@@ -76,15 +76,17 @@ std::vector<WalkRecordChange> ImportPlan::writes() const {
 }
 
 namespace {
-// A day's values as the preview shows them; "なし" for a value the profile records but the day
-// lacks.
+// A day's values as the preview shows them; "体重なし" for a value the profile records but the
+// day lacks.
 QString valuesText(qint64 steps, const std::optional<Decimal4>& weight,
                    const std::optional<Decimal4>& bfp, bool useWeight, bool useBfp) {
     QStringList parts = {QStringLiteral("歩数 %1").arg(steps)};
     if (useWeight)
-        parts << QStringLiteral("体重 %1").arg(weight ? weight->toText() : QStringLiteral("なし"));
+        parts << (weight ? QStringLiteral("体重 %1").arg(weight->toText())
+                         : QStringLiteral("体重なし"));
     if (useBfp)
-        parts << QStringLiteral("体脂肪率 %1").arg(bfp ? bfp->toText() : QStringLiteral("なし"));
+        parts << (bfp ? QStringLiteral("体脂肪率 %1").arg(bfp->toText())
+                      : QStringLiteral("体脂肪率なし"));
     return parts.join(QStringLiteral("、"));
 }
 

@@ -117,43 +117,51 @@ class TestImportFormats : public QObject {
         QTest::addColumn<QString>("arranged");
         QTest::addColumn<QString>("counts");
         QTest::addColumn<QStringList>("days");  // date|steps|weight|body fat, as stored
+        QTest::addColumn<QString>("noted");     // a part of the preview's notes
         const QDateTime december(QDate(2026, 12, 1), QTime(8, 0));
         // The all-sources row (-2) is the day's total; a day without one takes its largest source.
         QTest::newRow("Samsung Health step_daily_trend")
             << "samsung_step_daily_trend.csv" << december << QString() << "new=3 skipped_replaced=3"
-            << QStringList{"20261128|6850||", "20261129|4500||", "20261130|7000||"};
+            << QStringList{"20261128|6850||", "20261129|4500||", "20261130|7000||"}
+            << "Samsung Health の歩数";
         // Floats rounded half to even to four decimals; a weight alone makes no day.
         QTest::newRow("Google Fit daily metrics")
             << "google_fit_daily_metrics.csv" << december << QString() << "new=3 skipped_missing=1"
-            << QStringList{"20261126|5321||", "20261127|8012|644000|", "20261129|9120|641234|"};
+            << QStringList{"20261126|5321||", "20261127|8012|644000|", "20261129|9120|641234|"}
+            << "Google Fit の日ごとの記録";
         // A scale completes the days a phone made, without 上書き; the day's last weighing wins.
         QTest::newRow("openScale after a phone")
             << "openscale.csv" << december << kPhoneDays << "changed=2 skipped_replaced=1"
-            << QStringList{"20261127|5000|624000|235000", "20261128|6000|620000|230000"};
+            << QStringList{"20261127|5000|624000|235000", "20261128|6000|620000|230000"}
+            << "形式: openScale";
         // A title line above the header, quoted thousands, a second table after a blank line.
         QTest::newRow("dashboard with a title line")
             << "dashboard_activities.csv" << december << QString() << "new=2"
-            << QStringList{"20261127|8123||", "20261128|12345||"};
+            << QStringList{"20261127|8123||", "20261128|12345||"} << "6 行目から後は別の表のため";
         QTest::newRow("Japanese spreadsheet in code page 932")
             << "japanese_cp932.csv" << december << QString() << "new=3"
             << QStringList{"20261102|8200|620000|230000", "20261103|7500|618000|229000",
-                           "20261104|9001|616000|228000"};
+                           "20261104|9001|616000|228000"}
+            << "見出し: 2 行目";
         QTest::newRow("tab separated, 測定日")
             << "health_tab.txt" << december << QString() << "new=1 skipped_missing=1"
-            << QStringList{"20261105|6543|615000|227000"};
+            << QStringList{"20261105|6543|615000|227000"} << "区切り: タブ";
         QTest::newRow("semicolons and decimal commas")
             << "semicolon.csv" << december << QString() << "new=2"
-            << QStringList{"20261107|7412|625000|231000", "20261108|8020|622500|230000"};
+            << QStringList{"20261107|7412|625000|231000", "20261108|8020|622500|230000"}
+            << "区切り: セミコロン";
         // Per-minute samples summed per Tokyo day and device; the device with more steps.
         QTest::newRow("Gadgetbridge database")
             << "db:gadgetbridge.sql" << december << QString() << "new=2"
-            << QStringList{"20261127|5500||", "20261128|1200||"};
+            << QStringList{"20261127|5500||", "20261128|1200||"} << "\"Mi Band 4\" 5500 歩";
         QTest::newRow("Gadgetbridge database in WAL mode")
             << "wal-db:gadgetbridge.sql" << december << QString() << "new=2"
-            << QStringList{"20261127|5500||", "20261128|1200||"};
+            << QStringList{"20261127|5500||", "20261128|1200||"}
+            << "機器: \"Mi Band 4\"、\"Amazfit Bip\"";
         QTest::newRow("Apple Health zip, XML of another name")
             << "zip:書き出したデータ.xml" << QDateTime(QDate(2024, 5, 2), QTime(22, 0)) << QString()
-            << "new=2" << QStringList{"20240501|5920|654000|215000", "20240502|1500|699893|"};
+            << "new=2" << QStringList{"20240501|5920|654000|215000", "20240502|1500|699893|"}
+            << "Apple Watch";
     }
     void eachFormatFromTheCommandLine() {
         QFETCH(QString, source);
@@ -182,6 +190,7 @@ class TestImportFormats : public QObject {
         QFETCH(QDateTime, now);
         QFETCH(QString, arranged);
         QFETCH(QStringList, days);
+        QFETCH(QString, noted);
         QTemporaryDir files;
         TestWindow w(now, arranged);
         w.start();
@@ -193,6 +202,7 @@ class TestImportFormats : public QObject {
         const QString notes = preview->findChild<QLabel*>("lblImportNotes")->text();
         // The profile the computed values will use is shown before anything is written.
         QVERIFY2(notes.contains("計算に使うプロフィール: 身長"), qPrintable(notes));
+        QVERIFY2(notes.contains(noted), qPrintable(notes));
         QTest::mouseClick(preview->findChild<QPushButton*>("btnImportApply"), Qt::LeftButton);
         QCOMPARE(w.prompter.errors, QStringList());
         QCOMPARE(stored(w.db()), days);

@@ -143,7 +143,7 @@ class TestImports : public QObject {
         QTest::newRow("an empty weight is filled") << "8000||"
                                                    << "|62|" << false << "changed"
                                                    << "8000|62|"
-                                                   << "歩数 8000、体重 なし → 歩数 8000、体重 62";
+                                                   << "歩数 8000、体重なし → 歩数 8000、体重 62";
         QTest::newRow("same values") << "8000|62|"
                                      << "8000|62|" << false << "unchanged"
                                      << ""
