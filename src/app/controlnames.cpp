@@ -99,6 +99,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("btnDeleteBackup"), QStringLiteral("バックアップを削除")},
         {QStringLiteral("btnImport"), QStringLiteral("取り込み")},
         {QStringLiteral("cmbImportEncoding"), QStringLiteral("文字コード")},
+        {QStringLiteral("spnImportHeaderLine"), QStringLiteral("見出しの行")},
         {QStringLiteral("ckbImportOverwrite"), QStringLiteral("登録済みの日も上書きする")},
         {QStringLiteral("dbgImportPreview"), QStringLiteral("取り込む日の一覧")},
         {QStringLiteral("btnImportApply"), QStringLiteral("取り込む")},

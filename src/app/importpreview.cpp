@@ -50,7 +50,6 @@ ImportPreview::ImportPreview(const QString& path, QWidget* parent) : QDialog(par
     options->addWidget(new QLabel(QStringLiteral("見出しの行"), csvOptions_));
     headerLine_ = new QSpinBox(csvOptions_);
     headerLine_->setObjectName(QStringLiteral("spnImportHeaderLine"));
-    headerLine_->setAccessibleName(QStringLiteral("見出しの行"));
     headerLine_->setRange(1, 9999);
     headerLine_->setKeyboardTracking(false);  // one new reading per number, not per digit
     options->addWidget(headerLine_);

@@ -174,7 +174,8 @@ void TForm1::btnImportClick() {
         } else {
             const QString file = QFileDialog::getOpenFileName(
                 this, QStringLiteral("取り込むファイル"), QDir::homePath(),
-                QStringLiteral("記録のファイル (*.zip *.xml *.csv *.txt);;すべてのファイル (*)"));
+                QStringLiteral("記録のファイル (*.zip *.xml *.csv *.tsv *.txt *.db Gadgetbridge);;"
+                               "すべてのファイル (*)"));
             if (!file.isEmpty()) chosen = file;
         }
         if (!chosen) return;
