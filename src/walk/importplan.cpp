@@ -90,14 +90,18 @@ QString valuesText(qint64 steps, const std::optional<Decimal4>& weight,
     return parts.join(QStringLiteral("、"));
 }
 
+QString shown(qint64 steps) { return QString::number(steps); }
+QString shown(const Decimal4& value) { return value.toText(); }
+QString shown(const QString& memo) { return quotedValue(memo); }
+
 // One value of a stored day against the file's: the file's fills an empty one, replaces a
-// different one only with overwrite, and is noted when a different stored one stays.
+// different one only with overwrite; a different stored one that stays is named in kept.
 template <typename T>
 std::optional<T> merged(const std::optional<T>& stored, const std::optional<T>& file,
-                        bool overwrite, bool& keptDifferent) {
+                        bool overwrite, const QString& what, QStringList& kept) {
     if (!file || (stored && *stored == *file)) return stored;
     if (!stored || overwrite) return file;
-    keptDifferent = true;
+    kept << QStringLiteral("%1 %2 (ファイル: %3)").arg(what, shown(*stored), shown(*file));
     return stored;
 }
 
@@ -134,18 +138,21 @@ PlannedDay planDay(const QDate& day, const SourceDay& source,
     // An empty memo of the own export is no memo, unless it replaces one.
     const std::optional<QString> fileMemo =
         source.memo && (!source.memo->isEmpty() || overwrite) ? source.memo : std::nullopt;
-    bool keptDifferent = false;
+    QStringList kept;  // stored values that differ from the file's and stay
     std::optional<qint64> steps = source.steps;
     std::optional<Decimal4> weight = fileWeight, bfp = fileBfp;
     QString diary = fileMemo.value_or(QString());
     if (old) {
         std::optional<QString> oldMemo;
         if (!old->diary.isEmpty()) oldMemo = old->diary;
-        steps = merged(std::optional(old->footstep), source.steps, overwrite, keptDifferent);
-        weight =
-            merged(useWeight ? old->weight : std::nullopt, fileWeight, overwrite, keptDifferent);
-        bfp = merged(useBfp ? old->bfp : std::nullopt, fileBfp, overwrite, keptDifferent);
-        diary = merged(oldMemo, fileMemo, overwrite, keptDifferent).value_or(QString());
+        steps = merged(std::optional(old->footstep), source.steps, overwrite,
+                       QStringLiteral("歩数"), kept);
+        weight = merged(useWeight ? old->weight : std::nullopt, fileWeight, overwrite,
+                        QStringLiteral("体重"), kept);
+        bfp = merged(useBfp ? old->bfp : std::nullopt, fileBfp, overwrite,
+                     QStringLiteral("体脂肪率"), kept);
+        diary =
+            merged(oldMemo, fileMemo, overwrite, QStringLiteral("メモ"), kept).value_or(QString());
     }
     // A weight alone is no walk: a day is made from steps.
     if (!steps)
@@ -183,19 +190,15 @@ PlannedDay planDay(const QDate& day, const SourceDay& source,
     if (old) {
         const QString oldValues =
             valuesText(old->footstep, old->weight, old->bfp, useWeight, useBfp);
-        const QString fileValues =
-            valuesText(source.steps.value_or(old->footstep), fileWeight ? fileWeight : weight,
-                       fileBfp ? fileBfp : bfp, useWeight, useBfp);
-        const QString keptText =
-            QStringLiteral("既存を保持: %1 (ファイル: %2)").arg(oldValues, fileValues);
+        const QString keptText = QStringLiteral("既存を保持: ") + kept.join(QStringLiteral("、"));
         const bool same = old->footstep == *steps && old->diary == registration.record.diary &&
                           (!useWeight || old->weight == weight) && (!useBfp || old->bfp == bfp);
         if (same)
-            return keptDifferent ? skip(Outcome::Kept, keptText)
-                                 : skip(Outcome::Unchanged, QStringLiteral("同じ値です"));
+            return !kept.isEmpty() ? skip(Outcome::Kept, keptText)
+                                   : skip(Outcome::Unchanged, QStringLiteral("同じ値です"));
         planned.outcome = Outcome::Changed;
         planned.detail = oldValues + QStringLiteral(" → ") + newValues;
-        if (keptDifferent) planned.detail += QStringLiteral(" (") + keptText + u')';
+        if (!kept.isEmpty()) planned.detail += QStringLiteral(" (") + keptText + u')';
     } else {
         planned.outcome = Outcome::New;
         planned.detail = newValues;

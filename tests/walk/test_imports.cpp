@@ -148,15 +148,14 @@ class TestImports : public QObject {
                                      << "8000|62|" << false << "unchanged"
                                      << ""
                                      << "同じ値です";
-        QTest::newRow("a different weight is kept")
-            << "8000|62|"
-            << "|63|" << false << "kept"
-            << ""
-            << "既存を保持: 歩数 8000、体重 62 (ファイル: 歩数 8000、体重 63)";
+        QTest::newRow("a different weight is kept") << "8000|62|"
+                                                    << "|63|" << false << "kept"
+                                                    << ""
+                                                    << "既存を保持: 体重 62 (ファイル: 63)";
         QTest::newRow("filled and kept on one day") << "8000||"
                                                     << "9000|63|" << false << "changed"
                                                     << "8000|63|"
-                                                    << "既存を保持";
+                                                    << "(既存を保持: 歩数 8000 (ファイル: 9000))";
         QTest::newRow("overwritten") << "8000|62|朝"
                                      << "9000|63|" << true << "changed"
                                      << "9000|63|朝"
@@ -168,7 +167,7 @@ class TestImports : public QObject {
         QTest::newRow("a memo is kept") << "8000|62|朝"
                                         << "||夜" << false << "kept"
                                         << ""
-                                        << "既存を保持";
+                                        << "既存を保持: メモ \"朝\" (ファイル: \"夜\")";
     }
     void fillingNotOverwriting() {
         QFETCH(QString, storedDay);
