@@ -248,7 +248,9 @@ class TestImportFormats : public QObject {
         QTest::addColumn<QString>("said");
         QTest::newRow("a letter") << QByteArray("Dear Sir,\nthank you.\n") << "読める形式";
         QTest::newRow("a zip without a health export")
-            << QByteArray() << "ヘルスケアの書き出し (export.xml) がありません";
+            << QByteArray("none") << "ヘルスケアの書き出し (export.xml) がありません";
+        QTest::newRow("a zip with two health exports")
+            << QByteArray("two") << "ヘルスケアの書き出しが複数あります";
         QTest::newRow("this program's own database")
             << QByteArray("own") << "Gadgetbridge のデータベースではありません";
     }
@@ -260,13 +262,19 @@ class TestImportFormats : public QObject {
         QString path = files.filePath(QStringLiteral("file"));
         if (bytes == "own") {
             path = folder.databasePath();
-        } else if (bytes.isEmpty()) {
+        } else if (bytes == "none" || bytes == "two") {
+            // Neither entry is called export.xml: the search looks into each.
+            const QByteArray content = bytes == "two"
+                                           ? fileBytes(kFixtures + QStringLiteral("export.xml"))
+                                           : QByteArray("<?xml version=\"1.0\"?><notes/>");
             QuaZip zip(path);
             QVERIFY(zip.open(QuaZip::mdCreate));
             QuaZipFile entry(&zip);
-            QVERIFY(entry.open(QIODevice::WriteOnly, QuaZipNewInfo("notes.xml")));
-            entry.write("<?xml version=\"1.0\"?><notes/>");
-            entry.close();
+            for (const char* name : {"a.xml", "b.xml"}) {
+                QVERIFY(entry.open(QIODevice::WriteOnly, QuaZipNewInfo(name)));
+                entry.write(content);
+                entry.close();
+            }
             zip.close();
         } else {
             QFile f(path);
