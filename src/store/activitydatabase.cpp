@@ -2,9 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QUrl>
 
 #include "store/apperror.h"
@@ -14,40 +12,14 @@
 namespace activitydb {
 
 namespace {
-// One statement stepped row by row; the visitor sees each row.
-template <typename Visit>
-void eachRow(const SqliteConnection& c, const NamedQuery& query, Visit visit) {
-    sqlite3_stmt* statement = nullptr;
-    const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
-    if (sqlite3_prepare_v2(c.handle(), query.text.toUtf8().constData(), -1, &statement, nullptr) !=
-        SQLITE_OK)
-        c.fail();
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) visit(statement);
-    if (rc != SQLITE_DONE) c.fail();
-}
-
 QString textAt(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     return text ? QString::fromUtf8(text) : QString();
 }
-
-bool hasTable(const SqliteConnection& c, const char* name) {
-    sqlite3_stmt* statement = nullptr;
-    const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
-    if (sqlite3_prepare_v2(c.handle(), queries::tableExists().text.toUtf8().constData(), -1,
-                           &statement, nullptr) != SQLITE_OK)
-        c.fail();
-    sqlite3_bind_text(statement, sqlite3_bind_parameter_index(statement, ":name"), name, -1,
-                      SQLITE_STATIC);
-    if (sqlite3_step(statement) != SQLITE_ROW) c.fail();
-    return sqlite3_column_int64(statement, 0) > 0;
-}
 }  // namespace
 
-bool isSqliteFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
+bool isSqliteHeader(const QByteArray& start) {
+    return start.startsWith(QByteArray("SQLite format 3\0", 16));
 }
 
 std::optional<ActivityDays> readActivityDays(const QString& path, std::size_t maxRows,
@@ -74,7 +46,7 @@ std::optional<ActivityDays> readActivityDays(const QString& path, std::size_t ma
     ActivityDays read;
     try {
         // A table whose name is not plainly one of the sample tables is not read at all.
-        eachRow(c, queries::activitySampleTables(), [&](sqlite3_stmt* s) {
+        c.eachRow(queries::activitySampleTables().text, [&](sqlite3_stmt* s) {
             if (const QString table = textAt(s, 0); queries::activityDaySteps(table))
                 read.tables << table;
         });
@@ -89,7 +61,7 @@ std::optional<ActivityDays> readActivityDays(const QString& path, std::size_t ma
                            .arg(path));
     try {
         for (const QString& table : read.tables) {
-            eachRow(c, *queries::activityDaySteps(table), [&](sqlite3_stmt* s) {
+            c.eachRow(queries::activityDaySteps(table)->text, [&](sqlite3_stmt* s) {
                 const QDate day = QDate::fromString(textAt(s, 0), Qt::ISODate);
                 if (!day.isValid()) return;  // a time SQLite cannot place on a day
                 if (read.days.size() >= maxRows)
@@ -103,13 +75,13 @@ std::optional<ActivityDays> readActivityDays(const QString& path, std::size_t ma
         if (cancelled) return std::nullopt;
         throw AppError(QStringLiteral("\"%1\" の歩数を読めません: %2").arg(path, e.message()));
     }
-    // The names only label the sources; a file whose DEVICE table differs still gives its steps.
+    // The names only label the sources; a file without the DEVICE table, or with another one,
+    // still gives its steps.
     try {
-        if (hasTable(c, "DEVICE"))
-            eachRow(c, queries::activityDevices(), [&](sqlite3_stmt* s) {
-                if (read.deviceNames.size() < maxRows)
-                    read.deviceNames[sqlite3_column_int64(s, 0)] = textAt(s, 1).left(1000);
-            });
+        c.eachRow(queries::activityDevices().text, [&](sqlite3_stmt* s) {
+            if (read.deviceNames.size() < maxRows)
+                read.deviceNames[sqlite3_column_int64(s, 0)] = textAt(s, 1).left(1000);
+        });
     } catch (const AppError&) {
         if (cancelled) return std::nullopt;
         read.deviceNames.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -12,8 +13,8 @@
 // opened read-only and as it stands: nothing is written beside it, no journal is applied.
 namespace activitydb {
 
-// True when the file starts as every SQLite database does.
-bool isSqliteFile(const QString& path);
+// True when a file's first bytes are those every SQLite database starts with.
+bool isSqliteHeader(const QByteArray& start);
 
 struct DeviceDay {
     QDate day;  // the local calendar day

@@ -475,14 +475,9 @@ void Database::forEachRow(const NamedQuery& query,
     // One pass in key order revisits few pages: a small cache saves allocating (and faulting in)
     // the default 2 MB on every call, which cost more than the reads themselves.
     connection.exec("PRAGMA cache_size=-256");
-    sqlite3_stmt* statement = nullptr;
-    const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
-    if (sqlite3_prepare_v2(connection.handle(), query.text.toUtf8().constData(), -1, &statement,
-                           nullptr) != SQLITE_OK)
-        connection.fail();
-    StoredRow row(static_cast<std::size_t>(sqlite3_column_count(statement)));
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    StoredRow row;
+    connection.eachRow(query.text, [&](sqlite3_stmt* statement) {
+        row.resize(static_cast<std::size_t>(sqlite3_column_count(statement)));
         for (int c = 0; c < static_cast<int>(row.size()); ++c) {
             StoredValue& v = row[static_cast<std::size_t>(c)];
             switch (sqlite3_column_type(statement, c)) {
@@ -508,8 +503,7 @@ void Database::forEachRow(const NamedQuery& query,
             }
         }
         reader(row);
-    }
-    if (rc != SQLITE_DONE) connection.fail();
+    });
 }
 
 void Database::setPageLimit(int pages) {

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "store/database.h"
 
@@ -27,4 +28,16 @@ void SqliteConnection::fail() const {
 
 void SqliteConnection::exec(const char* statements) const {
     if (sqlite3_exec(db_, statements, nullptr, nullptr, nullptr) != SQLITE_OK) fail();
+}
+
+void SqliteConnection::eachRow(const QString& statement,
+                               const std::function<void(sqlite3_stmt*)>& visit) const {
+    sqlite3_stmt* prepared = nullptr;
+    const auto finalize = qScopeGuard([&] { sqlite3_finalize(prepared); });
+    if (sqlite3_prepare_v2(db_, statement.toUtf8().constData(), -1, &prepared, nullptr) !=
+        SQLITE_OK)
+        fail();
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(prepared)) == SQLITE_ROW) visit(prepared);
+    if (rc != SQLITE_DONE) fail();
 }

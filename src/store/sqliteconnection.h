@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // A connection of its own through SQLite's interface, for work that reads many rows or runs
 // beside the window (the export, the checks, the backups): extended result codes, the same busy
@@ -20,6 +22,8 @@ class SqliteConnection {
     // Throws the connection's last failure.
     [[noreturn]] void fail() const;
     void exec(const char* statements) const;
+    // Prepares one statement and steps it to the end, handing each row to visit.
+    void eachRow(const QString& statement, const std::function<void(sqlite3_stmt*)>& visit) const;
 
   private:
     sqlite3* db_ = nullptr;

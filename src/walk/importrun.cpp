@@ -15,7 +15,7 @@ SourceKind sourceKindOf(const QString& path) {
     QFile file(path);
     const QByteArray start = file.open(QIODevice::ReadOnly) ? file.read(16) : QByteArray();
     if (start.startsWith(QByteArray("PK\x03\x04", 4))) return SourceKind::AppleHealth;
-    if (activitydb::isSqliteFile(path)) return SourceKind::ActivityDatabase;
+    if (activitydb::isSqliteHeader(start)) return SourceKind::ActivityDatabase;
     if (start.startsWith("<?xml") ||
         QFileInfo(path).suffix().compare(u"xml", Qt::CaseInsensitive) == 0)
         return SourceKind::AppleHealth;
