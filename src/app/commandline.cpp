@@ -39,14 +39,94 @@ const char* const kUsage =
     "  --restore ファイル         ファイルの内容に戻します (起動中は使えません)\n"
     "  --import ファイル          ファイルの記録を取り込みます (ヘルスケアの export.zip / "
     "export.xml、Gadgetbridge のデータベース、CSV)\n"
-    "      --dry-run              数えるだけで、何も書き込みません\n"
+    "      --dry-run              数えるだけで、何も書き込みません (起動中も使えます)\n"
     "      --overwrite            今の挑戦の登録済みの日も上書きします\n"
     "      --csv-columns 列       CSV の列 (例: date=1,steps=2,weight=3,bfp=4)\n"
     "      --encoding 文字コード  CSV の文字コード (utf-8 または cp932)\n"
     "      --header-line N        CSV の見出しの行 (1 から。ふだんは自動で見つけます)\n"
     "  --database ファイル        qvzelta.nx1 の代わりに使うデータベースファイル (あるものに限る)\n"
-    "  --help                     この説明を表示します\n"
-    "  --version                  版を表示します\n";
+    "  -h, --help                 この説明を表示します\n"
+    "  -v, -V, --version          版を表示します\n"
+    "\n"
+    "終了ステータス: 0 成功、1 失敗 (理由はエラー出力に)、2 コマンドラインの誤り\n";
+
+const QString kMoreHelp = QStringLiteral("詳しくは zeltamora --help");
+
+// Qt's own options of a window program, read by Qt when the window opens: with a value, then
+// without. Accepted here so that they are not taken for mistakes.
+constexpr const char* kQtValueOptions[] = {"platform",      "platformpluginpath",
+                                           "platformtheme", "plugin",
+                                           "qmljsdebugger", "qwindowgeometry",
+                                           "qwindowicon",   "qwindowtitle",
+                                           "session",       "display",
+                                           "geometry",      "style",
+                                           "stylesheet",    "name",
+                                           "title",         "visual"};
+constexpr const char* kQtFlagOptions[] = {"reverse", "widgetcount", "nograb",
+                                          "dograb",  "sync",        "testability"};
+
+void describe(QCommandLineParser& parser) {
+    // -platform offscreen, Qt's own spelling, reads as an option with a value; so does -h.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption({kBackup, QString()});
+    parser.addOption({kList, QString()});
+    parser.addOption({kRestore, QString(), QStringLiteral("ファイル")});
+    parser.addOption({kImport, QString(), QStringLiteral("ファイル")});
+    parser.addOption({kDryRun, QString()});
+    parser.addOption({kOverwrite, QString()});
+    parser.addOption({kColumns, QString(), QStringLiteral("列")});
+    parser.addOption({kHeaderLine, QString(), QStringLiteral("N")});
+    parser.addOption({kEncoding, QString(), QStringLiteral("文字コード")});
+    parser.addOption({kDatabase, QString(), QStringLiteral("ファイル")});
+    parser.addOption({{QStringLiteral("h"), kHelp}, QString()});
+    parser.addOption({{QStringLiteral("v"), QStringLiteral("V"), kVersion}, QString()});
+    for (const char* name : kQtValueOptions)
+        parser.addOption({QString::fromLatin1(name), QString(), QStringLiteral("value")});
+    for (const char* name : kQtFlagOptions)
+        parser.addOption({QString::fromLatin1(name), QString()});
+}
+
+int commandsAsked(const QCommandLineParser& parser) {
+    return int(parser.isSet(kBackup)) + int(parser.isSet(kList)) + int(parser.isSet(kRestore)) +
+           int(parser.isSet(kImport));
+}
+
+// An option as the user wrote it (-x, --bogus=1), for the message.
+QString asWritten(const QStringList& arguments, const QString& name) {
+    for (const QString& a : arguments.mid(1)) {
+        const QString bare = a.section(u'=', 0, 0);
+        if (bare.startsWith(u'-') && QStringView(bare).mid(bare.startsWith(u"--") ? 2 : 1) == name)
+            return bare;
+    }
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+const QString kOneCommand = QStringLiteral(
+    "zeltamora: --backup、--list-backups、--restore ファイル、--import ファイル のどれか1つを"
+    "指定してください");
+
+// Reads the arguments into the parser; what is wrong with them, empty when nothing is.
+QString readArguments(QCommandLineParser& parser, const QStringList& arguments) {
+    describe(parser);
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            return QStringLiteral("zeltamora: 不明なオプションです: %1")
+                .arg(asWritten(arguments, unknown.first()));
+        return QStringLiteral("zeltamora: コマンドラインを解釈できません: %1")
+            .arg(parser.errorText());
+    }
+    if (parser.isSet(kHelp) || parser.isSet(kVersion)) return {};
+    if (!parser.positionalArguments().isEmpty())
+        return QStringLiteral("zeltamora: 余分な引数があります: %1")
+            .arg(parser.positionalArguments().first());
+    if (commandsAsked(parser) > 1) return kOneCommand;
+    for (const QString& option : {kDryRun, kOverwrite, kColumns, kEncoding, kHeaderLine})
+        if (parser.isSet(option) && !parser.isSet(kImport))
+            return QStringLiteral("zeltamora: --%1 は --import ファイル と一緒に指定してください")
+                .arg(option);
+    return {};
+}
 
 QString entryLine(const backups::Entry& e) {
     QStringList fields = {e.takenAt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")),
@@ -100,16 +180,22 @@ int importFile(const QCommandLineParser& parser, const QString& database, const 
             return 1;
         }
     }
-    RecordStore store(RecordStore::File{database});
-    backups::removeLeftovers(database);  // what a crash left: the lock is ours now
+    // A dry run writes nothing, so it needs no lock: it plans against a private copy of one
+    // moment of the file and may run while the window is open.
+    const bool dryRun = parser.isSet(kDryRun);
+    std::optional<backups::ReadingCopy> reading;
+    if (dryRun) reading.emplace(database);
+    RecordStore store(RecordStore::File{dryRun ? reading->path() : database});
+    if (!dryRun) backups::removeLeftovers(database);  // what a crash left: the lock is ours now
     store.database().requireIntact();
     const QDateTime now = clock.now();
     const imports::SourceRead source = imports::readSource(parser.value(kImport), options);
     const imports::ImportPlan plan =
         imports::planAgainst(store, source, now, parser.isSet(kOverwrite));
+    if (!dryRun) imports::applyPlan(store, plan, now);
+    // Only counts that came true (or would, for a dry run): a failure above prints none.
     for (const imports::Outcome outcome : imports::kOutcomes)
         out << imports::outcomeKey(outcome) << u'=' << plan.count(outcome) << Qt::endl;
-    if (!parser.isSet(kDryRun)) imports::applyPlan(store, plan, now);
     return 0;
 }
 }  // namespace
@@ -129,67 +215,47 @@ QString namedDatabaseProblem(const QString& path) {
 }
 
 QString databaseFileOption(const QStringList& arguments) {
-    const QString option = QStringLiteral("--") + kDatabase;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == option) return arguments.value(i + 1);
-        if (arguments[i].startsWith(option + u'=')) return arguments[i].mid(option.size() + 1);
-    }
-    return {};
+    QCommandLineParser parser;
+    readArguments(parser, arguments);
+    if (!parser.isSet(kDatabase)) return {};
+    const QString named = parser.value(kDatabase);
+    return named.isNull() ? QStringLiteral("") : named;  // named, though empty: said as missing
 }
 
-bool asksForCommand(const QStringList& arguments) {
-    for (const QString& a : arguments.mid(1)) {
-        for (const QString& option : {kBackup, kList, kRestore, kImport, kHelp, kVersion})
-            if (a == QStringLiteral("--") + option ||
-                a.startsWith(QStringLiteral("--") + option + u'='))
-                return true;
+Request requestOf(const QStringList& arguments) {
+    QCommandLineParser parser;
+    if (!readArguments(parser, arguments).isEmpty() || parser.isSet(kHelp) ||
+        parser.isSet(kVersion))
+        return Request::Answer;
+    return commandsAsked(parser) == 1 ? Request::Command : Request::Window;
+}
+
+int answer(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    QCommandLineParser parser;
+    if (const QString problem = readArguments(parser, arguments); !problem.isEmpty()) {
+        err << problem << Qt::endl << kMoreHelp << Qt::endl;
+        return 2;
     }
-    return false;
+    if (parser.isSet(kHelp))
+        out << QString::fromUtf8(kUsage) << Qt::flush;
+    else if (parser.isSet(kVersion))
+        out << QStringLiteral("Zeltamora %1").arg(QStringLiteral(ZELTAMORA_VERSION)) << Qt::endl;
+    return 0;
 }
 
 int run(const QStringList& arguments, const QString& databaseFolder, const Clock& clock,
         QTextStream& out, QTextStream& err) {
+    switch (requestOf(arguments)) {
+        case Request::Answer:
+            return answer(arguments, out, err);
+        case Request::Window:
+            err << kOneCommand << Qt::endl << kMoreHelp << Qt::endl;
+            return 2;
+        case Request::Command:
+            break;
+    }
     QCommandLineParser parser;
-    parser.addOption({kBackup, QStringLiteral("バックアップを今すぐ作り、そのパスを表示します")});
-    parser.addOption({kList, QStringLiteral("バックアップを1行に1つずつ表示します")});
-    parser.addOption(
-        {kRestore, QStringLiteral("ファイルの内容に戻します"), QStringLiteral("ファイル")});
-    parser.addOption(
-        {kImport, QStringLiteral("ファイルの記録を取り込みます"), QStringLiteral("ファイル")});
-    parser.addOption({kDryRun, QStringLiteral("取り込む内容を数えるだけで、何も書き込みません")});
-    parser.addOption({kOverwrite, QStringLiteral("今の挑戦の登録済みの日も上書きします")});
-    parser.addOption({kColumns, QStringLiteral("CSV の列 (date=N,steps=N,weight=N,bfp=N)"),
-                      QStringLiteral("列")});
-    parser.addOption(
-        {kHeaderLine, QStringLiteral("CSV の見出しの行 (1 から)"), QStringLiteral("N")});
-    parser.addOption({kEncoding, QStringLiteral("CSV の文字コード (utf-8 または cp932)"),
-                      QStringLiteral("文字コード")});
-    parser.addOption(
-        {kDatabase, QStringLiteral("使うデータベースファイル"), QStringLiteral("ファイル")});
-    parser.addOption({kHelp, QStringLiteral("この説明を表示します")});
-    parser.addOption({kVersion, QStringLiteral("版を表示します")});
-    if (!parser.parse(arguments)) {
-        err << QStringLiteral("コマンドラインを解釈できません: %1").arg(parser.errorText())
-            << Qt::endl;
-        return 1;
-    }
-    if (parser.isSet(kHelp)) {
-        out << QString::fromUtf8(kUsage) << Qt::flush;
-        return 0;
-    }
-    if (parser.isSet(kVersion)) {
-        out << QStringLiteral("Zeltamora %1").arg(QStringLiteral(ZELTAMORA_VERSION)) << Qt::endl;
-        return 0;
-    }
-    const int asked = int(parser.isSet(kBackup)) + int(parser.isSet(kList)) +
-                      int(parser.isSet(kRestore)) + int(parser.isSet(kImport));
-    if (asked != 1 || !parser.positionalArguments().isEmpty()) {
-        err << QStringLiteral(
-                   "--backup、--list-backups、--restore ファイル、--import ファイル のどれか1つを"
-                   "指定してください")
-            << Qt::endl;
-        return 1;
-    }
+    readArguments(parser, arguments);
     QString database = schema::databaseFileIn(databaseFolder);
     if (parser.isSet(kDatabase)) {
         database = QFileInfo(parser.value(kDatabase)).absoluteFilePath();

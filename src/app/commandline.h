@@ -11,9 +11,16 @@ class QTextStream;
 // backup for the list, one per count for an import, the usage for --help).
 namespace commandline {
 
-// True when the arguments ask for one of the options above: the program then runs it instead of
-// opening the window. Other arguments are left to Qt (-platform and the like).
-bool asksForCommand(const QStringList& arguments);
+// What the arguments ask for: the window (no option of ours; Qt's own, such as -platform, are
+// left to Qt), a command on the database, or an answer that needs no data at all (--help,
+// --version, or a command line that cannot be read).
+enum class Request { Window, Command, Answer };
+Request requestOf(const QStringList& arguments);
+
+// Prints the answer of a Request::Answer (the usage, the version, or what is wrong followed by
+// "詳しくは zeltamora --help" on the error stream) and returns the exit status: 0, or 2 for a
+// command line that cannot be read. Reads and makes nothing.
+int answer(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 // What is wrong with the file named by --database: missing, a folder, not a regular file;
 // empty when it can be used.
@@ -23,7 +30,7 @@ QString namedDatabaseProblem(const QString& path);
 QString databaseFileOption(const QStringList& arguments);
 
 // Runs the command on the database in the given folder. Returns the exit status: 0 when it
-// worked, 1 otherwise (the reason on the error stream).
+// worked, 1 otherwise (the reason on the error stream); an answer as answer() gives it.
 int run(const QStringList& arguments, const QString& databaseFolder, const Clock& clock,
         QTextStream& out, QTextStream& err);
 

@@ -238,6 +238,14 @@ void buildDayResults(QWidget* page, DataPage& p) {
 void buildProfilePanel(QWidget* page, DataPage& p) {
     QFrame* area = panel(page, QStringLiteral("Panel3"), QRect(581, 57, 415, 382));
     label(area, QStringLiteral("基礎データの登録"), 8, 6, 19, true);
+    p.profileNote = new QLabel(
+        QStringLiteral("計算のもとになる身長・体重・歩幅・目標歩数を「修正」から登録してください"),
+        area);
+    p.profileNote->setObjectName(QStringLiteral("lblProfileNote"));
+    p.profileNote->setFont(pixelFont(11, true));
+    p.profileNote->setStyleSheet(QStringLiteral("color: #b00000;"));
+    p.profileNote->setGeometry(8, 29, 399, 15);
+    p.profileNote->hide();
     int y = 44;
     label(area, QStringLiteral("名前"), 8, y);
     p.dbeName = box(area, QStringLiteral("dbeName"), QRect(72, y, 305, 28));

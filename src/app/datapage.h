@@ -81,6 +81,8 @@ struct DataPage {
     QPushButton* btnPinfoRegi = nullptr;
     QCheckBox* ckbUseWeight = nullptr;
     QCheckBox* ckbUseBFP = nullptr;
+    // Shown above the editors until the profile is first saved: the computed values need it.
+    QLabel* profileNote = nullptr;
     // Profile totals
     QLineEdit* dbetargetKM = nullptr;
     QLineEdit* dbeChafootstep = nullptr;

@@ -38,20 +38,24 @@ class Application final : public QApplication {
 int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    if (commandline::asksForCommand(arguments)) {
+    const commandline::Request request = commandline::requestOf(arguments);
+    if (request != commandline::Request::Window) {
         // No window, so no display is needed.
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("zeltamora"));
         installQtJapanese(&app);
-        SystemClock clock;
         QTextStream out(stdout);
         QTextStream err(stderr);
+        // Help, the version and a mistyped command line need no data: nothing is made for them.
+        if (request == commandline::Request::Answer)
+            return commandline::answer(arguments, out, err);
+        SystemClock clock;
         try {
             // A file named by --database needs no data folder, so none is made for it.
             const QString named = commandline::databaseFileOption(arguments);
-            return commandline::run(QCoreApplication::arguments(),
-                                    named.isEmpty() ? databaseFolderFor(standardFolders())
-                                                    : QFileInfo(named).absolutePath(),
+            return commandline::run(arguments,
+                                    named.isNull() ? databaseFolderFor(standardFolders())
+                                                   : QFileInfo(named).absolutePath(),
                                     clock, out, err);
         } catch (const AppError& e) {
             err << e.message() << Qt::endl;
@@ -60,6 +64,8 @@ int main(int argc, char** argv) {
     }
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zeltamora"));
+    // Names the desktop entry, whose icon and name the desktop then shows for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("zeltamora"));
     QApplication::setFont(windowFont());
     installQtJapanese(&app);
 

@@ -7,10 +7,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTabWidget>
 
 #include "app/accelerators.h"
@@ -35,14 +38,27 @@ TForm1::TForm1(FormServices services, QWidget* parent)
         services_.chooseExportFile = [this](const QString& lastName) -> std::optional<QString> {
             QFileDialog dialog(this);
             dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setNameFilter(QStringLiteral("テキストファイル(*.txt)"));
-            dialog.setDefaultSuffix(QStringLiteral("txt"));
+            // A name typed without an extension gets the one of the type chosen.
+            const QStringList types = {QStringLiteral("CSVファイル(*.csv)"),
+                                       QStringLiteral("テキストファイル(*.txt)")};
+            dialog.setNameFilters(types);
+            dialog.setDefaultSuffix(QStringLiteral("csv"));
+            connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                    [&dialog, types](const QString& type) {
+                        dialog.setDefaultSuffix(type == types.last() ? QStringLiteral("txt")
+                                                                     : QStringLiteral("csv"));
+                    });
             dialog.setOption(QFileDialog::DontConfirmOverwrite);
             dialog.setOption(QFileDialog::ReadOnly, false);
-            if (!lastName.isEmpty())
+            if (!lastName.isEmpty()) {
                 dialog.selectFile(lastName);
-            else  // the first export of a run goes beside the records, wherever they live
-                dialog.setDirectory(QFileInfo(databasePath()).absolutePath());
+            } else {
+                // The first export of a run goes among the user's documents, never into the
+                // hidden folder the records live in.
+                const QString documents =
+                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+                dialog.setDirectory(QFileInfo(documents).isDir() ? documents : QDir::homePath());
+            }
             if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
                 return std::nullopt;
             return dialog.selectedFiles().first();
@@ -50,6 +66,9 @@ TForm1::TForm1(FormServices services, QWidget* parent)
     }
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kAppTitle);
+    // The installed theme's icon, so the task bar matches the menu; the built-in one otherwise.
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("zeltamora"),
+                                   QIcon(QStringLiteral(":/icons/zeltamora.png"))));
     openStore();  // first: the file's check and the day's backup run while the pages are built
     startDaysBackup();
     pages_ = buildMainPages(this);
@@ -131,7 +150,8 @@ void TForm1::bindToStore() {
 void TForm1::buildPageContents(QWidget* page) {
     if (!page || built_.contains(page)) return;
     if (page == pages_.guide) {
-        buildGuidePage(page, QStringLiteral(ZELTAMORA_HOMEPAGE), services_.openUrl);
+        buildGuidePage(page, services_.homePage.value_or(QStringLiteral(ZELTAMORA_HOMEPAGE)),
+                       services_.openUrl);
     } else if (page == pages_.dataManagement) {
         backupPage_ = buildBackupPage(page);
         connect(backupPage_.btnBackupNow, &QPushButton::clicked, this, &TForm1::btnBackupNowClick);
@@ -184,6 +204,7 @@ void TForm1::startRun() {
     runLog_.start(*store_, services_.clock->now());
     store_->requireProfileRow();
     initialWindowState();
+    showProfileNote(true);
     started_ = true;
 }
 
@@ -243,6 +264,13 @@ QString TForm1::profileText(const QString& field) const {
 
 int TForm1::profileChaCount() const {
     return conv::toInt(profileText(QStringLiteral("cha_count")));
+}
+
+void TForm1::showProfileNote(bool atStart) {
+    // The shipped profile has never been saved: it has no save time.
+    const bool neverSaved = profileText(QStringLiteral("bsc_date_time")).isEmpty();
+    ui_.profileNote->setVisible(neverSaved);
+    if (neverSaved && atStart) ui_.btnPinfoUpdate->setFocus();
 }
 
 void TForm1::showProfileEditors() {

@@ -34,6 +34,8 @@ struct FormServices {
     std::function<std::optional<QString>(const QString& lastName)> chooseExportFile = {};
     // Hands an address to the desktop's browser. Empty: the real one.
     std::function<void(const QUrl&)> openUrl = {};
+    // The guide page's home-page address. Nothing: the one given when the program was built.
+    std::optional<QString> homePage = {};
     // The open dialog of a restore, starting in the backups folder: the chosen file, or nothing
     // when cancelled. Empty: the real one.
     std::function<std::optional<QString>(const QString& folder)> chooseRestoreFile = {};
@@ -104,6 +106,9 @@ class TForm1 : public QMainWindow {
     void selectDay(const QDate& date);
     void loadDayRecord();
     void showProfileEditors();
+    // Until the profile is first saved, a note above its editors asks for it, and a start
+    // puts the focus on 修正.
+    void showProfileNote(bool atStart);
     void setProfileEditMode(bool editing);
     void setGoalState(bool reached);
     void showProgress(const QString& stepSum, const QString& kmSum, const QString& restSteps,

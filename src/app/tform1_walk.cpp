@@ -178,6 +178,7 @@ void TForm1::btnPinfoRegiClick() {
             CalcAge(profileText(QStringLiteral("bsc_birthday")), ui_.edtInputdate->text())));
         setProfileEditMode(false);
         ApplyInputLock();
+        showProfileNote(false);
     });
 }
 

@@ -326,6 +326,18 @@ QString scratchTemplate(const QString& databasePath) {
 
 }  // namespace
 
+ReadingCopy::ReadingCopy(const QString& databasePath)
+    : scratch_(QDir::temp().filePath(QStringLiteral("zeltamora-reading-XXXXXX"))),
+      path_(QDir(scratch_.path()).filePath(QFileInfo(databasePath).fileName())) {
+    if (!scratch_.isValid())
+        throw AppError(QStringLiteral("一時フォルダーに読み取り用の写しを作れません"));
+    try {
+        snapshot(databasePath, path_);
+    } catch (const AppError& e) {
+        throw AppError(QStringLiteral("データベースを読み取れません: %1").arg(e.message()));
+    }
+}
+
 Candidate::Candidate(const QString& path, const QString& databasePath)
     : scratch_(scratchTemplate(databasePath)), path_(path) {
     const QFileInfo chosen(path);

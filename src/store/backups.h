@@ -116,6 +116,20 @@ class Candidate {
     QDateTime takenAt_;
 };
 
+// A consistent copy of the database, read under a read transaction into a private temporary
+// folder, for work that only reads and may run beside a running program (an import's dry run):
+// it takes no lock and writes nothing beside the database. Removed with the object.
+class ReadingCopy {
+  public:
+    // Throws AppError when the database cannot be read.
+    explicit ReadingCopy(const QString& databasePath);
+    const QString& path() const { return path_; }
+
+  private:
+    QTemporaryDir scratch_;
+    QString path_;
+};
+
 // Removes what a crash left of this program's own work: unfinished copies in the backups
 // folder, a restore's private folder there, the file a restore was writing beside the
 // database. Only names this program makes; links are never followed. Call with the lock held.

@@ -68,7 +68,8 @@ class LinkLabel final : public QLabel {
             return;
         // Label112Click
         const QUrl url(text());
-        if (url.scheme() == u"http" || url.scheme() == u"https") open_(url);
+        if (url.scheme() != u"http" && url.scheme() != u"https") return;
+        open_(url);
         setTextColour(this, QColor(0x80, 0x00, 0x80));
     }
 
@@ -99,7 +100,8 @@ QLabel* buildGuidePage(QWidget* page, const QString& homePage,
     font.setUnderline(true);
     link->setFont(font);
     setTextColour(link, Qt::blue);
-    link->setFocusPolicy(Qt::TabFocus);
+    // Without an address (none was given at build time) there is nothing to visit.
+    link->setFocusPolicy(homePage.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
     link->adjustSize();
     link->move(16, 634);
     link->show();

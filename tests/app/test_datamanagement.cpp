@@ -291,8 +291,9 @@ class TestDataManagement : public QObject {
         QTest::newRow("a folder named as the database")
             << QStringList{"--backup", "--database", "FOLDER"} << "" << 1 << "フォルダーです";
         QTest::newRow("two at once")
-            << QStringList{"--backup", "--list-backups"} << "" << 1 << "どれか1つ";
-        QTest::newRow("restore without a file") << QStringList{"--restore"} << "" << 1 << "";
+            << QStringList{"--backup", "--list-backups"} << "" << 2 << "どれか1つ";
+        QTest::newRow("restore without a file")
+            << QStringList{"--restore"} << "" << 2 << "詳しくは zeltamora --help";
     }
     void commandLine() {
         QFETCH(QStringList, arguments);
@@ -332,7 +333,8 @@ class TestDataManagement : public QObject {
         const int got = commandline::run(arguments, folder.path(), clock, out, err);
         QVERIFY2(got == status, qPrintable(printed + said));
         QVERIFY2((status == 0 ? printed : said).contains(told), qPrintable(printed + said));
-        QCOMPARE((status == 0 ? printed : said).count(u'\n'), 1);  // one line
+        // One line; a command line that cannot be read adds where to read more.
+        QCOMPARE((status == 0 ? printed : said).count(u'\n'), status == 2 ? 2 : 1);
         if (status != 0) {
             QCOMPARE(fileBytes(folder.databasePath()), before);
             QVERIFY(!QDir(QDir(other.path()).filePath("backups")).exists());  // none by the link

@@ -252,20 +252,50 @@ class TestImport : public QObject {
 
     void theCommandLineRefusesWhatItCannotRead_data() {
         QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("noRoomForTheCopy");
         QTest::newRow("unknown encoding")
-            << QStringList{"--import", kScale, "--encoding", "latin9"};
+            << QStringList{"--import", kScale, "--encoding", "latin9"} << false;
         QTest::newRow("columns without a date")
-            << QStringList{"--import", kScale, "--csv-columns", "steps=2"};
-        QTest::newRow("a missing file") << QStringList{"--import", "/nonexistent/export.xml"};
+            << QStringList{"--import", kScale, "--csv-columns", "steps=2"} << false;
+        QTest::newRow("a missing file")
+            << QStringList{"--import", "/nonexistent/export.xml"} << false;
+        // Planned and counted, then the copy before the import cannot be made.
+        QTest::newRow("no folder for the copy") << QStringList{"--import", kScale} << true;
     }
     void theCommandLineRefusesWhatItCannotRead() {
         QFETCH(QStringList, arguments);
+        QFETCH(bool, noRoomForTheCopy);
         TestFolder folder;
+        if (noRoomForTheCopy) {
+            QFile blocker(QDir(folder.path()).filePath("backups"));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));  // a file where the folder would be
+        }
         const QByteArray before = fileBytes(folder.databasePath());
         const Run run = importOn(folder, QDateTime(QDate(2024, 5, 2), QTime(9, 0)), arguments);
         QCOMPARE(run.status, 1);
         QCOMPARE(run.said.count(u'\n'), 1);
+        QCOMPARE(run.counts, (QMap<QString, int>()));  // no counts for what did not happen
         QCOMPARE(fileBytes(folder.databasePath()), before);
+    }
+
+    void aDryRunWorksBesideTheOpenWindow() {
+        const QDateTime now(QDate(2024, 5, 2), QTime(22, 0));
+        TestWindow w(now);
+        w.start();
+        const QByteArray before = fileBytes(w.db());
+        const QStringList names = QDir(w.folder.path()).entryList(QDir::Files | QDir::Hidden);
+        const Run dry = importOn(w.folder, now, {"--import", kHealth, "--dry-run"});
+        QVERIFY2(dry.status == 0, qPrintable(dry.said));
+        QCOMPARE(dry.counts.value("new"), 2);
+        QCOMPARE(fileBytes(w.db()), before);
+        QCOMPARE(QDir(w.folder.path()).entryList(QDir::Files | QDir::Hidden), names);
+        for (const backups::Entry& e : backups::list(w.db()))
+            QVERIFY(e.kind != backups::Kind::BeforeImport);
+        // Writing still waits for the window to close.
+        const Run applied = importOn(w.folder, now, {"--import", kHealth});
+        QCOMPARE(applied.status, 1);
+        QVERIFY2(applied.said.contains("起動中"), qPrintable(applied.said));
+        QCOMPARE(w.records(), QStringList());
     }
 };
 

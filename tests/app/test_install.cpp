@@ -1,7 +1,12 @@
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +35,17 @@ struct Folders {
 
 class TestInstall : public QObject {
     Q_OBJECT
+    QTemporaryDir stage_;
+
+    // The installed program run by a user with the given home, without a display.
+    static QProcessEnvironment userEnvironment(const QString& home) {
+        QProcessEnvironment user = QProcessEnvironment::systemEnvironment();
+        user.insert("HOME", home);
+        user.remove("XDG_DATA_HOME");
+        user.insert("QT_QPA_PLATFORM", "offscreen");
+        return user;
+    }
+
   private slots:
     void aDatabaseBesideTheProgramIsTheOneUsed() {
         Folders f;
@@ -66,18 +82,20 @@ class TestInstall : public QObject {
         QCOMPARE(reportFolderFor(f.folders), f.folders.program);
     }
 
-    void theInstalledProgramKeepsEachUsersDataInTheirFolder() {
+    void initTestCase() {
         // cmake --install into a staging folder, as the package does.
-        QTemporaryDir stage;
         QProcess install;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DESTDIR", stage.path());
+        env.insert("DESTDIR", stage_.path());
         install.setProcessEnvironment(env);
         install.start(QStringLiteral(ZELTAMORA_CMAKE),
                       {"--install", QStringLiteral(ZELTAMORA_BUILD_DIR), "--prefix", "/usr"});
         QVERIFY(install.waitForFinished(120000));
         QCOMPARE(install.exitCode(), 0);
-        const QDir usr(stage.filePath("usr"));
+    }
+
+    void theInstalledProgramKeepsEachUsersDataInTheirFolder() {
+        const QDir usr(stage_.filePath("usr"));
         for (const char* file :
              {"bin/zeltamora", "share/zeltamora/qvzelta.nx1", "share/zeltamora/WalkRecord.rav",
               "share/applications/zeltamora.desktop",
@@ -106,21 +124,40 @@ class TestInstall : public QObject {
         const QString mine = home.filePath(".local/share/zeltamora/qvzelta.nx1");
         auto startOnce = [&](int expectedRuns) {
             QProcess program;
-            QProcessEnvironment user = QProcessEnvironment::systemEnvironment();
-            user.insert("HOME", home.path());
-            user.remove("XDG_DATA_HOME");
-            user.insert("QT_QPA_PLATFORM", "offscreen");
-            program.setProcessEnvironment(user);
+            program.setProcessEnvironment(userEnvironment(home.path()));
             program.start(usr.filePath("bin/zeltamora"), {});
             QVERIFY(program.waitForStarted());
             QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(mine) &&
                                          sqlOn(mine, R"(SELECT count(*) FROM "qvzelta:gcount")") ==
                                              QStringList{QString::number(expectedRuns)},
                                      30000);
+            // The day's copy, made beside the start, is complete before the program ends.
+            QTRY_VERIFY_WITH_TIMEOUT(!QDir(home.filePath(".local/share/zeltamora/backups"))
+                                          .entryList({"*.nx1"}, QDir::Files)
+                                          .isEmpty(),
+                                     30000);
             program.kill();
             program.waitForFinished();
         };
+        const mode_t umaskBefore = ::umask(022);  // the usual umask: readable by everyone
+        const auto restoreUmask = qScopeGuard([&] { ::umask(umaskBefore); });
         startOnce(1);
+        // Everything the program made of the user's data is theirs alone: the folder and
+        // backups 0700, the database and its lock 0600, a checked copy read-only 0400.
+        const QString data = QFileInfo(mine).absolutePath();
+        QDirIterator made(data, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                          QDirIterator::Subdirectories);
+        QStringList modes;
+        while (made.hasNext()) {
+            const QString path = made.next();
+            modes << QStringLiteral("%1 %2")
+                         .arg(QDir(data).relativeFilePath(path))
+                         .arg(fileMode(path), 0, 8);
+        }
+        modes.sort();
+        const QString copy = QDir(data + "/backups").entryList({"*.nx1"}, QDir::Files).first();
+        QCOMPARE(modes, QStringList({"backups 700", "backups/" + copy + " 400", "qvzelta.nx1 600",
+                                     "qvzelta.nx1.lock 600"}));
         sqlOn(mine, R"(UPDATE "qvzelta:gbasic" SET bsc_name='わたし')");
         startOnce(2);  // the same file, not a new copy
         QCOMPARE(sqlOn(mine, R"(SELECT bsc_name FROM "qvzelta:gbasic")"), QStringList{"わたし"});
@@ -156,18 +193,99 @@ class TestInstall : public QObject {
                  QStringLiteral("x.nx1"));
     }
 
-    void helpAndVersionInJapanese() {
-        FakeClock clock(QDateTime(QDate(2024, 5, 1), QTime(9, 0)));
-        for (const char* option : {"--help", "--version"}) {
-            QString printed, said;
-            QTextStream out(&printed), err(&said);
-            QVERIFY(commandline::asksForCommand({"zeltamora", option}));
-            QCOMPARE(commandline::run({"zeltamora", option}, QString(), clock, out, err), 0);
-            out.flush();
-            QVERIFY2(option == QByteArray("--help")
-                         ? printed.contains("使い方") && printed.contains("--import")
-                         : printed.startsWith("Zeltamora 1.0"),
-                     qPrintable(printed));
+    void thePackageIsCleanForDebian() {
+        for (const char* tool : {"lintian", "dpkg-shlibdeps"})
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed (./test.sh installs it)")
+                                     .arg(QString::fromLatin1(tool))));
+        QTemporaryDir out;
+        QProcess cpack;
+        cpack.setWorkingDirectory(QStringLiteral(ZELTAMORA_BUILD_DIR));
+        cpack.start(QStringLiteral(ZELTAMORA_CPACK), {"-G", "DEB", "-B", out.path()});
+        QVERIFY(cpack.waitForFinished(300000));
+        QVERIFY2(cpack.exitCode() == 0, cpack.readAllStandardError().constData());
+        const QStringList debs = QDir(out.path()).entryList({"zeltamora_1.0_*.deb"}, QDir::Files);
+        QCOMPARE(debs.size(), 1);
+        QProcess lintian;
+        lintian.start("lintian", {"--fail-on", "error,warning", out.filePath(debs.first())});
+        QVERIFY(lintian.waitForFinished(300000));
+        const QString said = QString::fromUtf8(lintian.readAllStandardOutput());
+        QVERIFY2(lintian.exitCode() == 0 && !said.contains(QRegularExpression(
+                                                "^[EW]: ", QRegularExpression::MultilineOption)),
+                 qPrintable(said));
+    }
+
+    void theCommandLineAsUnixUsersExpect_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("printed");  // a text stdout holds; empty: nothing at all
+        QTest::addColumn<QString>("said");     // a text stderr holds; empty: nothing at all
+        const QString more = QStringLiteral("詳しくは zeltamora --help");
+        for (const char* help : {"--help", "-h"})
+            QTest::newRow(help) << QStringList{help} << 0 << "使い方: zeltamora"
+                                << "";
+        for (const char* version : {"--version", "-v", "-V"})
+            QTest::newRow(version) << QStringList{version} << 0 << "Zeltamora 1.0"
+                                   << "";
+        QTest::newRow("unknown long option") << QStringList{"--bogus"} << 2 << ""
+                                             << "不明なオプションです: --bogus\n" + more;
+        QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << ""
+                                              << "不明なオプションです: -x\n" + more;
+        QTest::newRow("unknown beside a command")
+            << QStringList{"--list-backups", "--bogus=1"} << 2 << ""
+            << "--bogus\n" + more;
+        QTest::newRow("a value missing") << QStringList{"--import"} << 2 << "" << more;
+        QTest::newRow("two commands") << QStringList{"--backup", "--list-backups"} << 2 << ""
+                                      << "どれか1つ";
+        QTest::newRow("an import option alone") << QStringList{"--dry-run"} << 2 << ""
+                                                << "--dry-run は --import ファイル と一緒に";
+        QTest::newRow("a stray argument") << QStringList{"notes.txt"} << 2 << ""
+                                          << "余分な引数";
+    }
+    void theCommandLineAsUnixUsersExpect() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, printed);
+        QFETCH(QString, said);
+        // The installed program and a new user: nothing beside the program to find.
+        QTemporaryDir home;
+        QProcess program;
+        program.setProcessEnvironment(userEnvironment(home.path()));
+        program.start(stage_.filePath("usr/bin/zeltamora"), arguments);
+        QVERIFY(program.waitForFinished(20000));  // never a window that waits for the user
+        const QString out = QString::fromUtf8(program.readAllStandardOutput());
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(program.exitCode() == status, qPrintable(out + err));
+        QVERIFY2(printed.isEmpty() ? out.isEmpty() : out.contains(printed), qPrintable(out));
+        QVERIFY2(said.isEmpty() ? err.isEmpty() : err.contains(said), qPrintable(err));
+        // Nothing made for the user: no data folder, no copy of the database.
+        QCOMPARE(
+            QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
+    }
+
+    void theHelpNamesEveryOption() {
+        // Every option the program reads is in --help and in both manual pages.
+        QProcess help;
+        help.start(stage_.filePath("usr/bin/zeltamora"), {"--help"});
+        QVERIFY(help.waitForFinished(20000));
+        const QString usage = QString::fromUtf8(help.readAllStandardOutput());
+        QStringList options;
+        static const QRegularExpression option(QStringLiteral("(?<![\\w-])--?[A-Za-z][a-z-]*"));
+        for (auto it = option.globalMatch(usage); it.hasNext();) options << it.next().captured();
+        options.removeDuplicates();
+        QVERIFY2(options.size() >= 14, qPrintable(options.join(' ')));
+        for (const char* page :
+             {"share/man/man1/zeltamora.1.gz", "share/man/ja/man1/zeltamora.1.gz"}) {
+            QProcess read;
+            read.start("gzip", {"-dc", stage_.filePath("usr/" + QString::fromLatin1(page))});
+            QVERIFY(read.waitForFinished(20000));
+            // roff writes a minus sign in an option as "\-".
+            const QString text =
+                QString::fromUtf8(read.readAllStandardOutput()).replace(QStringLiteral("\\-"), "-");
+            QVERIFY2(!text.isEmpty(), page);
+            for (const QString& name : options)
+                QVERIFY2(text.contains(name), qPrintable(QStringLiteral("%1: %2").arg(page, name)));
         }
     }
 };

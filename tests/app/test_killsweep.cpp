@@ -78,8 +78,9 @@ class TestKillSweep : public QObject {
             finished = killed.signal == 0;
             if (finished) QVERIFY2(killed.status == 0, qPrintable(killed.out + killed.err));
             // The next start: opens the file as a start does and clears what the kill left.
-            const ChildRun next = runChild(kProgram, {"--import", sources.filePath("none.csv"),
-                                                      "--dry-run", "--database", db});
+            // (An import with no day: a dry run would read a copy and leave the folder alone.)
+            const ChildRun next =
+                runChild(kProgram, {"--import", sources.filePath("none.csv"), "--database", db});
             const QString seen = QStringLiteral("killed at call %1 of the %2; next start: %3%4")
                                      .arg(at)
                                      .arg(operation, next.out, next.err);

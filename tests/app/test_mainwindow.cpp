@@ -1,14 +1,21 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "app/tform1.h"
 #include "store/recordstore.h"
@@ -203,6 +210,80 @@ class TestMainWindow : public QObject {
         QCOMPARE(year->value(), 1971);
         QTest::keyClicks(w.find<QLineEdit>("edtYear"), "5");
         QCOMPARE(year->value(), 1971);  // no typing into the box
+    }
+
+    void aFirstStartAsksForTheProfile_data() {
+        QTest::addColumn<QString>("arrangeSql");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("the shipped profile") << QString() << true;
+        QTest::newRow("a profile once saved")
+            << R"(UPDATE "qvzelta:gbasic" SET bsc_date_time='2009-07-01 20:00:00')" << false;
+    }
+    void aFirstStartAsksForTheProfile() {
+        QFETCH(QString, arrangeSql);
+        QFETCH(bool, asked);
+        Window w(arrangeSql);
+        QLabel* note = w.ui().profileNote;
+        QCOMPARE(note->isVisible(), asked);
+        QCOMPARE(w.form->pages()->currentIndex(), 0);
+        QCOMPARE(w.ui().btnPinfoUpdate->hasFocus(), asked);  // 修正 is a key press away
+        QVERIFY(note->text().contains("身長・体重・歩幅・目標歩数"));
+        // The note sits above the editors, wholly inside its panel, on one line.
+        QVERIFY(note->geometry().bottom() < w.ui().dbeName->geometry().top());
+        QVERIFY(note->parentWidget()->rect().contains(note->geometry()));
+        QVERIFY(note->fontMetrics().horizontalAdvance(note->text()) <= note->width());
+        if (!asked) return;
+        QTest::keyClick(w.ui().btnPinfoUpdate, Qt::Key_Space);
+        QVERIFY(w.ui().dbeHeigh->isEnabled());
+        QVERIFY(note->isVisible());  // until the profile is saved
+        QTest::mouseClick(w.ui().btnPinfoRegi, Qt::LeftButton);
+        QCOMPARE(w.prompter.errors, QStringList());
+        QVERIFY(!note->isVisible());
+        w.start();  // and at the next start
+        QVERIFY(!w.ui().profileNote->isVisible());
+    }
+
+    void theWindowCarriesTheProgramsIcon() {
+        Window w;
+        // Not installed here, so the built-in picture: never the empty default.
+        QVERIFY(!w.form->windowIcon().isNull());
+        QCOMPARE(w.form->windowIcon().pixmap(64).size(), QSize(64, 64));
+    }
+
+    void theExportDialogOpensAmongTheDocumentsWithCsvFirst() {
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkpath("Documents"));
+        const QByteArray homeBefore = qgetenv("HOME");
+        const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", homeBefore);
+            qputenv("XDG_CONFIG_HOME", configBefore);
+        });
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+        Window w;
+        w.realExportDialog = true;
+        w.start();
+        QString folder;
+        QStringList types;
+        QStringList suffixes;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            folder = dialog->directory().absolutePath();
+            types = dialog->nameFilters();
+            suffixes << dialog->defaultSuffix();
+            auto* typeBox = dialog->findChild<QComboBox*>("fileTypeCombo");
+            QVERIFY(typeBox);
+            QTest::keyClick(typeBox, Qt::Key_Down);  // the second type, from the keyboard
+            suffixes << dialog->defaultSuffix();
+            dialog->reject();
+        });
+        QTest::mouseClick(w.find<QPushButton>("Button11"), Qt::LeftButton);
+        QCOMPARE(folder, QDir(home.filePath("Documents")).absolutePath());
+        QCOMPARE(types, QStringList({"CSVファイル(*.csv)", "テキストファイル(*.txt)"}));
+        QCOMPARE(suffixes, QStringList({"csv", "txt"}));
+        QCOMPARE(w.prompter.errors, QStringList());
     }
 
     void everyControlHasAUniqueJapaneseName() {

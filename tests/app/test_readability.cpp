@@ -208,11 +208,15 @@ class TestReadability : public QObject {
     }
 
     void qtDialogsSpeakJapanese() {
+        QLocale::setDefault(QLocale::c());  // as a system set to English
         QVERIFY(installQtJapanese(qApp));
         QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"),
                  QStringLiteral("名前を付けて保存"));
         QVERIFY(QCoreApplication::translate("QPlatformTheme", "Cancel") !=
                 QStringLiteral("Cancel"));
+        // Dates and sizes Qt formats itself, whatever the system's locale.
+        QCOMPARE(QLocale().toString(QDate(2026, 12, 16), QLocale::LongFormat),
+                 QStringLiteral("2026年12月16日水曜日"));
     }
 
     void reportEllipsisInsteadOfCut() {

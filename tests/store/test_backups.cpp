@@ -34,11 +34,6 @@ void sqliteExec(const QString& path, const char* statements) {
     sqlite3_close(db);
 }
 
-int modeOf(const QString& path) {
-    struct stat s {};
-    return ::lstat(QFile::encodeName(path).constData(), &s) == 0 ? int(s.st_mode & 0777) : -1;
-}
-
 QString automaticName(const char* day) {
     return QStringLiteral("qvzelta-%1-090000.nx1").arg(QString::fromLatin1(day));
 }
@@ -233,13 +228,13 @@ class TestBackups : public QObject {
         TestFolder other;
         const QDateTime now(QDate(2025, 6, 1), QTime(9, 0));
         const QString copy = backups::make(current.databasePath(), now, backups::Kind::Manual);
-        QCOMPARE(modeOf(backups::folderOf(current.databasePath())), 0700);
-        QCOMPARE(modeOf(copy), 0400);
+        QCOMPARE(fileMode(backups::folderOf(current.databasePath())), 0700);
+        QCOMPARE(fileMode(copy), 0400);
         const QString kept =
             backups::restoreClosed(backups::Candidate(other.databasePath(), current.databasePath()),
                                    current.databasePath(), now.addSecs(60));
-        QCOMPARE(modeOf(kept), 0400);
-        QCOMPARE(modeOf(current.databasePath()), 0600);
+        QCOMPARE(fileMode(kept), 0400);
+        QCOMPARE(fileMode(current.databasePath()), 0600);
         QVERIFY(!QFileInfo::exists(partialOf(current.databasePath())));
     }
 
@@ -277,7 +272,7 @@ class TestBackups : public QObject {
             backups::thin(db, QDateTime(QDate(2025, 3, 1), QTime(9, 0)), QString());
         QVERIFY(!removed.contains(link));
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(modeOf(target), 0640);
+        QCOMPARE(fileMode(target), 0640);
         for (const backups::Entry& e : backups::list(db)) QVERIFY(e.path != link);
     }
 

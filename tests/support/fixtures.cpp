@@ -1,5 +1,7 @@
 #include "support/fixtures.h"
 
+#include <sys/stat.h>
+
 #include <QDate>
 #include <QFile>
 #include <QSqlDatabase>
@@ -17,6 +19,11 @@ TestFolder::TestFolder() {
 }
 
 QString TestFolder::databasePath() const { return schema::databaseFileIn(dir_.path()); }
+
+int fileMode(const QString& path) {
+    struct stat s {};
+    return ::lstat(QFile::encodeName(path).constData(), &s) == 0 ? int(s.st_mode & 0777) : -1;
+}
 
 QByteArray fileBytes(const QString& path) {
     QFile f(path);

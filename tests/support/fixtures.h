@@ -46,6 +46,8 @@ class RecordingPrompter final : public Prompter {
 
 // A file's bytes; empty when it cannot be read.
 QByteArray fileBytes(const QString& path);
+// The permission bits of a file or folder itself (a link is not followed); -1 when missing.
+int fileMode(const QString& path);
 
 // Overwrites the start of the root page of a table or index, as a failing disk might: only
 // reading that table or index, or SQLite's check of every page, finds it.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -27,7 +28,8 @@ void registerDay(TForm1& form, const QDate& day, const QString& steps, const QSt
 }
 
 TestWindow::TestWindow(const QDateTime& now, const QString& arrangeSql) : clock(now) {
-    QApplication::setFont(windowFont());  // as the program sets it
+    QApplication::setFont(windowFont());  // as the program sets them
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     for (const QString& statement : arrangeSql.split(u';', Qt::SkipEmptyParts))
         if (!statement.trimmed().isEmpty()) sqlOn(folder.databasePath(), statement);
 }
@@ -35,11 +37,13 @@ TestWindow::TestWindow(const QDateTime& now, const QString& arrangeSql) : clock(
 TForm1& TestWindow::start() {
     form.reset();
     FormServices services{folder.path(), &clock, &prompter};
-    services.chooseExportFile = [this](const QString& lastName) {
-        offeredNames << lastName;
-        return exportPath;
-    };
+    if (!realExportDialog)
+        services.chooseExportFile = [this](const QString& lastName) {
+            offeredNames << lastName;
+            return exportPath;
+        };
     services.openUrl = [this](const QUrl& url) { opened << url; };
+    services.homePage = homePage;
     services.chooseRestoreFile = [this](const QString&) { return restorePath; };
     services.chooseImportFile = [this] { return importPath; };
     form = std::make_unique<TForm1>(services);

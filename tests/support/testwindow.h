@@ -68,8 +68,10 @@ class TestWindow {
     FakeClock clock;
     RecordingPrompter prompter;
     std::optional<QString> exportPath;   // the save dialog's answer; nothing: cancelled
+    bool realExportDialog = false;       // the program's own save dialog instead
     QStringList offeredNames;            // the names the save dialog was offered
     QList<QUrl> opened;                  // addresses handed to the browser
+    std::optional<QString> homePage;     // the guide's address; nothing: the build's
     std::optional<QString> restorePath;  // the restore dialog's answer; nothing: cancelled
     std::optional<QString> importPath;   // the import dialog's answer; nothing: cancelled
     std::unique_ptr<TForm1> form;

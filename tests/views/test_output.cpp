@@ -201,17 +201,30 @@ class TestOutput : public QObject {
         QVERIFY(!w.form->findChild<ReportPreviewWindow*>());
     }
 
+    void homePageLinkOpensAndTurnsPurple_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("opens");
+        QTest::newRow("given at build time") << "https://example.org/zeltamora/" << 2;
+        QTest::newRow("none given: nothing to open") << "" << 0;
+    }
     void homePageLinkOpensAndTurnsPurple() {
+        QFETCH(QString, address);
+        QFETCH(int, opens);
         Window w;
+        w.homePage = address;
+        w.start();
         w.showPage("tabUserGuide");
         auto* link = w.find<QLabel>("Label112");
         QVERIFY(link);
         QVERIFY(link->isVisible());
+        QCOMPARE(link->text(), address);
         QCOMPARE(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
         QTest::mouseClick(link, Qt::LeftButton);
         QTest::mouseClick(link, Qt::LeftButton);
-        QCOMPARE(w.opened, QList<QUrl>({QUrl(link->text()), QUrl(link->text())}));
-        QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0x80, 0x00, 0x80));
+        QCOMPARE(w.opened, QList<QUrl>(opens, QUrl(address)));
+        QCOMPARE(link->palette().color(QPalette::WindowText),
+                 opens ? QColor(0x80, 0x00, 0x80) : QColor(Qt::blue));
+        QCOMPARE(link->focusPolicy(), opens ? Qt::TabFocus : Qt::NoFocus);
     }
 
     void reportDefinitionErrorsNameTheLine() {
