@@ -6,6 +6,18 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# A clone made by another user (root, say) cannot hold this user's build: say so plainly.
+for folder in . build; do
+    if [ -e "$folder" ] && [ ! -w "$folder" ]; then
+        owner=$(stat -c %U "$folder")
+        echo "フォルダー $(realpath "$folder") に書き込めません (持ち主: $owner)。" >&2
+        echo "自分のフォルダーに clone し直すか、持ち主 ($owner) で実行してください。" >&2
+        echo "Cannot write to $(realpath "$folder") (owned by $owner): clone the repository" >&2
+        echo "into a folder of your own, or run this as $owner." >&2
+        exit 1
+    fi
+done
+
 packages=(cmake g++ make qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
           libqt6svg6 qt6-translations-l10n fonts-ipafont-gothic xvfb xauth poppler-utils libsqlite3-dev
           clang-format libquazip1-qt6-dev qt6-svg-dev git "$@")
@@ -25,13 +37,13 @@ tell_root_to_install() {
 if [ ${#missing[@]} -gt 0 ]; then
     if [ "$(id -u)" -eq 0 ]; then
         as_root=()
+        echo "Installing: ${missing[*]}"
     elif command -v sudo > /dev/null; then
         echo "必要なパッケージを sudo で入れます / Installing with sudo: ${missing[*]}"
         as_root=(sudo)
     else
         tell_root_to_install
     fi
-    echo "Installing: ${missing[*]}"
     if ! "${as_root[@]}" apt-get update -qq ||
        ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
              apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
@@ -39,18 +51,6 @@ if [ ${#missing[@]} -gt 0 ]; then
         tell_root_to_install
     fi
 fi
-
-# A clone made by another user (root, say) cannot hold this user's build: say so plainly.
-for folder in . build; do
-    if [ -e "$folder" ] && [ ! -w "$folder" ]; then
-        owner=$(stat -c %U "$folder")
-        echo "フォルダー $(realpath "$folder") に書き込めません (持ち主: $owner)。" >&2
-        echo "自分のフォルダーに clone し直すか、持ち主 ($owner) で実行してください。" >&2
-        echo "Cannot write to $(realpath "$folder") (owned by $owner): clone the repository" >&2
-        echo "into a folder of your own, or run this as $owner." >&2
-        exit 1
-    fi
-done
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j2

@@ -82,15 +82,27 @@ int main(int argc, char** argv) {
     QApplication::setFont(windowFont());
     const QStringList args = app.arguments();
     if (args.size() != 3) qFatal("usage: screenshots SHIPPED_DB OUT_FOLDER");
+    FixedClock clock;
+    StderrPrompter prompter;
+    QDir().mkpath(args[2]);
+    auto freshCopy = [&](const QTemporaryDir& dir) {
+        QFile::copy(args[1], dir.filePath(QStringLiteral("qvzelta.nx1")));
+        QFile::setPermissions(dir.filePath(QStringLiteral("qvzelta.nx1")),
+                              QFile::ReadOwner | QFile::WriteOwner);
+    };
+    {
+        // A new user's first start: the profile never saved.
+        QTemporaryDir first;
+        freshCopy(first);
+        TForm1 form(FormServices{first.path(), &clock, &prompter});
+        form.show();
+        save(form, 0, args[2], QStringLiteral("16-first-start"));
+    }
     QTemporaryDir dir;
-    QFile::copy(args[1], dir.filePath(QStringLiteral("qvzelta.nx1")));
-    QFile::setPermissions(dir.filePath(QStringLiteral("qvzelta.nx1")),
-                          QFile::ReadOwner | QFile::WriteOwner);
+    freshCopy(dir);
     QFile::copy(QFileInfo(args[1]).dir().filePath(QStringLiteral("WalkRecord.rav")),
                 dir.filePath(QStringLiteral("WalkRecord.rav")));
     fillSample(dir.path());
-    FixedClock clock;
-    StderrPrompter prompter;
     // A spreadsheet kept by hand to import, a title above its header: stored days it fills or
     // keeps, one of the finished challenge, one after today, a new one without body fat and a
     // row without a date.
@@ -109,7 +121,9 @@ int main(int argc, char** argv) {
     services.chooseImportFile = [scale] { return std::optional<QString>(scale); };
     TForm1 form(services);
     form.show();
-    QDir().mkpath(args[2]);
+    // The sample's walker saved the profile long ago.
+    form.dataPage().btnPinfoUpdate->click();
+    form.dataPage().btnPinfoRegi->click();
     // At the goal, then the next challenge just started: 765714.2857 steps to go.
     save(form, 0, args[2], QStringLiteral("13-goal-reached"));
     form.dataPage().btnNextChallenge->click();
