@@ -66,7 +66,8 @@ constexpr const char* kQtFlagOptions[] = {"reverse", "widgetcount", "nograb",
                                           "dograb",  "sync",        "testability"};
 
 void describe(QCommandLineParser& parser) {
-    // -platform offscreen, Qt's own spelling, reads as an option with a value; so does -h.
+    // One dash or two name the same option: Qt's own "-platform offscreen" reads as one option
+    // with its value, and -h as help.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOption({kBackup, QString()});
     parser.addOption({kList, QString()});

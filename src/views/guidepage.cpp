@@ -67,9 +67,9 @@ class LinkLabel final : public QLabel {
         if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
             return;
         // Label112Click
+        if (text().isEmpty()) return;  // no address was given
         const QUrl url(text());
-        if (url.scheme() != u"http" && url.scheme() != u"https") return;
-        open_(url);
+        if (url.scheme() == u"http" || url.scheme() == u"https") open_(url);
         setTextColour(this, QColor(0x80, 0x00, 0x80));
     }
 
