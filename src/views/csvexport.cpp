@@ -278,6 +278,10 @@ ExportOutcome exportWalkRecords(RecordStore& store, const QString& path) {
                                                                  : EIO);
         return outcome;
     }
+    // A new file holds the user's health records, so it is theirs alone whatever the umask; a
+    // file replaced keeps the mode its owner gave it.
+    if (!QFileInfo::exists(path))
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     Cp932Writer encoder;
     auto write = [&](std::string_view bytes) {
         errno = 0;

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -6,6 +8,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -73,6 +76,22 @@ class TestOutput : public QObject {
         QCOMPARE(bytes.size(), 202);
         QVERIFY(bytes.endsWith("\r\n"));
         QCOMPARE(w.prompter.messages, QStringList());
+    }
+
+    void aNewExportIsTheUsersAlone() {
+        const mode_t umaskBefore = ::umask(022);  // the usual umask: readable by everyone
+        const auto restoreUmask = qScopeGuard([&] { ::umask(umaskBefore); });
+        Window w(kRecords);
+        QTemporaryDir out;
+        w.exportPath = out.filePath("walk.csv");
+        w.clickExport();
+        QCOMPARE(fileMode(*w.exportPath), 0600);
+        // A file the user shared keeps the mode they gave it when it is replaced.
+        QVERIFY(QFile::setPermissions(*w.exportPath, QFile::ReadOwner | QFile::WriteOwner |
+                                                         QFile::ReadGroup | QFile::ReadOther));
+        w.clickExport();
+        QCOMPARE(fileMode(*w.exportPath), 0644);
+        QCOMPARE(w.prompter.errors, QStringList());
     }
 
     void cancellingChangesNothing() {
