@@ -1,8 +1,10 @@
-// A restore and an import, from the command line and the window, killed with SIGKILL just
-// before each call that changes a file, one run per call: after every kill the next start opens
-// the old data or the new data whole, and leaves nothing of the killed run behind.
+// A restore and an import, from the command line and the window, and an import's dry run, killed
+// with SIGKILL just before each call that changes a file, one run per call: after every kill the
+// next start opens the old data or the new data whole, and leaves nothing of the killed run behind.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +38,7 @@ class TestKillSweep : public QObject {
         QTest::addColumn<QString>("operation");
         QTest::newRow("restore") << "restore";
         QTest::newRow("import") << "import";
+        QTest::newRow("a dry run") << "dry run";
         QTest::newRow("the window's restore") << "window restore";
         QTest::newRow("the window's import") << "window import";
     }
@@ -57,7 +60,13 @@ class TestKillSweep : public QObject {
             empty.write("date,steps\n");
         }
         const bool window = operation.startsWith("window");
-        const int oldRecords = 10, newRecords = operation.endsWith("restore") ? 120 : 40;
+        const bool dryRun = operation == "dry run";
+        const int oldRecords = 10, newRecords = operation.endsWith("restore") ? 120
+                                                : dryRun                      ? oldRecords
+                                                                              : 40;
+        // A dry run's private copy goes to the temporary folder: one of the test's own.
+        const QString temporary = sources.filePath("tmp");
+        QVERIFY(QDir().mkpath(temporary));
         bool finished = false;
         int points = 0;
         for (int at = 1; at < 3000 && !finished; ++at) {
@@ -68,13 +77,26 @@ class TestKillSweep : public QObject {
             const QStringList arguments =
                 window ? QStringList{folder.path(), operation.section(' ', 1), source}
                 : operation == "restore" ? QStringList{"--restore", source, "--database", db}
-                                         : QStringList{"--import", source, "--database", db};
+                : dryRun ? QStringList{"--import", source, "--dry-run", "--database", db}
+                         : QStringList{"--import", source, "--database", db};
             QStringList environment = {kKillPoint, QStringLiteral("ZELTAMORA_KILL_AT=%1").arg(at),
                                        QStringLiteral("QT_QPA_PLATFORM=offscreen")};
             // The window's start is swept by the crash test: count from the operation on.
             if (window) environment << QStringLiteral("ZELTAMORA_KILL_AFTER_ARM=1");
+            environment << QStringLiteral("TMPDIR=") + temporary;
+            const QByteArray before = fileBytes(db);
             const ChildRun killed = runChild(window ? QStringLiteral(ZELTAMORA_WORKER) : kProgram,
                                              arguments, environment, 60);
+            if (dryRun) {
+                QCOMPARE(fileBytes(db), before);
+                // What a kill leaves of its private copy stays the user's alone.
+                QDirIterator left(temporary, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDirIterator::Subdirectories);
+                while (left.hasNext()) {
+                    const QString path = left.next();
+                    QCOMPARE(fileMode(path), QFileInfo(path).isDir() ? 0700 : 0600);
+                }
+            }
             finished = killed.signal == 0;
             if (finished) QVERIFY2(killed.status == 0, qPrintable(killed.out + killed.err));
             // The next start: opens the file as a start does and clears what the kill left.
