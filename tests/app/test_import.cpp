@@ -150,10 +150,7 @@ class TestImport : public QObject {
 
         TestWindow second(QDateTime(QDate(2009, 11, 1), QTime(8, 0)));
         second.start();
-        second.importPath = file;
-        second.showPage("tabDataManage");
-        QTest::mouseClick(second.find<QPushButton>("btnImport"), Qt::LeftButton);
-        auto* preview = second.form->findChild<ImportPreview*>("ImportPreview");
+        auto* preview = second.openImportPreview(file);
         QVERIFY(preview);
         QVERIFY(
             preview->findChild<QLabel*>("lblImportNotes")->text().contains("この記録の書き出し"));
@@ -180,10 +177,7 @@ class TestImport : public QObject {
         TestWindow w(QDateTime(QDate(2024, 5, 2), QTime(22, 0)),
                      R"(UPDATE "qvzelta:gbasic" SET use_bfp=0)");
         w.start();
-        w.importPath = kHealth;
-        w.showPage("tabDataManage");
-        QTest::mouseClick(w.find<QPushButton>("btnImport"), Qt::LeftButton);
-        auto* preview = w.form->findChild<ImportPreview*>("ImportPreview");
+        auto* preview = w.openImportPreview(kHealth);
         QVERIFY(preview && preview->isVisible());
         QTableWidget* days = preview->days();
         QCOMPARE(days->rowCount(), 2);
@@ -203,11 +197,8 @@ class TestImport : public QObject {
     void aPreviewCancelledWritesNothing() {
         TestWindow w(QDateTime(QDate(2024, 5, 2), QTime(22, 0)));
         w.start();
-        w.importPath = kScale;
-        w.showPage("tabDataManage");
         const QByteArray before = fileBytes(w.db());
-        QTest::mouseClick(w.find<QPushButton>("btnImport"), Qt::LeftButton);
-        auto* preview = w.form->findChild<ImportPreview*>("ImportPreview");
+        auto* preview = w.openImportPreview(kScale);
         QVERIFY(preview);
         // The columns can be changed; each change gives a new preview.
         auto* weight = preview->findChild<QComboBox*>("cmbImportWeight");

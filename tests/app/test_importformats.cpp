@@ -194,10 +194,7 @@ class TestImportFormats : public QObject {
         QTemporaryDir files;
         TestWindow w(now, arranged);
         w.start();
-        w.importPath = sourceFile(source, files);
-        w.showPage("tabDataManage");
-        QTest::mouseClick(w.find<QPushButton>("btnImport"), Qt::LeftButton);
-        auto* preview = w.form->findChild<ImportPreview*>("ImportPreview");
+        auto* preview = w.openImportPreview(sourceFile(source, files));
         QVERIFY2(preview && preview->isVisible(), qPrintable(w.prompter.errors.join(u'\n')));
         const QString notes = preview->findChild<QLabel*>("lblImportNotes")->text();
         // The profile the computed values will use is shown before anything is written.
@@ -227,10 +224,7 @@ class TestImportFormats : public QObject {
 
         TestWindow w(now);
         w.start();
-        w.importPath = file;
-        w.showPage("tabDataManage");
-        QTest::mouseClick(w.find<QPushButton>("btnImport"), Qt::LeftButton);
-        auto* preview = w.form->findChild<ImportPreview*>("ImportPreview");
+        auto* preview = w.openImportPreview(file);
         QVERIFY(preview);
         auto* headerLine = preview->findChild<QSpinBox*>("spnImportHeaderLine");
         QCOMPARE(headerLine->value(), 2);  // found below the title

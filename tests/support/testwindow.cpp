@@ -79,6 +79,13 @@ void TestWindow::registerDay(const QDate& day, const QString& steps, const QStri
     ::registerDay(*form, day, steps, weight, bfp, memo);
 }
 
+ImportPreview* TestWindow::openImportPreview(const QString& file) {
+    importPath = file;
+    showPage("tabDataManage");
+    QTest::mouseClick(find<QPushButton>("btnImport"), Qt::LeftButton);
+    return form->findChild<ImportPreview*>(QStringLiteral("ImportPreview"));
+}
+
 QStringList TestWindow::records(const QString& columns) const {
     return sqlOn(
         folder.databasePath(),

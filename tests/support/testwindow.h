@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/importpreview.h"
 #include "app/tform1.h"
 #include "support/fixtures.h"
 
@@ -60,6 +61,9 @@ class TestWindow {
     void registerDay(const QDate& day, const QString& steps,
                      const QString& weight = QStringLiteral("65"),
                      const QString& bfp = QStringLiteral("20"), const QString& memo = {});
+    // As a user imports: 取り込み… on データ管理 with the file chosen; the preview it opened, or
+    // null when none opened (the prompter then holds why).
+    ImportPreview* openImportPreview(const QString& file);
     // The given columns of every stored record, oldest day first.
     QStringList records(
         const QString& columns = QStringLiteral("rcd_dateInt||'|'||rcd_footstep")) const;
