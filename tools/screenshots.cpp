@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
     }
     FormServices services{dir.path(), &clock, &prompter};
     services.chooseImportFile = [scale] { return std::optional<QString>(scale); };
+    services.workInForeground = true;  // each picture after its work has ended
     TForm1 form(services);
     form.show();
     // The sample's walker saved the profile long ago.

@@ -1,8 +1,8 @@
 #include "app/importpreview.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -110,7 +110,7 @@ ImportPreview::ImportPreview(const QString& path, QWidget* parent) : QDialog(par
     connect(apply_, &QPushButton::clicked, this, &ImportPreview::applyRequested);
     connect(cancel_, &QPushButton::clicked, this, [this] {
         if (working_)
-            cancelled_ = true;
+            emit cancelRequested();
         else
             reject();
     });
@@ -188,17 +188,23 @@ void ImportPreview::showFailure(const QString& message) {
     apply_->setEnabled(false);
 }
 
-bool ImportPreview::reportProgress(qint64 done, qint64 total) {
-    progress_->setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 0);
-    QCoreApplication::processEvents();  // the cancel button stays live
-    return !cancelled_;
-}
+void ImportPreview::showProgress(int permille) { progress_->setValue(permille); }
 
 void ImportPreview::setWorking(bool working) {
     working_ = working;
-    cancelled_ = false;
     apply_->setEnabled(!working && hasWrites_);
     csvOptions_->setEnabled(!working);
     overwrite_->setEnabled(!working);
     if (!working) progress_->setValue(0);
+}
+
+void ImportPreview::reject() {
+    if (!working_) QDialog::reject();
+}
+
+void ImportPreview::closeEvent(QCloseEvent* event) {
+    if (working_)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
 }

@@ -21,7 +21,8 @@ class QWidget;
 // anything is written. For a CSV file the encoding, the header's line and the columns can be
 // changed: a new encoding or header line asks for the header to be read again (layoutChanged),
 // every change for a new preview (optionsChanged). 取り込む asks to apply (applyRequested);
-// キャンセル stops a reading or storing under way, or closes the preview.
+// キャンセル asks to stop a reading or storing under way (cancelRequested), or closes the
+// preview. While work is under way nothing else closes it: not Esc, not the window's close.
 class ImportPreview : public QDialog {
     Q_OBJECT
   public:
@@ -34,9 +35,11 @@ class ImportPreview : public QDialog {
 
     void showPlan(const imports::ImportPlan& plan);
     void showFailure(const QString& message);
-    // Progress of a reading or storing; false once キャンセル was pressed meanwhile.
-    bool reportProgress(qint64 done, qint64 total);
+    // Progress of a reading or storing, in tenths of a per cent.
+    void showProgress(int permille);
     void setWorking(bool working);
+    bool working() const { return working_; }
+    void reject() override;
 
     QTableWidget* days() const { return days_; }
 
@@ -44,6 +47,10 @@ class ImportPreview : public QDialog {
     void layoutChanged();
     void optionsChanged();
     void applyRequested();
+    void cancelRequested();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     QComboBox* columnChoice(const char* name, const QString& caption);
@@ -65,6 +72,5 @@ class ImportPreview : public QDialog {
     QPushButton* apply_ = nullptr;
     QPushButton* cancel_ = nullptr;
     bool working_ = false;
-    bool cancelled_ = false;
     bool hasWrites_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -17,6 +18,9 @@ class Prompter {
     // A question with はい and いいえ; true for はい.
     virtual bool confirm(const QString& text) = 0;
 };
+
+// Runs a handler's body; a failure ends it and is shown in the error box.
+void runGuarded(Prompter& prompter, const std::function<void()>& body);
 
 // A full stop is appended unless the message's last character sorts at or below ".".
 QString errorBoxText(const QString& message);

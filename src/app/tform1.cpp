@@ -2,17 +2,14 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
 
@@ -21,9 +18,9 @@
 #include "app/controlnames.h"
 #include "app/prompter.h"
 #include "store/apperror.h"
-#include "store/backups.h"
-#include "store/conversions.h"
+#include "store/filepaths.h"
 #include "store/recordstore.h"
+#include "store/schema.h"
 #include "store/viewrefresh.h"
 #include "views/binding.h"
 #include "views/guidepage.h"
@@ -31,7 +28,13 @@
 #include "walk/progress.h"
 
 TForm1::TForm1(FormServices services, QWidget* parent)
-    : QMainWindow(parent), services_(std::move(services)), report_(std::make_unique<WalkReport>()) {
+    : QMainWindow(parent),
+      services_(std::move(services)),
+      entry_(pages_.data, pages_.route, {services_.clock, services_.prompter}),
+      manage_(this, {services_.clock, services_.prompter, services_.chooseRestoreFile,
+                     services_.chooseImportFile, services_.workInForeground,
+                     [this] { restartOnRestoredFile(); }, [this] { entry_.daysStored(); }}),
+      report_(std::make_unique<WalkReport>()) {
     if (!services_.openUrl)
         services_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     if (!services_.chooseExportFile) {
@@ -70,7 +73,7 @@ TForm1::TForm1(FormServices services, QWidget* parent)
     setWindowIcon(QIcon::fromTheme(QStringLiteral("zeltamora"),
                                    QIcon(QStringLiteral(":/icons/zeltamora.png"))));
     openStore();  // first: the file's check and the day's backup run while the pages are built
-    startDaysBackup();
+    manage_.startDaysBackup();
     pages_ = buildMainPages(this);
     setCentralWidget(pages_.tabs);
     letters_ = new LetterAccelerators(pages_.tabs);
@@ -85,20 +88,7 @@ TForm1::TForm1(FormServices services, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-void TForm1::guarded(const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const AppError& e) {
-        services_.prompter->error(e.message());
-    } catch (const std::bad_alloc&) {
-        services_.prompter->error(
-            QStringLiteral("メモリが足りないため、操作を続けられませんでした"));
-    } catch (const std::exception& e) {
-        services_.prompter->error(
-            QStringLiteral("予期しないエラーのため、操作を続けられませんでした (%1)")
-                .arg(QString::fromLocal8Bit(e.what())));
-    }
-}
+void TForm1::guarded(const std::function<void()>& body) { runGuarded(*services_.prompter, body); }
 
 void TForm1::requireDatabase() const {
     if (!store_ || !started_)
@@ -121,27 +111,18 @@ void TForm1::connectHandlers() {
     connect(pages_.tabs, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change);
     connect(pages_.exportButton, &QPushButton::clicked, this, &TForm1::Button11Click);
     connect(pages_.reportButton, &QPushButton::clicked, this, &TForm1::Button12Click);
+    // While a restore works the window takes no input: what it would change is being replaced.
+    connect(&manage_, &DataManagementController::restoring, pages_.tabs,
+            [this](bool busy) { pages_.tabs->setEnabled(!busy); });
 }
 
 void TForm1::bindToStore() {
     bound_ = true;
-    QueryResult& day = store_->dayRecord();
-    bindBox(ui_.dbeRcha_count, day, QStringLiteral("cha_count"));
-    bindBox(ui_.dbeRFootstep, day, QStringLiteral("rcd_footstep"));
-    bindBox(ui_.dbeRWeight, day, QStringLiteral("rcd_weight"));
-    bindBox(ui_.dbeBFP, day, QStringLiteral("bfp"));
-    bindBox(ui_.dbeKm, day, QStringLiteral("rcd_km"));
-    bindBox(ui_.dbeBMI, day, QStringLiteral("bmi"));
-    bindBox(ui_.dbeRDateTime, day, QStringLiteral("rcd_date_time"));
-    QueryResult& profile = store_->profile();
-    bindBox(ui_.dbetargetKM, profile, QStringLiteral("tgt_km"));
-    bindBox(ui_.dbeChafootstep, profile, QStringLiteral("cha_footstep"));
-    bindBox(ui_.dbeChacount, profile, QStringLiteral("cha_count"));
-    bindBox(ui_.dbeDatetime, profile, QStringLiteral("bsc_date_time"));
-    QueryResult& railroad = store_->route();
-    bindBox(route_.dbeNextStnCompanyName, railroad, QStringLiteral("company_name"));
-    bindBox(route_.dbeexttnineame, railroad, QStringLiteral("line_name"));
-
+    bindStoreBoxes(
+        {ui_.dbeRcha_count, ui_.dbeRFootstep, ui_.dbeRWeight, ui_.dbeBFP, ui_.dbeKm, ui_.dbeBMI,
+         ui_.dbeRDateTime, ui_.dbetargetKM, ui_.dbeChafootstep, ui_.dbeChacount, ui_.dbeDatetime,
+         route_.dbeNextStnCompanyName, route_.dbeexttnineame},
+        *store_);
     awaitRecordGrids(pages_.grids, *store_);
     awaitCharts(pages_.charts, *store_);
     buildPageContents(pages_.tabs->currentWidget());
@@ -153,12 +134,24 @@ void TForm1::buildPageContents(QWidget* page) {
         buildGuidePage(page, services_.homePage.value_or(QStringLiteral(ZELTAMORA_HOMEPAGE)),
                        services_.openUrl);
     } else if (page == pages_.dataManagement) {
-        backupPage_ = buildBackupPage(page);
-        connect(backupPage_.btnBackupNow, &QPushButton::clicked, this, &TForm1::btnBackupNowClick);
-        connect(backupPage_.btnRestore, &QPushButton::clicked, this, &TForm1::btnRestoreClick);
-        connect(backupPage_.btnDeleteBackup, &QPushButton::clicked, this,
-                &TForm1::btnDeleteBackupClick);
-        connect(backupPage_.btnImport, &QPushButton::clicked, this, &TForm1::btnImportClick);
+        const BackupPage backups = buildBackupPage(page);
+        manage_.setPage(backups);
+        connect(backups.backupNow, &QPushButton::clicked, this, [this] {
+            guarded([this] {
+                requireDatabase();
+                manage_.makeBackup();
+            });
+        });
+        connect(backups.restore, &QPushButton::clicked, this,
+                [this] { guarded([this] { manage_.restore(); }); });
+        connect(backups.deleteBackup, &QPushButton::clicked, this,
+                [this] { guarded([this] { manage_.deleteBackup(); }); });
+        connect(backups.import, &QPushButton::clicked, this, [this] {
+            guarded([this] {
+                requireDatabase();
+                manage_.import();
+            });
+        });
     } else {
         if (!bound_) return;  // grids and charts need the records; tried again on the next show
         attachRecordGrids(pages_.grids, *store_, page, grids_);
@@ -175,12 +168,23 @@ void TForm1::openStore() {
         // The database lives in the program's own folder; tests choose another.
         store_ = std::make_unique<RecordStore>(RecordStore::File{databasePath()});
         backups::removeLeftovers(databasePath());  // what a crash left: the lock is ours now
+        entry_.attach(store_.get());
+        manage_.attach(store_.get(), databasePath());
     } catch (const DatabaseInUse& e) {
         endsAtOnce_ = true;
         services_.prompter->error(e.message());
     } catch (const AppError& e) {
         services_.prompter->error(e.message());
     }
+    if (!store_) manage_.attach(nullptr, databasePath());
+}
+
+QString TForm1::databasePath() const {
+    // The file itself, every link followed: its lock, its backups and a restore's rename all
+    // belong beside it, however its path was spelt.
+    return canonicalFile(services_.databaseFile.isEmpty()
+                             ? schema::databaseFileIn(services_.databaseFolder)
+                             : services_.databaseFile);
 }
 
 void TForm1::FormCreate() {
@@ -188,6 +192,8 @@ void TForm1::FormCreate() {
     try {
         store_->database().requireIntact();
     } catch (const AppError& e) {
+        entry_.attach(nullptr);
+        manage_.attach(nullptr, databasePath());
         store_.reset();  // a damaged file is neither shown nor written
         services_.prompter->error(e.message());
         return;
@@ -200,41 +206,35 @@ void TForm1::FormCreate() {
 
 void TForm1::startRun() {
     started_ = false;
-    showProfileEditors();
+    entry_.showProfileEditors();
     runLog_.start(*store_, services_.clock->now());
     store_->requireProfileRow();
     initialWindowState();
-    showProfileNote(true);
+    entry_.showProfileNote(true);
     started_ = true;
+}
+
+void TForm1::restartOnRestoredFile() {
+    if (store_) {
+        startRun();
+    } else {
+        // After a start that refused the file: nothing was open on it, nothing is bound.
+        openStore();
+        FormCreate();
+    }
 }
 
 void TForm1::initialWindowState() {
     ui_.edtChallengeKM->setText(progress::kRouteLengthText);
-
-    const QString birthday = profileText(QStringLiteral("bsc_birthday"));
-    ui_.udnYear->setValue(conv::toInt(birthday.mid(0, 4)));
-    ui_.udnMonth->setValue(conv::toInt(birthday.mid(5, 2)));
-    ui_.udnDay->setValue(conv::toInt(birthday.mid(8, 2)));
-
-    selectDay(services_.clock->now().date());
+    entry_.showBirthday();
+    entry_.selectDay(services_.clock->now().date());
     ApplyInputLock();
-
-    for (QWidget* w :
-         {static_cast<QWidget*>(ui_.dbeName), static_cast<QWidget*>(ui_.udnYear),
-          static_cast<QWidget*>(ui_.udnMonth), static_cast<QWidget*>(ui_.udnDay),
-          static_cast<QWidget*>(ui_.dbeHeigh), static_cast<QWidget*>(ui_.dbeWeight),
-          static_cast<QWidget*>(ui_.dbePace), static_cast<QWidget*>(ui_.dbeTargetFootstep),
-          static_cast<QWidget*>(ui_.btnPinfoRegi), static_cast<QWidget*>(ui_.ckbUseWeight),
-          static_cast<QWidget*>(ui_.ckbUseBFP)})
-        w->setEnabled(false);
-    ui_.ckbUseWeight->setChecked(profileText(QStringLiteral("use_weight")) == u"1");
-    ui_.ckbUseBFP->setChecked(profileText(QStringLiteral("use_bfp")) == u"1");
-
+    entry_.showProfileBrowse();
     ui_.edtStartStn->setText(progress::kStartName);
     ui_.edtGoalStn->setText(progress::kGoalName);
-    refreshAllViews(*store_, profileChaCount());
+    refreshAllViews(*store_, store_->currentProfile().chaCount);
     UpdateProgress(false);
-    ui_.edtStepRate->setText(store_->dayRecord().currentText(QStringLiteral("footstep_rate")));
+    entry_.showStoredRate();
     ui_.MonthCalendar1->setSelectedDate(services_.clock->now().date());
 }
 
@@ -243,7 +243,7 @@ void TForm1::Button26Click() { EndProgram(); }
 void TForm1::PageControl1Change() {
     guarded([this] {
         buildPageContents(pages_.tabs->currentWidget());
-        if (pages_.tabs->currentWidget() == pages_.dataManagement) showDataManagement();
+        if (pages_.tabs->currentWidget() == pages_.dataManagement) manage_.showDataManagement();
         if (store_) reopenShownViews(*store_);  // reading only: also after a start that failed
     });
 }
@@ -256,27 +256,4 @@ void TForm1::EndProgram() {
         runLog_.finish(*store_, services_.clock->now());
         close();
     });
-}
-
-QString TForm1::profileText(const QString& field) const {
-    return store_->profile().currentText(field);
-}
-
-int TForm1::profileChaCount() const {
-    return conv::toInt(profileText(QStringLiteral("cha_count")));
-}
-
-void TForm1::showProfileNote(bool atStart) {
-    // The shipped profile has never been saved: it has no save time.
-    const bool neverSaved = profileText(QStringLiteral("bsc_date_time")).isEmpty();
-    ui_.profileNote->setVisible(neverSaved);
-    if (neverSaved && atStart) ui_.btnPinfoUpdate->setFocus();
-}
-
-void TForm1::showProfileEditors() {
-    ui_.dbeName->setText(profileText(QStringLiteral("bsc_name")));
-    ui_.dbeHeigh->setText(profileText(QStringLiteral("bsc_heigh")));
-    ui_.dbeWeight->setText(profileText(QStringLiteral("bsc_weight")));
-    ui_.dbePace->setText(profileText(QStringLiteral("bsc_pace")));
-    ui_.dbeTargetFootstep->setText(profileText(QStringLiteral("tgt_footstep")));
 }

@@ -7,23 +7,20 @@
 #include <memory>
 #include <optional>
 
+#include "app/dataentry.h"
+#include "app/datamanagement.h"
 #include "app/mainpages.h"
 #include "app/runlog.h"
-#include "store/backups.h"
-#include "views/backuppage.h"
 #include "views/chartpages.h"
 #include "views/recordgrids.h"
-#include "walk/importplan.h"
 
 class Clock;
-class ImportPreview;
 class LetterAccelerators;
 class Prompter;
 class QPushButton;
 class QTabWidget;
 class RecordStore;
 class WalkReport;
-struct RegistrationInputs;
 
 // What the window needs from outside; tests pass their own folder, clock and prompter.
 struct FormServices {
@@ -45,9 +42,13 @@ struct FormServices {
     QString reportFolder = {};
     // Another database file (--database); empty: qvzelta.nx1 in databaseFolder.
     QString databaseFile = {};
+    // The import's and the restore's work runs on the window's thread, ending before the click
+    // that started it returns (tests that look at once). Otherwise on a thread of its own.
+    bool workInForeground = false;
 };
 
-// The main window: assembles the pages and routes each user action to its handler.
+// The main window: assembles the pages, runs the start, and routes each user action to its
+// handler, which hands the work to the data-entry or the data-management controller.
 class TForm1 : public QMainWindow {
     Q_OBJECT
   public:
@@ -61,6 +62,7 @@ class TForm1 : public QMainWindow {
     const DataPage& dataPage() const { return ui_; }
     QTabWidget* pages() const { return pages_.tabs; }
     const RecordGrids& grids() const { return grids_; }
+    DataManagementController& dataManagement() { return manage_; }
 
     // Handlers, named after their control and event.
     void FormCreate();
@@ -76,12 +78,6 @@ class TForm1 : public QMainWindow {
     void Button11Click();       // CSV export
     void Button12Click();       // walk report
     void PageControl1Change();  // a page comes on view: its views catch up
-    // The data-management page.
-    void btnBackupNowClick();
-    void btnRestoreClick();
-    void btnDeleteBackupClick();
-    void btnImportClick();
-
   private:
     // Opens the database file; a file it refuses is said in the error box and leaves no store.
     void openStore();
@@ -89,33 +85,14 @@ class TForm1 : public QMainWindow {
     // The run's start after the store is bound: the usage-log row, the profile, the window's
     // initial state. Also after a restore has put another file in place.
     void startRun();
+    // A restore has put another file in place: the window starts on it as a start does.
+    void restartOnRestoredFile();
     QString databasePath() const;
-    // The day's automatic backup, when none was taken today; the run's first write waits for
-    // its snapshot.
-    void startDaysBackup();
-    void showDataManagement();
-    // Reads the file with the preview's options and shows what importing it would do.
-    void previewImport(ImportPreview* preview, const QString& path);
-    void applyImport(ImportPreview* preview);
     void bindToStore();
     // What a tab page shows beyond its frame (grids, charts, the guide's texts), made the first
     // time it comes on view, so a start pays only for the page on view.
     void buildPageContents(QWidget* page);
     void initialWindowState();
-    // The day's texts, its record and the four input boxes; the rate box and the lock rule follow.
-    void selectDay(const QDate& date);
-    void loadDayRecord();
-    void showProfileEditors();
-    // Until the profile is first saved, a note above its editors asks for it, and a start
-    // puts the focus on 修正.
-    void showProfileNote(bool atStart);
-    void setProfileEditMode(bool editing);
-    void setGoalState(bool reached);
-    void showProgress(const QString& stepSum, const QString& kmSum, const QString& restSteps,
-                      const QString& restKm, const QString& rate);
-    int profileChaCount() const;
-    QString profileText(const QString& field) const;
-    RegistrationInputs registrationInputs() const;
     // Runs a handler body; a failure ends it and is shown in the error box.
     void guarded(const std::function<void()>& body);
     // Handlers that work on the records call this first: after a start that failed, it says so
@@ -137,9 +114,8 @@ class TForm1 : public QMainWindow {
     bool bound_ = false;  // the data page's boxes are bound: page views may be built
     QSet<const QWidget*> built_;
     LetterAccelerators* letters_ = nullptr;
-    BackupPage backupPage_;
-    std::unique_ptr<backups::StartCopy> startCopy_;
-    std::optional<imports::ImportPlan> importPlan_;  // the plan the preview shows
+    DataEntryController entry_;
+    DataManagementController manage_;
     QString lastExportName_;
     std::unique_ptr<WalkReport> report_;
 };

@@ -266,6 +266,12 @@ void Database::useRollbackJournal() {
     run(queries::durableCommits().text, {}).finish();  // a setting: writes nothing
 }
 
+std::unique_ptr<Database> Database::anotherConnection() const {
+    std::unique_ptr<Database> other = connect(filePath_);
+    other->run(queries::durableCommits().text, {}).finish();
+    return other;
+}
+
 std::unique_ptr<Database> Database::createNew(const QString& filePath) {
     if (QFileInfo::exists(filePath))
         throw fileError(filePath, QStringLiteral("ファイルがすでにあります"));
@@ -416,47 +422,47 @@ AppError sqliteFailure(const QSqlError& error) {
 
 AppError sqliteFailure(int code, const QString& cause) {
     switch (code) {
-        case 1544:  // SQLITE_READONLY_DIRECTORY
+        case SQLITE_READONLY_DIRECTORY:
             return AppError(QStringLiteral(
                 "データベースファイルのあるフォルダーに書き込めないため、書き込めませんでした"));
-        case 264:  // SQLITE_READONLY_RECOVERY
-        case 776:  // SQLITE_READONLY_ROLLBACK
+        case SQLITE_READONLY_RECOVERY:
+        case SQLITE_READONLY_ROLLBACK:
             return AppError(QStringLiteral(
                 "データベースファイルの横に、前回の異常終了で残った変更 (-journal または -wal) が"
                 "あるため、読み出せませんでした。Zeltamora を一度起動すると反映されます"));
-        case 1555:  // SQLITE_CONSTRAINT_PRIMARYKEY
-        case 2067:  // SQLITE_CONSTRAINT_UNIQUE
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+        case SQLITE_CONSTRAINT_UNIQUE:
             return AppError(QStringLiteral("同じ日の記録がすでにあるため、書き込めませんでした"));
         default:
             break;
     }
-    switch (code & 0xff) {
-        case 3:  // SQLITE_PERM
+    switch (code & 0xff) {  // the primary code
+        case SQLITE_PERM:
             return AppError(QStringLiteral("データベースファイルへのアクセスが拒否されました"));
-        case 5:  // SQLITE_BUSY
-        case 6:  // SQLITE_LOCKED
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
             return AppError(QStringLiteral(
                 "データベースファイルが他のプログラムで使用中のため、書き込めませんでした"));
-        case 7:  // SQLITE_NOMEM
+        case SQLITE_NOMEM:
             return AppError(
                 QStringLiteral("メモリが足りないため、データベースを操作できませんでした"));
-        case 8:  // SQLITE_READONLY
+        case SQLITE_READONLY:
             return AppError(
                 QStringLiteral("データベースファイルが読み取り専用のため、書き込めませんでした"));
-        case 10:  // SQLITE_IOERR
+        case SQLITE_IOERR:
             return AppError(
                 QStringLiteral("データベースファイルの読み書き中にディスクのエラーが起きました"));
-        case 11:  // SQLITE_CORRUPT
+        case SQLITE_CORRUPT:
             return AppError(QStringLiteral("データベースファイルが壊れています"));
-        case 13:  // SQLITE_FULL
+        case SQLITE_FULL:
             return AppError(
                 QStringLiteral("ディスクの空き容量が足りないため、書き込めませんでした"));
-        case 14:  // SQLITE_CANTOPEN
+        case SQLITE_CANTOPEN:
             return AppError(
                 QStringLiteral("データベースファイルまたはその作業用のファイルを開けませんでした"));
-        case 18:  // SQLITE_TOOBIG
+        case SQLITE_TOOBIG:
             return AppError(QStringLiteral("値が大きすぎるため、記録できませんでした"));
-        case 26:  // SQLITE_NOTADB
+        case SQLITE_NOTADB:
             return AppError(QStringLiteral("データベースファイルではありません"));
         default:
             break;

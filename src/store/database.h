@@ -28,6 +28,11 @@ class Database {
     // Creates a new, empty file with every table (the set-up tool and test fixtures).
     static std::unique_ptr<Database> createNew(const QString& filePath);
 
+    // Another connection to this file, for work on another thread (an import's writes): made,
+    // used and dropped on that thread. It takes no lock of its own, this database's lock
+    // covering it while this database is open, and commits as durably as this one.
+    std::unique_ptr<Database> anotherConnection() const;
+
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

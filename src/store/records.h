@@ -58,3 +58,42 @@ struct ProfileWrite {
     int useWeight = 0;
     int useBfp = 0;
 };
+
+// What the store reads back, as values. A value the file holds no value for reads as nothing;
+// the profile's values that every computation needs are required when it is read.
+struct Profile {
+    QString name;
+    std::optional<QDate> birthday;
+    Decimal4 heigh;
+    std::optional<Decimal4> weight;
+    int pace = 0;
+    int targetFootstep = 0;
+    std::optional<QDateTime> savedAt;  // nothing until the profile is first saved
+    std::optional<Decimal4> targetKm;
+    std::optional<Decimal4> challengeFootstep;
+    bool useWeight = false;  // the stored flag is exactly 1
+    bool useBfp = false;
+    int chaCount = 0;
+};
+
+// The selected day's stored record.
+struct DayRecord {
+    int dateKey = 0;
+    std::optional<qint64> chaCount;
+    std::optional<qint64> footstep;
+    std::optional<Decimal4> footstepRate;
+    std::optional<Decimal4> weight;
+    std::optional<Decimal4> bfp;
+    QString diary;
+};
+
+// The current challenge's sums; nothing when it has no record.
+struct ChallengeTotals {
+    std::optional<qint64> steps;
+    std::optional<Decimal4> km;
+};
+
+struct RoutePoint {
+    QString name;
+    Decimal4 distance;  // km from the start
+};

@@ -1,9 +1,11 @@
 #include "store/recordstore.h"
 
 #include <QDir>
+#include <limits>
 
 #include "store/apperror.h"
 #include "store/schema.h"
+#include "store/textforms.h"
 
 RecordStore::RecordStore(const QString& folder, QObject* parent)
     : RecordStore(File{schema::databaseFileIn(folder)}, parent) {}
@@ -29,36 +31,109 @@ RecordStore::RecordStore(const File& file, QObject* parent)
 }
 
 void RecordStore::replaceDatabase(const QString& preparedPath) {
-    for (QueryResult* result : findChildren<QueryResult*>(Qt::FindDirectChildrenOnly))
-        result->close();
+    for (QueryResult* result : results()) result->close();
     db_->replaceWith(preparedPath);
     usageLog_->markStale({}, true);
     route_->open();
     profile_->open();
 }
 
+bool RecordStore::hasProfileRow() const { return profile_->rowCount() > 0; }
+
 void RecordStore::requireProfileRow() const {
-    if (profile_->rowCount() == 0)
+    if (!hasProfileRow())
         throw AppError(QStringLiteral("基礎データのテーブル \"%1\" に行がありません")
                            .arg(QString::fromLatin1(schema::kProfileTable)));
 }
 
-RecordStore::~RecordStore() {
-    // The results refer to the database; they go first.
-    const auto children = findChildren<QueryResult*>(Qt::FindDirectChildrenOnly);
-    qDeleteAll(children);
+RecordStore::~RecordStore() = default;
+
+std::unique_ptr<QueryResult> RecordStore::make(const NamedQuery& query) {
+    return std::make_unique<QueryResult>(*db_, query);
 }
 
-QueryResult* RecordStore::make(const NamedQuery& query) {
-    return new QueryResult(*db_, query, this);  // owned by this store
+std::vector<QueryResult*> RecordStore::results() const {
+    return {usageLog_.get(),   route_.get(),   profile_.get(),
+            dayRecord_.get(),  history_.get(), currentChallenge_.get(),
+            months_.get(),     best_.get(),    worst_.get(),
+            challenges_.get(), sums_.get(),    routeProgress_.get()};
 }
 
-std::vector<Decimal4> RecordStore::routeDistances() const {
-    std::vector<Decimal4> distances;
-    const int column = route_->columnIndex(QStringLiteral("distance"));
+namespace {
+// A value of the current row by its column name; the names are the tables' own.
+QVariant currentValue(const QueryResult& result, const char* column) {
+    const int index = result.columnIndex(QLatin1String(column));
+    if (index < 0 || result.currentRow() < 0) return {};
+    return result.value(result.currentRow(), index);
+}
+
+// A value every computation needs: a missing one fails as converting its empty text does.
+int requiredInt(const QueryResult& result, const char* column) {
+    const std::optional<qint64> value = textforms::integerOf(currentValue(result, column));
+    if (!value) throw errors::notInteger({});
+    if (*value > std::numeric_limits<int>::max() || *value < std::numeric_limits<int>::min())
+        throw errors::notInteger(QString::number(*value));
+    return static_cast<int>(*value);
+}
+
+Decimal4 requiredDecimal(const QueryResult& result, const char* column) {
+    const std::optional<Decimal4> value = textforms::decimalOf(currentValue(result, column));
+    if (!value) throw errors::notDecimal({});
+    return *value;
+}
+}  // namespace
+
+std::vector<RoutePoint> RecordStore::routePoints() const {
+    std::vector<RoutePoint> points;
+    const int name = route_->columnIndex(QStringLiteral("stn_name"));
+    const int distance = route_->columnIndex(QStringLiteral("distance"));
     for (int row = 0; row < route_->rowCount(); ++row)
-        distances.push_back(Decimal4::fromCount(route_->value(row, column).toLongLong()));
-    return distances;
+        points.push_back({route_->value(row, name).toString(),
+                          textforms::decimalOf(route_->value(row, distance)).value_or(Decimal4())});
+    return points;
+}
+
+void RecordStore::moveRouteCursor(int row) { route_->moveTo(row); }
+
+Profile RecordStore::currentProfile() const {
+    const QueryResult& r = *profile_;
+    Profile p;
+    p.chaCount = requiredInt(r, "cha_count");
+    p.name = currentValue(r, "bsc_name").toString();
+    if (const auto birthday = textforms::dateTimeOf(currentValue(r, "bsc_birthday")))
+        p.birthday = birthday->date();
+    p.heigh = requiredDecimal(r, "bsc_heigh");
+    p.weight = textforms::decimalOf(currentValue(r, "bsc_weight"));
+    p.pace = requiredInt(r, "bsc_pace");
+    p.targetFootstep = requiredInt(r, "tgt_footstep");
+    p.savedAt = textforms::dateTimeOf(currentValue(r, "bsc_date_time"));
+    p.targetKm = textforms::decimalOf(currentValue(r, "tgt_km"));
+    p.challengeFootstep = textforms::decimalOf(currentValue(r, "cha_footstep"));
+    p.useWeight = textforms::integerOf(currentValue(r, "use_weight")) == 1;
+    p.useBfp = textforms::integerOf(currentValue(r, "use_bfp")) == 1;
+    return p;
+}
+
+std::optional<DayRecord> RecordStore::loadDay(int dateKey) {
+    dayRecord_->open({Param(QStringLiteral("dateint"), dateKey)});
+    const QueryResult& r = *dayRecord_;
+    if (r.currentRow() < 0) return std::nullopt;
+    DayRecord d;
+    d.dateKey = static_cast<int>(textforms::integerOf(currentValue(r, "rcd_dateInt")).value_or(0));
+    d.chaCount = textforms::integerOf(currentValue(r, "cha_count"));
+    d.footstep = textforms::integerOf(currentValue(r, "rcd_footstep"));
+    d.footstepRate = textforms::decimalOf(currentValue(r, "footstep_rate"));
+    d.weight = textforms::decimalOf(currentValue(r, "rcd_weight"));
+    d.bfp = textforms::decimalOf(currentValue(r, "bfp"));
+    d.diary = currentValue(r, "diary").toString();
+    return d;
+}
+
+ChallengeTotals RecordStore::challengeTotals(int challenge) {
+    sums_->open({Param(QStringLiteral("cha_count"), challenge)});
+    const QueryResult& r = *sums_;
+    return {textforms::integerOf(currentValue(r, "sum(rcd_footstep)")),
+            textforms::decimalOf(currentValue(r, "sum(rcd_km)"))};
 }
 
 void RecordStore::openDayRecord(int dateKey) {
@@ -98,27 +173,70 @@ void RecordStore::completeRun(qint64 rowId, const QDateTime& end, qint64 lengthS
     usageLog_->last();
 }
 
+namespace {
+void writeInsert(Database& db, const WalkRecordWrite& r) {
+    db.execute(
+        queries::walkRecordInsert(),
+        {Param(QStringLiteral("cha_count"), r.chaCount), Param(QStringLiteral("rcd_date"), r.date),
+         Param(QStringLiteral("rcd_dateInt"), r.dateInt),
+         Param(QStringLiteral("rcd_youbi"), r.youbi), Param(QStringLiteral("rcd_ym"), r.ym),
+         Param(QStringLiteral("rcd_footstep"), r.footstep),
+         Param(QStringLiteral("tgt_footstep"), r.targetFootstep),
+         Param(QStringLiteral("footstep_rate"), r.footstepRate),
+         Param(QStringLiteral("rcd_pace"), r.pace), Param(QStringLiteral("rcd_km"), r.km),
+         Param(QStringLiteral("rcd_heigh"), r.heigh), Param(QStringLiteral("rcd_weight"), r.weight),
+         Param(QStringLiteral("bmi"), r.bmi), Param(QStringLiteral("bfp"), r.bfp),
+         Param(QStringLiteral("rcd_age"), r.age), Param(QStringLiteral("diary"), r.diary),
+         Param(QStringLiteral("rcd_date_time"), r.registeredAt)});
+}
+
+void writeUpdate(Database& db, const WalkRecordWrite& r) {
+    db.execute(
+        queries::walkRecordUpdate(),
+        {Param(QStringLiteral("step"), r.footstep),
+         Param(QStringLiteral("tstep"), r.targetFootstep),
+         Param(QStringLiteral("stepr"), r.footstepRate), Param(QStringLiteral("diary"), r.diary),
+         Param(QStringLiteral("km"), r.km), Param(QStringLiteral("datetime"), r.registeredAt),
+         Param(QStringLiteral("pace"), r.pace), Param(QStringLiteral("heigh"), r.heigh),
+         Param(QStringLiteral("age"), r.age), Param(QStringLiteral("dateint"), r.dateInt)});
+    if (r.weight) {
+        db.execute(queries::weightUpdate(),
+                   {Param(QStringLiteral("weight"), r.weight), Param(QStringLiteral("bmi"), r.bmi),
+                    Param(QStringLiteral("dateint"), r.dateInt)});
+    }
+    if (r.bfp) {
+        db.execute(queries::bfpUpdate(), {Param(QStringLiteral("bfp"), r.bfp),
+                                          Param(QStringLiteral("dateint"), r.dateInt)});
+    }
+}
+}  // namespace
+
 void RecordStore::insertWalkRecord(const WalkRecordWrite& r) {
     Transaction tx(*db_);
-    writeInsert(r);
+    writeInsert(*db_, r);
     tx.commit();
 }
 
 void RecordStore::updateWalkRecord(const WalkRecordWrite& r) {
     Transaction tx(*db_);
-    writeUpdate(r);
+    writeUpdate(*db_, r);
     tx.commit();
 }
 
 bool RecordStore::storeWalkRecords(const std::vector<WalkRecordChange>& changes,
                                    const std::function<bool(int done)>& progress) {
-    Transaction tx(*db_);
+    return ::storeWalkRecords(*db_, changes, progress);
+}
+
+bool storeWalkRecords(Database& db, const std::vector<WalkRecordChange>& changes,
+                      const std::function<bool(int done)>& progress) {
+    Transaction tx(db);
     int done = 0;
     for (const WalkRecordChange& change : changes) {
         if (change.update)
-            writeUpdate(change.record);
+            writeUpdate(db, change.record);
         else
-            writeInsert(change.record);
+            writeInsert(db, change.record);
         ++done;
         const bool report = done % 256 == 0 || done == static_cast<int>(changes.size());
         if (progress && report && !progress(done)) return false;  // rolled back
@@ -127,7 +245,7 @@ bool RecordStore::storeWalkRecords(const std::vector<WalkRecordChange>& changes,
     return true;
 }
 
-std::map<int, StoredDay> RecordStore::storedDays() {
+std::map<int, StoredDay> RecordStore::storedDays() const {
     const NamedQuery& history = queries::history();
     auto column = [&](const char* name) {
         for (std::size_t c = 0; c < history.columns.size(); ++c)
@@ -154,42 +272,6 @@ std::map<int, StoredDay> RecordStore::storedDays() {
         days[static_cast<int>(row[key].integer)] = d;
     });
     return days;
-}
-
-void RecordStore::writeInsert(const WalkRecordWrite& r) {
-    db_->execute(
-        queries::walkRecordInsert(),
-        {Param(QStringLiteral("cha_count"), r.chaCount), Param(QStringLiteral("rcd_date"), r.date),
-         Param(QStringLiteral("rcd_dateInt"), r.dateInt),
-         Param(QStringLiteral("rcd_youbi"), r.youbi), Param(QStringLiteral("rcd_ym"), r.ym),
-         Param(QStringLiteral("rcd_footstep"), r.footstep),
-         Param(QStringLiteral("tgt_footstep"), r.targetFootstep),
-         Param(QStringLiteral("footstep_rate"), r.footstepRate),
-         Param(QStringLiteral("rcd_pace"), r.pace), Param(QStringLiteral("rcd_km"), r.km),
-         Param(QStringLiteral("rcd_heigh"), r.heigh), Param(QStringLiteral("rcd_weight"), r.weight),
-         Param(QStringLiteral("bmi"), r.bmi), Param(QStringLiteral("bfp"), r.bfp),
-         Param(QStringLiteral("rcd_age"), r.age), Param(QStringLiteral("diary"), r.diary),
-         Param(QStringLiteral("rcd_date_time"), r.registeredAt)});
-}
-
-void RecordStore::writeUpdate(const WalkRecordWrite& r) {
-    db_->execute(
-        queries::walkRecordUpdate(),
-        {Param(QStringLiteral("step"), r.footstep),
-         Param(QStringLiteral("tstep"), r.targetFootstep),
-         Param(QStringLiteral("stepr"), r.footstepRate), Param(QStringLiteral("diary"), r.diary),
-         Param(QStringLiteral("km"), r.km), Param(QStringLiteral("datetime"), r.registeredAt),
-         Param(QStringLiteral("pace"), r.pace), Param(QStringLiteral("heigh"), r.heigh),
-         Param(QStringLiteral("age"), r.age), Param(QStringLiteral("dateint"), r.dateInt)});
-    if (r.weight) {
-        db_->execute(queries::weightUpdate(), {Param(QStringLiteral("weight"), r.weight),
-                                               Param(QStringLiteral("bmi"), r.bmi),
-                                               Param(QStringLiteral("dateint"), r.dateInt)});
-    }
-    if (r.bfp) {
-        db_->execute(queries::bfpUpdate(), {Param(QStringLiteral("bfp"), r.bfp),
-                                            Param(QStringLiteral("dateint"), r.dateInt)});
-    }
 }
 
 namespace {

@@ -28,6 +28,7 @@ class RecordStore : public QObject {
     // Puts a checked file in place of the database file and reads the tables again; the
     // queries read the new file when next opened.
     void replaceDatabase(const QString& preparedPath);
+    bool hasProfileRow() const;
     // Throws AppError naming the profile table when it holds no row.
     void requireProfileRow() const;
     ~RecordStore() override;
@@ -38,8 +39,18 @@ class RecordStore : public QObject {
     QueryResult& usageLog() { return *usageLog_; }  // tblProgSCount
     QueryResult& route() { return *route_; }        // tblRailroad
     QueryResult& profile() { return *profile_; }    // tblBasic: the single profile row
-    // The route points' distances from the start, in route order.
-    std::vector<Decimal4> routeDistances() const;
+    // The route's points in route order.
+    std::vector<RoutePoint> routePoints() const;
+    // Moves the route cursor (the row the route grid marks and its boxes show), clamped.
+    void moveRouteCursor(int row);
+
+    // The profile row. Throws AppError with the conversion message of the empty text when a
+    // value every computation needs (challenge, stride, target, height) is missing.
+    Profile currentProfile() const;
+    // Opens the day's record (its boxes follow) and returns it; nothing when the day has none.
+    std::optional<DayRecord> loadDay(int dateKey);
+    // Opens the sums of the challenge (qryNowSum) and returns them.
+    ChallengeTotals challengeTotals(int challenge);
 
     // Queries of the window. Those that take a parameter are opened through their opener;
     // the others are opened as they are, by refresh all views.
@@ -70,33 +81,40 @@ class RecordStore : public QObject {
     // Returns false when cancelled.
     bool storeWalkRecords(const std::vector<WalkRecordChange>& changes,
                           const std::function<bool(int done)>& progress = {});
-    // Every stored day by its day key, read in one pass.
-    std::map<int, StoredDay> storedDays();
+    // Every stored day by its day key, read in one pass on a connection of its own (so also
+    // from another thread while nothing replaces the file).
+    std::map<int, StoredDay> storedDays() const;
 
     // Saves the profile row in one transaction and reloads it.
     void saveProfile(const ProfileWrite& profile);
     void setChallengeCount(int chaCount);
 
   private:
-    QueryResult* make(const NamedQuery& query);
-    void writeInsert(const WalkRecordWrite& record);
-    void writeUpdate(const WalkRecordWrite& record);
+    std::unique_ptr<QueryResult> make(const NamedQuery& query);
+    // Every result, in the order they are made.
+    std::vector<QueryResult*> results() const;
     qint64 profileRowId() const;
 
+    // The database first: the results refer to it and so go before it.
     std::unique_ptr<Database> db_;
-    QueryResult* usageLog_ = nullptr;
-    QueryResult* route_ = nullptr;
-    QueryResult* profile_ = nullptr;
-    QueryResult* dayRecord_ = nullptr;
-    QueryResult* history_ = nullptr;
-    QueryResult* currentChallenge_ = nullptr;
-    QueryResult* months_ = nullptr;
-    QueryResult* best_ = nullptr;
-    QueryResult* worst_ = nullptr;
-    QueryResult* challenges_ = nullptr;
-    QueryResult* sums_ = nullptr;
-    QueryResult* routeProgress_ = nullptr;
+    std::unique_ptr<QueryResult> usageLog_;
+    std::unique_ptr<QueryResult> route_;
+    std::unique_ptr<QueryResult> profile_;
+    std::unique_ptr<QueryResult> dayRecord_;
+    std::unique_ptr<QueryResult> history_;
+    std::unique_ptr<QueryResult> currentChallenge_;
+    std::unique_ptr<QueryResult> months_;
+    std::unique_ptr<QueryResult> best_;
+    std::unique_ptr<QueryResult> worst_;
+    std::unique_ptr<QueryResult> challenges_;
+    std::unique_ptr<QueryResult> sums_;
+    std::unique_ptr<QueryResult> routeProgress_;
 };
+
+// Stores many days in one transaction on the given connection; progress(done) false cancels:
+// nothing is written then. Returns false when cancelled.
+bool storeWalkRecords(Database& db, const std::vector<WalkRecordChange>& changes,
+                      const std::function<bool(int done)>& progress = {});
 
 // Adds the single profile row to a new database file (the set-up tool).
 void insertProfile(Database& db, const ProfileWrite& profile, int chaCount);

@@ -92,16 +92,33 @@ QString wellFormed(QString text) {
     return text;
 }
 
+std::optional<qint64> integerOf(const QVariant& stored) {
+    if (stored.isNull()) return std::nullopt;
+    if (stored.typeId() == QMetaType::Double) return countOf(stored.toDouble(), false);
+    return stored.toLongLong();
+}
+
+std::optional<Decimal4> decimalOf(const QVariant& stored) {
+    if (stored.isNull()) return std::nullopt;
+    if (stored.typeId() == QMetaType::Double)
+        return Decimal4::fromCount(countOf(stored.toDouble(), true));
+    return Decimal4::fromCount(stored.toLongLong());
+}
+
+std::optional<QDateTime> dateTimeOf(const QVariant& stored) {
+    if (stored.isNull()) return std::nullopt;
+    const QDateTime moment = fromIsoText(stored.toString());
+    if (!moment.isValid()) return std::nullopt;
+    return moment;
+}
+
 QString textOf(FieldKind kind, const QVariant& stored) {
     if (stored.isNull()) return {};
-    const bool isReal = stored.typeId() == QMetaType::Double;
     switch (kind) {
         case FieldKind::Integer:
-            if (isReal) return QString::number(countOf(stored.toDouble(), false));
-            return QString::number(stored.toLongLong());
+            return QString::number(*integerOf(stored));
         case FieldKind::Decimal4:
-            if (isReal) return Decimal4::fromCount(countOf(stored.toDouble(), true)).toText();
-            return Decimal4::fromCount(stored.toLongLong()).toText();
+            return decimalOf(stored)->toText();
         case FieldKind::DateTime:
             return storedDateTimeText(stored.toString());
         case FieldKind::Duration:

@@ -4,6 +4,9 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <optional>
+
+#include "store/decimal4.h"
 
 // How values are kept in the database and how they read as text. The forms are fixed and
 // never follow the machine's locale.
@@ -25,6 +28,12 @@ QString isoText(const QDateTime& moment);
 QDateTime fromIsoText(const QString& text);
 // "H:mm:ss", hours may pass 24.
 QString durationText(qint64 seconds);
+// A stored integer or Decimal4 value; nothing for a null. A real is cut toward zero (integer)
+// or rounded (Decimal4); one beyond the 64-bit count throws AppError.
+std::optional<qint64> integerOf(const QVariant& stored);
+std::optional<Decimal4> decimalOf(const QVariant& stored);
+// A stored date-time; nothing for a null or a text that is not one.
+std::optional<QDateTime> dateTimeOf(const QVariant& stored);
 // The text form of a stored value of the given kind; a null value reads as empty text. A
 // value no entry could have stored (a real beyond the 64-bit count) throws AppError.
 QString textOf(FieldKind kind, const QVariant& stored);

@@ -36,35 +36,35 @@ QString sizeText(qint64 bytes) {
 BackupPage buildBackupPage(QWidget* page) {
     BackupPage p;
     label(page, QStringLiteral("バックアップ"), {16, 8, 300, 28}, true);
-    p.lblBackupFolder = label(page, QString(), {16, 40, 972, 24});
-    p.lblBackupFolder->setObjectName(QStringLiteral("lblBackupFolder"));
-    p.lblBackupFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    p.folder = label(page, QString(), {16, 40, 972, 24});
+    p.folder->setObjectName(QStringLiteral("lblBackupFolder"));
+    p.folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    p.dbgBackups = new QTableWidget(0, 7, page);
-    p.dbgBackups->setObjectName(QStringLiteral("dbgBackups"));
-    p.dbgBackups->setGeometry(16, 70, 972, 420);
-    p.dbgBackups->setHorizontalHeaderLabels({QStringLiteral("日時"), QStringLiteral("種類"),
-                                             QStringLiteral("記録数"), QStringLiteral("最終記録日"),
-                                             QStringLiteral("挑戦回数"), QStringLiteral("サイズ"),
-                                             QStringLiteral("確認")});
+    p.list = new QTableWidget(0, 7, page);
+    p.list->setObjectName(QStringLiteral("dbgBackups"));
+    p.list->setGeometry(16, 70, 972, 420);
+    p.list->setHorizontalHeaderLabels({QStringLiteral("日時"), QStringLiteral("種類"),
+                                       QStringLiteral("記録数"), QStringLiteral("最終記録日"),
+                                       QStringLiteral("挑戦回数"), QStringLiteral("サイズ"),
+                                       QStringLiteral("確認")});
     const int widths[] = {190, 80, 110, 130, 100, 110, 230};
-    for (int c = 0; c < 7; ++c) p.dbgBackups->setColumnWidth(c, widths[c]);
-    p.dbgBackups->verticalHeader()->hide();
-    p.dbgBackups->setSelectionBehavior(QAbstractItemView::SelectRows);
-    p.dbgBackups->setSelectionMode(QAbstractItemView::SingleSelection);
-    p.dbgBackups->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    p.dbgBackups->setWordWrap(false);
-    p.dbgBackups->setItemDelegate(new WholeTextDelegate(p.dbgBackups));
-    p.dbgBackups->show();
+    for (int c = 0; c < 7; ++c) p.list->setColumnWidth(c, widths[c]);
+    p.list->verticalHeader()->hide();
+    p.list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    p.list->setSelectionMode(QAbstractItemView::SingleSelection);
+    p.list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    p.list->setWordWrap(false);
+    p.list->setItemDelegate(new WholeTextDelegate(p.list));
+    p.list->show();
 
-    p.btnBackupNow = namedButton(page, QStringLiteral("btnBackupNow"),
-                                 QStringLiteral("今すぐバックアップ(&B)"), {16, 502, 220, 36});
-    p.btnRestore = namedButton(page, QStringLiteral("btnRestore"), QStringLiteral("復元…(&R)"),
-                               {252, 502, 160, 36});
-    p.btnDeleteBackup = namedButton(page, QStringLiteral("btnDeleteBackup"),
-                                    QStringLiteral("削除…(&D)"), {428, 502, 160, 36});
-    p.btnImport = namedButton(page, QStringLiteral("btnImport"), QStringLiteral("取り込み…(&I)"),
-                              {668, 502, 200, 36});
+    p.backupNow = namedButton(page, QStringLiteral("btnBackupNow"),
+                              QStringLiteral("今すぐバックアップ(&B)"), {16, 502, 220, 36});
+    p.restore = namedButton(page, QStringLiteral("btnRestore"), QStringLiteral("復元…(&R)"),
+                            {252, 502, 160, 36});
+    p.deleteBackup = namedButton(page, QStringLiteral("btnDeleteBackup"),
+                                 QStringLiteral("削除…(&D)"), {428, 502, 160, 36});
+    p.import = namedButton(page, QStringLiteral("btnImport"), QStringLiteral("取り込み…(&I)"),
+                           {668, 502, 200, 36});
     auto* note = label(page, {}, {16, 548, 972, 48});
     note->setObjectName(QStringLiteral("lblBackupNote"));
     note->setText(QStringLiteral(
@@ -73,17 +73,17 @@ BackupPage buildBackupPage(QWidget* page) {
         "ファイルを、今のデータの写しを作ってから元に戻します。"));
     note->setWordWrap(false);
     note->setFont(pixelFont(14, false));
-    p.lblBackupStatus = label(page, QString(), {16, 604, 972, 56});
-    p.lblBackupStatus->setObjectName(QStringLiteral("lblBackupStatus"));
-    p.lblBackupStatus->setWordWrap(true);
-    p.lblBackupStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    p.status = label(page, QString(), {16, 604, 972, 56});
+    p.status->setObjectName(QStringLiteral("lblBackupStatus"));
+    p.status->setWordWrap(true);
+    p.status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return p;
 }
 
 void showBackups(const BackupPage& page, const QString& folder,
                  const std::vector<backups::Entry>& entries, const QDateTime& now) {
-    page.lblBackupFolder->setText(QStringLiteral("保存先: ") + QDir::toNativeSeparators(folder));
-    QTableWidget* table = page.dbgBackups;
+    page.folder->setText(QStringLiteral("保存先: ") + QDir::toNativeSeparators(folder));
+    QTableWidget* table = page.list;
     table->clearContents();
     table->setRowCount(static_cast<int>(entries.size()));
     const Qt::Alignment centre = Qt::AlignHCenter, right = Qt::AlignRight;
@@ -117,15 +117,20 @@ void showBackups(const BackupPage& page, const QString& folder,
 }
 
 void showBackupStatus(const BackupPage& page, const QString& text, bool failure) {
-    page.lblBackupStatus->setText(text);
-    QPalette palette = page.lblBackupStatus->palette();
+    page.status->setText(text);
+    QPalette palette = page.status->palette();
     palette.setColor(QPalette::WindowText, failure ? QColor(Qt::red) : QColor(Qt::black));
-    page.lblBackupStatus->setPalette(palette);
+    page.status->setPalette(palette);
 }
 
 QString selectedBackup(const BackupPage& page) {
-    const QList<QTableWidgetItem*> chosen = page.dbgBackups->selectedItems();
+    const QList<QTableWidgetItem*> chosen = page.list->selectedItems();
     if (chosen.isEmpty()) return {};
-    const QTableWidgetItem* first = page.dbgBackups->item(chosen.first()->row(), 0);
+    const QTableWidgetItem* first = page.list->item(chosen.first()->row(), 0);
     return first ? first->data(Qt::UserRole).toString() : QString();
+}
+
+void BackupPage::setButtonsEnabled(bool enabled) const {
+    for (QPushButton* button : {backupNow, restore, deleteBackup, import})
+        button->setEnabled(enabled);
 }

@@ -13,13 +13,15 @@ class QWidget;
 // The data-management page: the backups in the folder beside the database, newest first, and
 // the buttons that make one now, restore one and delete one.
 struct BackupPage {
-    QTableWidget* dbgBackups = nullptr;
-    QPushButton* btnBackupNow = nullptr;
-    QPushButton* btnRestore = nullptr;
-    QPushButton* btnDeleteBackup = nullptr;
-    QPushButton* btnImport = nullptr;
-    QLabel* lblBackupFolder = nullptr;
-    QLabel* lblBackupStatus = nullptr;
+    QTableWidget* list = nullptr;  // dbgBackups
+    QPushButton* backupNow = nullptr;
+    QPushButton* restore = nullptr;
+    QPushButton* deleteBackup = nullptr;
+    QPushButton* import = nullptr;
+    QLabel* folder = nullptr;
+    QLabel* status = nullptr;
+    // The buttons, disabled together while a restore works.
+    void setButtonsEnabled(bool enabled) const;
 };
 
 // Builds the page's controls (shown with the page, also when it is already on view).

@@ -1,6 +1,7 @@
 #include "walk/importplan.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "store/apperror.h"
 #include "walk/registration.h"
@@ -106,7 +107,7 @@ std::optional<T> merged(const std::optional<T>& stored, const std::optional<T>& 
 }
 
 PlannedDay planDay(const QDate& day, const SourceDay& source,
-                   const std::map<int, StoredDay>& stored, const ProfileTexts& profile,
+                   const std::map<int, StoredDay>& stored, const Profile& profile,
                    const QDate& today, const QDateTime& now, bool overwrite) {
     PlannedDay planned{day, Outcome::SkippedInvalid, {}, std::nullopt};
     auto skip = [&](Outcome why, const QString& detail) {
@@ -116,23 +117,21 @@ PlannedDay planDay(const QDate& day, const SourceDay& source,
     };
     if (day > today) return skip(Outcome::SkippedFuture, QStringLiteral("今日より後の日付です"));
     if (!source.problem.isEmpty()) return skip(Outcome::SkippedInvalid, source.problem);
-    DayTexts texts;
+    const int key = dateKeyOf(day);
     try {
-        texts = deriveDayTexts(day, profile.birthday);
+        ageOn(profile.birthday, day);
     } catch (const AppError& e) {
         return skip(Outcome::SkippedInvalid, e.message());
     }
-    const int key = texts.dateInt.toInt();
     const auto found = stored.find(key);
     const StoredDay* old = found == stored.end() ? nullptr : &found->second;
-    if (old && inputLockState(QString::number(old->chaCount), profile.chaCount, profile.useWeight,
-                              profile.useBfp)
-                   .locked)
+    if (old &&
+        inputLockState(old->chaCount, profile.chaCount, profile.useWeight, profile.useBfp).locked)
         return skip(Outcome::SkippedFinished,
                     QStringLiteral("終了した挑戦 (%1 回目) の記録です").arg(old->chaCount));
 
     // Values the profile does not record are not taken from the file either.
-    const bool useWeight = profile.useWeight == u"1", useBfp = profile.useBfp == u"1";
+    const bool useWeight = profile.useWeight, useBfp = profile.useBfp;
     const std::optional<Decimal4> fileWeight = useWeight ? source.weightKg : std::nullopt;
     const std::optional<Decimal4> fileBfp = useBfp ? source.bodyFatPercent : std::nullopt;
     // An empty memo of the own export is no memo, unless it replaces one.
@@ -159,32 +158,22 @@ PlannedDay planDay(const QDate& day, const SourceDay& source,
         return skip(Outcome::SkippedMissing,
                     QStringLiteral("歩数がありません (歩数のない日は登録しません)"));
 
-    RegistrationInputs in;
-    in.footstep = QString::number(*steps);
-    in.weight = weight ? weight->toText() : QString();
-    in.bfp = bfp ? bfp->toText() : QString();
-    in.diary = diary;
-    in.dateText = texts.dateText;
-    in.youbi = texts.youbi;
-    in.age = texts.age;
-    in.dateInt = texts.dateInt;
-    in.ym = texts.ym;
-    in.profileChaCount = profile.chaCount;
-    // A value the day lacks stays empty, as when the day is registered with its box unticked.
-    in.useWeight = weight ? profile.useWeight : QStringLiteral("0");
-    in.useBfp = bfp ? profile.useBfp : QStringLiteral("0");
-    in.targetFootstep = profile.targetFootstep;
-    in.pace = profile.pace;
-    in.heigh = profile.heigh;
-    in.loadedDateInt = old ? texts.dateInt : QString();
-    in.now = source.registeredAt ? *source.registeredAt : now;
     RegistrationPlan registration;
     try {
-        registration = planRegistration(in);
+        if (*steps > std::numeric_limits<int>::max() || *steps < std::numeric_limits<int>::min())
+            throw errors::notInteger(QString::number(*steps));
+        // A value the day lacks stays empty, as when the day is registered with its box unticked.
+        const DayEntry entry{static_cast<int>(*steps), weight,       bfp,          diary,
+                             profile.targetFootstep,   profile.pace, profile.heigh};
+        std::optional<DayRecord> storedRecord;
+        if (old)
+            storedRecord =
+                DayRecord{key, old->chaCount, old->footstep, {}, old->weight, old->bfp, old->diary};
+        registration = planRegistration(entry, day, profile, storedRecord,
+                                        source.registeredAt ? *source.registeredAt : now);
     } catch (const AppError& e) {
         return skip(Outcome::SkippedInvalid, e.message());
     }
-    if (registration.message) return skip(Outcome::SkippedMissing, *registration.message);
 
     const QString newValues = valuesText(*steps, weight, bfp, useWeight, useBfp);
     if (old) {
@@ -211,16 +200,17 @@ PlannedDay planDay(const QDate& day, const SourceDay& source,
 
 // What a new user may not have set yet: the profile the computed values (BMI, distance, rate)
 // come from, and the boxes that decide which values are kept.
-QStringList profileNotes(const ImportPlan& plan, const ProfileTexts& profile) {
-    auto ticked = [](const QString& flag) {
-        return flag == u"1" ? QStringLiteral("する") : QStringLiteral("しない");
+QStringList profileNotes(const ImportPlan& plan, const Profile& profile) {
+    auto ticked = [](bool flag) {
+        return flag ? QStringLiteral("する") : QStringLiteral("しない");
     };
     QStringList notes = {
         QStringLiteral(
             "計算に使うプロフィール: 身長 %1 cm、歩幅 %2 cm、1日の目標歩数 %3 歩、体重を記録 %4、"
             "体脂肪率を記録 "
             "%5。違っていれば、取り込む前に「データ登録」のプロフィールを直してください")
-            .arg(profile.heigh, profile.pace, profile.targetFootstep, ticked(profile.useWeight),
+            .arg(profile.heigh.toText(), QString::number(profile.pace),
+                 QString::number(profile.targetFootstep), ticked(profile.useWeight),
                  ticked(profile.useBfp))};
     qint64 withoutWeight = 0, withoutBfp = 0;
     for (const PlannedDay& d : plan.days) {
@@ -241,7 +231,7 @@ QStringList profileNotes(const ImportPlan& plan, const ProfileTexts& profile) {
 }  // namespace
 
 ImportPlan planImport(const SourceRead& source, const std::map<int, StoredDay>& stored,
-                      const ProfileTexts& profile, const QDate& today, const QDateTime& now,
+                      const Profile& profile, const QDate& today, const QDateTime& now,
                       bool overwrite) {
     ImportPlan plan;
     for (const auto& [day, values] : source.days)

@@ -51,17 +51,6 @@ struct PlannedDay {
     bool lacksBfp = false;
 };
 
-// The profile as its boxes show it at import time.
-struct ProfileTexts {
-    QString chaCount;
-    QString birthday;
-    QString useWeight;
-    QString useBfp;
-    QString targetFootstep;
-    QString pace;
-    QString heigh;
-};
-
 struct ImportPlan {
     std::vector<PlannedDay> days;
     QStringList notes;
@@ -81,7 +70,7 @@ struct ImportPlan {
 // register button would, with the source's registration time where it has one (the program's
 // own export) and now otherwise. The notes name the profile values the computed values use.
 ImportPlan planImport(const SourceRead& source, const std::map<int, StoredDay>& stored,
-                      const ProfileTexts& profile, const QDate& today, const QDateTime& now,
+                      const Profile& profile, const QDate& today, const QDateTime& now,
                       bool overwrite);
 
 }  // namespace imports

@@ -58,27 +58,25 @@ SourceRead readSource(const QString& path, const ReadOptions& options, const Pro
 
 ImportPlan planAgainst(RecordStore& store, const SourceRead& source, const QDateTime& now,
                        bool overwrite) {
-    QueryResult& p = store.profile();
-    const ProfileTexts profile{p.currentText(QStringLiteral("cha_count")),
-                               p.currentText(QStringLiteral("bsc_birthday")),
-                               p.currentText(QStringLiteral("use_weight")),
-                               p.currentText(QStringLiteral("use_bfp")),
-                               p.currentText(QStringLiteral("tgt_footstep")),
-                               p.currentText(QStringLiteral("bsc_pace")),
-                               p.currentText(QStringLiteral("bsc_heigh"))};
-    return planImport(source, store.storedDays(), profile, now.date(), now, overwrite);
+    return planImport(source, store.storedDays(), store.currentProfile(), now.date(), now,
+                      overwrite);
 }
 
 std::optional<QString> applyPlan(RecordStore& store, const ImportPlan& plan, const QDateTime& now,
                                  const std::function<bool(int done, int total)>& progress) {
+    return applyPlan(store.database(), plan, now, progress);
+}
+
+std::optional<QString> applyPlan(Database& db, const ImportPlan& plan, const QDateTime& now,
+                                 const std::function<bool(int done, int total)>& progress) {
     const std::vector<WalkRecordChange> writes = plan.writes();
     if (writes.empty()) return QString();  // nothing to write, so nothing to keep a copy for
-    const QString kept =
-        backups::make(store.database().filePath(), now, backups::Kind::BeforeImport);
+    const QString kept = backups::make(db.filePath(), now, backups::Kind::BeforeImport);
     const int total = static_cast<int>(writes.size());
-    const bool stored = store.storeWalkRecords(
-        writes, progress ? std::function<bool(int)>([&](int done) { return progress(done, total); })
-                         : std::function<bool(int)>());
+    const bool stored = storeWalkRecords(
+        db, writes,
+        progress ? std::function<bool(int)>([&](int done) { return progress(done, total); })
+                 : std::function<bool(int)>());
     if (!stored) return std::nullopt;
     return kept;
 }

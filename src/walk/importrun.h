@@ -7,6 +7,7 @@
 #include "walk/importplan.h"
 #include "walk/importsources.h"
 
+class Database;
 class RecordStore;
 
 // An import as the page and the command line run it: read the source, plan every day against
@@ -37,6 +38,9 @@ ImportPlan planAgainst(RecordStore& store, const SourceRead& source, const QDate
 // Makes the copy kept before an import, then stores the plan's days in one transaction.
 // Returns the copy's path, empty when the plan writes nothing (then no copy is made either);
 // nothing when cancelled (nothing is written then). Throws AppError.
+std::optional<QString> applyPlan(Database& db, const ImportPlan& plan, const QDateTime& now,
+                                 const std::function<bool(int done, int total)>& progress = {});
+// The same on the store's own connection.
 std::optional<QString> applyPlan(RecordStore& store, const ImportPlan& plan, const QDateTime& now,
                                  const std::function<bool(int done, int total)>& progress = {});
 

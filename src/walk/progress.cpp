@@ -1,7 +1,8 @@
 #include "walk/progress.h"
 
+#include <limits>
+
 #include "store/apperror.h"
-#include "store/conversions.h"
 #include "walk/computations.h"
 
 namespace progress {
@@ -9,50 +10,81 @@ namespace progress {
 int nextPointRow(const std::vector<Decimal4>& distances, Decimal4 walkedKm) {
     const int last = static_cast<int>(distances.size()) - 1;
     int row = 0;
-    while (row < last && walkedKm > distances[row]) ++row;
+    while (row < last && walkedKm > distances[static_cast<std::size_t>(row)]) ++row;
     return row;
 }
 
-ProgressTexts updateProgress(const ProgressInputs& in) {
-    if (in.distances.empty()) throw AppError(QStringLiteral("経路の地点がありません"));
-    ProgressTexts p;
+namespace {
+// The walked steps as a Decimal4; a sum no entry could reach fails as its text would.
+Decimal4 stepsAsDecimal(qint64 steps) {
+    constexpr qint64 kLimit = std::numeric_limits<qint64>::max() / Decimal4::kScale;
+    if (steps > kLimit || steps < -kLimit) throw errors::notDecimal(QString::number(steps));
+    return Decimal4::fromInteger(steps);
+}
+}  // namespace
+
+Progress updateProgress(const ProgressInputs& in) {
+    if (in.route.empty()) throw AppError(QStringLiteral("経路の地点がありません"));
+    Progress p;
     // 1. Sums of the current challenge; a challenge without records has walked nothing.
-    p.nowFootstepSum = in.stepSum.isEmpty() ? QStringLiteral("0") : in.stepSum;
-    p.nowKmSum = in.stepSum.isEmpty() ? QStringLiteral("0") : in.kmSum;
-    // 2. Remaining steps.
-    p.restFootstep =
-        walkcalc::remainingSteps(conv::toInt(in.stride), conv::toDecimal4(p.nowFootstepSum))
-            .toWholeText();
-    // 3. Remaining kilometres.
-    const Decimal4 length = conv::toDecimal4(in.routeLength);
-    const Decimal4 walked = conv::toDecimal4(p.nowKmSum);
-    p.restKm = (length - walked).toText();
-    // 4. Percentage of the route.
-    p.progressRate = walkcalc::progressPercent(walked, length).toGroupedText2();
-    // 5. Goal snap, only right after a registration.
-    if (in.afterRegistration && conv::toInt(p.restFootstep) == 0) {
-        p.restKm = QStringLiteral("0");
-        p.progressRate = QStringLiteral("100.00");
-        p.nowKmSum = length.toText();
+    if (in.totals.steps) {
+        p.walkedSteps = *in.totals.steps;
+        if (!in.totals.km) throw errors::notDecimal({});
+        p.walkedKm = *in.totals.km;
     }
-    // 6. Goal state.
-    p.goalReached = conv::toDecimal4(p.restFootstep) <= Decimal4();
+    // 2. Remaining steps.
+    p.restSteps = walkcalc::remainingSteps(in.stride, stepsAsDecimal(p.walkedSteps));
+    const qint64 restWhole = divideRoundHalfEven(p.restSteps.count(), Decimal4::kScale);
+    // 3. Remaining kilometres.
+    p.restKm = kRouteLength - p.walkedKm;
+    // 4. Percentage of the route.
+    p.percent = walkcalc::progressPercent(p.walkedKm, kRouteLength);
+    // 5. Goal snap, only right after a registration.
+    if (in.afterRegistration && restWhole == 0) {
+        p.restKm = Decimal4();
+        p.percent = Decimal4::fromInteger(100);
+        p.walkedKm = kRouteLength;
+    }
+    // 6. Goal state: the remaining steps as shown, whole.
+    p.goalReached = restWhole <= 0;
     // 7. Next point.
-    p.reachedKm = conv::toDecimal4(p.nowKmSum);
-    if (p.reachedKm > length) {
+    if (p.walkedKm > kRouteLength) {
         p.beyondGoal = true;
-        p.nextRow = static_cast<int>(in.distances.size()) - 1;
-        p.nextStnKm = (length - p.reachedKm).toText();
+        p.nextRow = static_cast<int>(in.route.size()) - 1;
+        p.nextPoint = kGoalName;
+        p.nextPointKm = kRouteLength - p.walkedKm;
     } else {
-        p.nextRow = nextPointRow(in.distances, p.reachedKm);
-        p.nextStnKm = (in.distances[static_cast<std::size_t>(p.nextRow)] - p.reachedKm).toText();
+        std::vector<Decimal4> distances;
+        for (const RoutePoint& point : in.route) distances.push_back(point.distance);
+        p.nextRow = nextPointRow(distances, p.walkedKm);
+        const RoutePoint& next = in.route[static_cast<std::size_t>(p.nextRow)];
+        p.nextPoint = next.name;
+        p.nextPointKm = next.distance - p.walkedKm;
     }
     return p;
 }
 
-ChallengeStartTexts startOfChallenge(const QString& wholeRouteSteps, const QString& routeLength) {
-    return {QStringLiteral("0"), QStringLiteral("0"), wholeRouteSteps, routeLength,
-            QStringLiteral("0")};
+ProgressTexts progressTexts(const Progress& p) {
+    return {QString::number(p.walkedSteps), p.walkedKm.toText(),
+            p.restSteps.toWholeText(),      p.restKm.toText(),
+            p.percent.toGroupedText2(),     p.nextPoint,
+            p.nextPointKm.toText()};
+}
+
+ProgressTexts startOfChallenge(const std::optional<Decimal4>& wholeRouteSteps,
+                               const std::vector<RoutePoint>& route) {
+    ProgressTexts t{QStringLiteral("0"),
+                    QStringLiteral("0"),
+                    wholeRouteSteps ? wholeRouteSteps->toText() : QString(),
+                    kRouteLength.toText(),
+                    QStringLiteral("0"),
+                    {},
+                    {}};
+    if (!route.empty()) {
+        t.nextStn = route.front().name;
+        t.nextStnKm = route.front().distance.toText();
+    }
+    return t;
 }
 
 }  // namespace progress

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "store/decimal4.h"
+#include "store/records.h"
 
 namespace progress {
 
@@ -11,51 +12,54 @@ namespace progress {
 inline const QString kStartName = QStringLiteral("東京IC");
 inline const QString kGoalName = QStringLiteral("西宮IC");
 inline const QString kRouteLengthText = QStringLiteral("536");
+inline constexpr Decimal4 kRouteLength = Decimal4::fromInteger(536);
 
 // The row of the next route point: the first row whose distance is not below the walked
 // kilometres, or the last row. Searching from the first row every time keeps the answer right
 // after a correction lowers the walked kilometres.
 int nextPointRow(const std::vector<Decimal4>& distances, Decimal4 walkedKm);
 
-// What the progress update reads: the current challenge's sums as the sums query gives them
-// (empty when the challenge has no record), the stride and route-length texts as their boxes
-// show them, and the route points' distances in route order.
+// What the progress update reads: the current challenge's sums, the stride and the route.
 struct ProgressInputs {
-    QString stepSum;
-    QString kmSum;
-    QString stride;
-    QString routeLength;
-    std::vector<Decimal4> distances;
+    ChallengeTotals totals;
+    int stride = 0;
+    std::vector<RoutePoint> route;
     bool afterRegistration = false;
 };
 
-// What it shows, in the boxes' text forms, and where the route cursor goes.
+// Where the walker stands.
+struct Progress {
+    qint64 walkedSteps = 0;
+    Decimal4 walkedKm;   // the route length after the goal snap
+    Decimal4 restSteps;  // exact; shown and judged rounded to whole steps
+    Decimal4 restKm;
+    Decimal4 percent;
+    bool goalReached = false;
+    bool beyondGoal = false;  // the next point is the goal itself, the cursor on the last row
+    int nextRow = 0;          // the route row of the next point
+    QString nextPoint;        // its name
+    Decimal4 nextPointKm;     // kilometres to it, negative beyond the goal
+};
+
+// The progress update's steps in their order: sums, remaining steps and kilometres, the
+// percentage, the goal snap right after a registration, the goal state and the next point.
+// Throws AppError where a value cannot be formed (a stride of 0, sums beyond any entry).
+Progress updateProgress(const ProgressInputs& in);
+
+// The boxes' text forms.
 struct ProgressTexts {
     QString nowFootstepSum;
     QString nowKmSum;
     QString restFootstep;
     QString restKm;
     QString progressRate;
-    bool goalReached = false;
-    bool beyondGoal = false;  // the next point is the goal itself, the cursor on the last row
-    int nextRow = 0;          // the route row of the next point
+    QString nextStn;
     QString nextStnKm;
-    Decimal4 reachedKm;  // what the route chart marks as passed
 };
+ProgressTexts progressTexts(const Progress& p);
 
-// The progress update's steps in their order: sums, remaining steps and kilometres, the
-// percentage, the goal snap right after a registration, the goal state and the next point.
-// Throws AppError where a text does not convert.
-ProgressTexts updateProgress(const ProgressInputs& in);
-
-// The displays the next challenge resets: nothing walked, the whole route to go.
-struct ChallengeStartTexts {
-    QString nowFootstepSum;
-    QString nowKmSum;
-    QString restFootstep;
-    QString restKm;
-    QString progressRate;
-};
-ChallengeStartTexts startOfChallenge(const QString& wholeRouteSteps, const QString& routeLength);
+// What the next challenge shows: nothing walked, the whole route to go, the first point next.
+ProgressTexts startOfChallenge(const std::optional<Decimal4>& wholeRouteSteps,
+                               const std::vector<RoutePoint>& route);
 
 }  // namespace progress

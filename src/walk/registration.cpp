@@ -5,41 +5,70 @@
 #include "store/textforms.h"
 #include "walk/computations.h"
 #include "walk/dates.h"
+#include "walk/selectedday.h"
 
-namespace {
-WalkRecordWrite buildWalkRecord(const RegistrationInputs& in, bool update, bool useWeight,
-                                bool useBfp) {
-    WalkRecordWrite r;
-    if (!update) {
-        r.chaCount = conv::toInt(in.profileChaCount);
-        r.date = conv::toDate(in.dateText);
+ParsedDayEntry parseDayEntry(const DayEntryTexts& texts, bool useWeight, bool useBfp) {
+    ParsedDayEntry parsed;
+    if (texts.footstep.isEmpty()) {
+        parsed.message = QStringLiteral("歩数が入力されていません。");
+        return parsed;
     }
-    r.dateInt = conv::toInt(update ? in.loadedDateInt : in.dateInt);
-    // A record's date and its key must describe the same day.
-    if (!update && CalcDateInt(in.dateText) != r.dateInt)
-        throw AppError(QStringLiteral("登録日 '%1' と日付キー '%2' が一致しません")
-                           .arg(in.dateText, in.dateInt));
-    r.youbi = in.youbi;
-    r.ym = in.ym;
-    r.footstep = conv::toInt(in.footstep);
-    if (r.footstep < 0) throw errors::negative(QStringLiteral("歩数"));
-    r.targetFootstep = conv::toInt(in.targetFootstep);
-    r.footstepRate = walkcalc::footstepRate(r.footstep, r.targetFootstep);
-    r.pace = conv::toInt(in.pace);
-    r.km = walkcalc::distanceKm(r.footstep, r.pace);
-    r.heigh = conv::toDecimal4(in.heigh);
-    r.age = conv::toInt(in.age);
-    r.diary = textforms::wellFormed(in.diary);
-    r.registeredAt = in.now;
+    if (useWeight && texts.weight.isEmpty()) {
+        parsed.message = QStringLiteral("体重が入力されていません。");
+        return parsed;
+    }
+    if (useBfp && texts.bfp.isEmpty()) {
+        parsed.message = QStringLiteral("体脂肪率が入力されていません。");
+        return parsed;
+    }
+    DayEntry& e = parsed.entry;
+    e.footstep = conv::toInt(texts.footstep);
+    if (e.footstep < 0) throw errors::negative(QStringLiteral("歩数"));
+    e.targetFootstep = conv::toInt(texts.targetFootstep);
+    e.pace = conv::toInt(texts.pace);
+    e.heigh = conv::toDecimal4(texts.heigh);
+    e.diary = texts.diary;
     if (useWeight) {
-        r.weight = conv::toDecimal4(in.weight);
-        if (*r.weight < Decimal4()) throw errors::negative(QStringLiteral("体重"));
-        r.bmi = walkcalc::bmi(*r.weight, r.heigh);
+        e.weight = conv::toDecimal4(texts.weight);
+        if (*e.weight < Decimal4()) throw errors::negative(QStringLiteral("体重"));
     }
     if (useBfp) {
-        r.bfp = conv::toDecimal4(in.bfp);
-        if (*r.bfp < Decimal4()) throw errors::negative(QStringLiteral("体脂肪率"));
+        e.bfp = conv::toDecimal4(texts.bfp);
+        if (*e.bfp < Decimal4()) throw errors::negative(QStringLiteral("体脂肪率"));
     }
+    return parsed;
+}
+
+RegistrationPlan planRegistration(const DayEntry& e, const QDate& day, const Profile& profile,
+                                  const std::optional<DayRecord>& stored, const QDateTime& now) {
+    // The window's boxes refuse these when converting; other sources meet the same refusal.
+    if (e.footstep < 0) throw errors::negative(QStringLiteral("歩数"));
+    if (e.weight && *e.weight < Decimal4()) throw errors::negative(QStringLiteral("体重"));
+    if (e.bfp && *e.bfp < Decimal4()) throw errors::negative(QStringLiteral("体脂肪率"));
+    RegistrationPlan plan;
+    const int dateKey = dateKeyOf(day);
+    // The stored record is the selected day's: it is replaced, else a new one is added.
+    plan.update = stored && stored->dateKey == dateKey;
+    WalkRecordWrite& r = plan.record;
+    if (!plan.update) {
+        r.chaCount = profile.chaCount;
+        r.date = day;
+    }
+    r.dateInt = dateKey;
+    r.youbi = WeekdayText(day);
+    r.ym = YearMonthText(DateText(day));
+    r.footstep = e.footstep;
+    r.targetFootstep = e.targetFootstep;
+    r.footstepRate = walkcalc::footstepRate(r.footstep, r.targetFootstep);
+    r.pace = e.pace;
+    r.km = walkcalc::distanceKm(r.footstep, r.pace);
+    r.heigh = e.heigh;
+    r.age = ageOn(profile.birthday, day);
+    r.diary = textforms::wellFormed(e.diary);
+    r.registeredAt = now;
+    r.weight = e.weight;
+    if (r.weight) r.bmi = walkcalc::bmi(*r.weight, r.heigh);
+    r.bfp = e.bfp;
     // Values no walker reaches would make the totals overflow; they are refused, not stored.
     requireStorable(r.footstepRate, QStringLiteral("目標達成率"));
     requireStorable(r.km, QStringLiteral("歩行距離"));
@@ -48,28 +77,5 @@ WalkRecordWrite buildWalkRecord(const RegistrationInputs& in, bool update, bool 
          {std::pair{r.weight, QStringLiteral("体重")}, std::pair{r.bmi, QStringLiteral("BMI")},
           std::pair{r.bfp, QStringLiteral("体脂肪率")}})
         if (value) requireStorable(*value, what);
-    return r;
-}
-}  // namespace
-
-RegistrationPlan planRegistration(const RegistrationInputs& in) {
-    RegistrationPlan plan;
-    if (in.footstep.isEmpty()) {
-        plan.message = QStringLiteral("歩数が入力されていません。");
-        return plan;
-    }
-    const bool useWeight = conv::toInt(in.useWeight) == 1;
-    if (useWeight && in.weight.isEmpty()) {
-        plan.message = QStringLiteral("体重が入力されていません。");
-        return plan;
-    }
-    const bool useBfp = conv::toInt(in.useBfp) == 1;
-    if (useBfp && in.bfp.isEmpty()) {
-        plan.message = QStringLiteral("体脂肪率が入力されていません。");
-        return plan;
-    }
-    // The loaded record is the selected day's: it is replaced, else a new one is added.
-    plan.update = in.loadedDateInt == in.dateInt;
-    plan.record = buildWalkRecord(in, plan.update, useWeight, useBfp);
     return plan;
 }

@@ -2,23 +2,29 @@
 
 #include "walk/dates.h"
 
-DayTexts deriveDayTexts(const QDate& day, const QString& birthdayText) {
+int dateKeyOf(const QDate& day) { return day.year() * 10000 + day.month() * 100 + day.day(); }
+
+int ageOn(const std::optional<QDate>& birthday, const QDate& day) {
+    return CalcAge(birthday ? DateText(*birthday) : QString(), DateText(day));
+}
+
+DayTexts deriveDayTexts(const QDate& day, const std::optional<QDate>& birthday) {
     DayTexts t;
     t.dateText = DateText(day);
     t.youbi = WeekdayText(day);
-    t.age = QString::number(CalcAge(birthdayText, t.dateText));
-    t.dateInt = QString::number(CalcDateInt(t.dateText));
+    t.age = QString::number(ageOn(birthday, day));
+    t.dateInt = QString::number(dateKeyOf(day));
     t.ym = YearMonthText(t.dateText);
     return t;
 }
 
-InputLockState inputLockState(const QString& recordChaCount, const QString& profileChaCount,
-                              const QString& useWeight, const QString& useBfp) {
+InputLockState inputLockState(const std::optional<qint64>& recordChallenge, int profileChallenge,
+                              bool useWeight, bool useBfp) {
     InputLockState s;
-    s.locked = !recordChaCount.isEmpty() && recordChaCount != profileChaCount;
-    s.weightEditableColour = useWeight == u"1";
-    s.bfpEditableColour = useBfp == u"1";
-    s.weightEnabled = !s.locked && s.weightEditableColour;
-    s.bfpEnabled = !s.locked && s.bfpEditableColour;
+    s.locked = recordChallenge && *recordChallenge != profileChallenge;
+    s.weightEditableColour = useWeight;
+    s.bfpEditableColour = useBfp;
+    s.weightEnabled = !s.locked && useWeight;
+    s.bfpEnabled = !s.locked && useBfp;
     return s;
 }

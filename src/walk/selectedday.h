@@ -2,9 +2,12 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
-// The texts derived from a selected day, computed before any of them is shown so that a
-// failure leaves the previous day's texts whole.
+#include "store/records.h"
+
+// The texts shown for a selected day, computed before any of them is shown so that a failure
+// leaves the previous day's texts whole.
 struct DayTexts {
     QString dateText;  // edtInputdate
     QString youbi;     // edtInputYoubi
@@ -13,8 +16,13 @@ struct DayTexts {
     QString ym;        // edtInputYM
 };
 
-// Throws AppError when the birthday text does not convert.
-DayTexts deriveDayTexts(const QDate& day, const QString& birthdayText);
+// The day key: year × 10000 + month × 100 + day.
+int dateKeyOf(const QDate& day);
+// Whole years from the birthday to the day. Throws AppError, as converting an empty date text
+// does, when the profile holds no birthday.
+int ageOn(const std::optional<QDate>& birthday, const QDate& day);
+// Throws AppError as ageOn does.
+DayTexts deriveDayTexts(const QDate& day, const std::optional<QDate>& birthday);
 
 // Whether the day's inputs may be changed, and how the weight and body-fat boxes look.
 struct InputLockState {
@@ -27,7 +35,6 @@ struct InputLockState {
     bool dayInputsEnabled() const { return !locked; }
 };
 
-// A day is locked when its record belongs to another challenge; a flag is on only when its
-// text is exactly "1".
-InputLockState inputLockState(const QString& recordChaCount, const QString& profileChaCount,
-                              const QString& useWeight, const QString& useBfp);
+// A day is locked when its record belongs to another challenge than the profile's.
+InputLockState inputLockState(const std::optional<qint64>& recordChallenge, int profileChallenge,
+                              bool useWeight, bool useBfp);

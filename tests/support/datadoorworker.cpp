@@ -35,16 +35,24 @@ int main(int argc, char** argv) {
         if (!button) std::exit(2);
         button->click();
     };
+    // The work runs on its own thread, as for a user; the window's events go on meanwhile.
+    const auto waitForWork = [&form] {
+        while (form.dataManagement().busy())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    };
     // A preloaded kill point counts from here on: the start before is swept elsewhere.
     if (auto arm = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "zeltamora_killpoint_arm")))
         arm();
     if (args.value(2) == u"restore") {
         click(&form, "btnRestore");
+        waitForWork();
     } else {
         click(&form, "btnImport");
         auto* preview = form.findChild<ImportPreview*>(QStringLiteral("ImportPreview"));
         if (!preview) return 2;
+        waitForWork();
         click(preview, "btnImportApply");
+        waitForWork();
     }
     if (failed()) return 1;
     std::printf("DONE\n");

@@ -46,6 +46,7 @@ TForm1& TestWindow::start() {
     services.homePage = homePage;
     services.chooseRestoreFile = [this](const QString&) { return restorePath; };
     services.chooseImportFile = [this] { return importPath; };
+    services.workInForeground = workInForeground;
     form = std::make_unique<TForm1>(services);
     form->show();
     return *form;

@@ -78,5 +78,7 @@ class TestWindow {
     std::optional<QString> homePage;     // the guide's address; nothing: the build's
     std::optional<QString> restorePath;  // the restore dialog's answer; nothing: cancelled
     std::optional<QString> importPath;   // the import dialog's answer; nothing: cancelled
+    // An import's and a restore's work ends before the click returns; false: on its own thread.
+    bool workInForeground = true;
     std::unique_ptr<TForm1> form;
 };

@@ -65,32 +65,27 @@ class TestDates : public QObject {
     }
 
     void lockRule_data() {
-        QTest::addColumn<QString>("record");
-        QTest::addColumn<QString>("weightFlag");
-        QTest::addColumn<QString>("bfpFlag");
+        QTest::addColumn<int>("record");  // the record's challenge; 0: no record
+        QTest::addColumn<bool>("weightFlag");
+        QTest::addColumn<bool>("bfpFlag");
         QTest::addColumn<bool>("locked");
         QTest::addColumn<bool>("weightEnabled");
         QTest::addColumn<bool>("weightYellow");
         QTest::addColumn<bool>("bfpEnabled");
         QTest::addColumn<bool>("bfpYellow");
-        QTest::newRow("no record, both flags") << ""
-                                               << "1"
-                                               << "1" << false << true << true << true << true;
-        QTest::newRow("current challenge") << "2"
-                                           << "1"
-                                           << "0" << false << true << true << false << false;
-        QTest::newRow("earlier challenge") << "1"
-                                           << "1"
-                                           << "0" << true << false << true << false << false;
-        QTest::newRow("flag not exactly 1") << ""
-                                            << "01"
-                                            << "" << false << false << false << false << false;
+        QTest::newRow("no record, both flags")
+            << 0 << true << true << false << true << true << true << true;
+        QTest::newRow("current challenge")
+            << 2 << true << false << false << true << true << false << false;
+        QTest::newRow("earlier challenge")
+            << 1 << true << false << true << false << true << false << false;
     }
     void lockRule() {
-        QFETCH(QString, record);
-        QFETCH(QString, weightFlag);
-        QFETCH(QString, bfpFlag);
-        const InputLockState s = inputLockState(record, QStringLiteral("2"), weightFlag, bfpFlag);
+        QFETCH(int, record);
+        QFETCH(bool, weightFlag);
+        QFETCH(bool, bfpFlag);
+        const InputLockState s = inputLockState(
+            record ? std::optional<qint64>(record) : std::nullopt, 2, weightFlag, bfpFlag);
         QTEST(s.locked, "locked");
         QTEST(s.weightEnabled, "weightEnabled");
         QTEST(s.weightEditableColour, "weightYellow");

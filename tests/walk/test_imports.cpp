@@ -187,7 +187,13 @@ class TestImports : public QObject {
         if (!f[0].isEmpty()) d.steps = f[0].toLongLong();
         d.weightKg = decimal(f[1]);
         if (!f[2].isEmpty()) d.memo = f[2];
-        const imports::ProfileTexts profile{"1", "1970/01/01", "1", "0", "8000", "70", "170"};
+        Profile profile;
+        profile.chaCount = 1;
+        profile.birthday = QDate(1970, 1, 1);
+        profile.useWeight = true;
+        profile.targetFootstep = 8000;
+        profile.pace = 70;
+        profile.heigh = Decimal4::fromInteger(170);
         const imports::ImportPlan plan =
             imports::planImport(source, {{20261127, old}}, profile, QDate(2026, 12, 1),
                                 QDateTime(QDate(2026, 12, 1), QTime(8, 0)), overwrite);

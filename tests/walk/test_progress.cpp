@@ -7,14 +7,18 @@
 #include "walk/progress.h"
 
 namespace {
-const std::vector<Decimal4> kDistances = {conv::toDecimal4("0"), conv::toDecimal4("7.6"),
-                                          conv::toDecimal4("13.3"), conv::toDecimal4("536")};
+const std::vector<RoutePoint> kRoute = {{"東京IC", conv::toDecimal4("0")},
+                                        {"東名川崎IC", conv::toDecimal4("7.6")},
+                                        {"横浜青葉IC", conv::toDecimal4("13.3")},
+                                        {"西宮IC", conv::toDecimal4("536")}};
 
-progress::ProgressTexts update(const QString& steps, bool afterRegistration) {
-    const QString km =
-        steps.isEmpty() ? QString() : (Decimal4::fromCount(steps.toLongLong() * 7)).toText();
-    return progress::updateProgress(
-        {steps, km, QStringLiteral("70"), QStringLiteral("536"), kDistances, afterRegistration});
+progress::Progress update(const QString& steps, bool afterRegistration) {
+    ChallengeTotals totals;
+    if (!steps.isEmpty()) {
+        totals.steps = steps.toLongLong();
+        totals.km = Decimal4::fromCount(steps.toLongLong() * 7);
+    }
+    return progress::updateProgress({totals, 70, kRoute, afterRegistration});
 }
 }  // namespace
 
@@ -63,28 +67,29 @@ class TestProgress : public QObject {
         QFETCH(bool, goal);
         QFETCH(int, nextRow);
         QFETCH(bool, beyond);
-        const progress::ProgressTexts p = update(steps, afterRegistration);
-        QCOMPARE((QStringList{p.nowFootstepSum, p.nowKmSum, p.restFootstep, p.restKm,
-                              p.progressRate, p.nextStnKm}),
+        const progress::Progress p = update(steps, afterRegistration);
+        const progress::ProgressTexts t = progress::progressTexts(p);
+        QCOMPARE((QStringList{t.nowFootstepSum, t.nowKmSum, t.restFootstep, t.restKm,
+                              t.progressRate, t.nextStnKm}),
                  texts);
         QCOMPARE(p.goalReached, goal);
         QCOMPARE(p.nextRow, nextRow);
         QCOMPARE(p.beyondGoal, beyond);
-        QCOMPARE(p.reachedKm, conv::toDecimal4(p.nowKmSum));
+        QCOMPARE(t.nextStn, kRoute[static_cast<std::size_t>(nextRow)].name);
     }
 
     void aStrideOfZeroIsAFailureNotACrash() {
-        QVERIFY_THROWS_EXCEPTION(
-            AppError, progress::updateProgress({"1", "0.0007", "0", "536", kDistances, false}));
-        QVERIFY_THROWS_EXCEPTION(AppError,
-                                 progress::updateProgress({"", "", "70", "536", {}, false}));
+        ChallengeTotals walked{1, Decimal4::fromCount(7)};
+        QVERIFY_THROWS_EXCEPTION(AppError, progress::updateProgress({walked, 0, kRoute, false}));
+        QVERIFY_THROWS_EXCEPTION(AppError, progress::updateProgress({{}, 70, {}, false}));
     }
 
     void nextChallengeStartsFromNothing() {
-        const progress::ChallengeStartTexts t = progress::startOfChallenge("765714.2857", "536");
-        QCOMPARE(
-            (QStringList{t.nowFootstepSum, t.nowKmSum, t.restFootstep, t.restKm, t.progressRate}),
-            QStringList({"0", "0", "765714.2857", "536", "0"}));
+        const progress::ProgressTexts t =
+            progress::startOfChallenge(conv::toDecimal4("765714.2857"), kRoute);
+        QCOMPARE((QStringList{t.nowFootstepSum, t.nowKmSum, t.restFootstep, t.restKm,
+                              t.progressRate, t.nextStn, t.nextStnKm}),
+                 QStringList({"0", "0", "765714.2857", "536", "0", "東京IC", "0"}));
     }
 };
 

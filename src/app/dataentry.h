@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <optional>
+
+#include "store/records.h"
+
+class Clock;
+class Prompter;
+class RecordStore;
+struct DataPage;
+struct RouteArea;
+namespace progress {
+struct ProgressTexts;
+}
+
+// What the data-entry page works with besides its boxes.
+struct DataEntryServices {
+    const Clock* clock = nullptr;
+    Prompter* prompter = nullptr;
+};
+
+// The data-entry page's work: the selected day and its record, the input lock, registration,
+// the progress on the route, the profile and the next challenge. Reads the boxes only where the
+// user types; everything else travels as values. Each step throws AppError on a failure, which
+// the window shows.
+class DataEntryController : public QObject {
+    Q_OBJECT
+  public:
+    DataEntryController(DataPage& page, RouteArea& route, DataEntryServices services,
+                        QObject* parent = nullptr);
+
+    // The store the steps work on; null while none is open.
+    void attach(RecordStore* store) { store_ = store; }
+
+    // The day's texts, its record and the four input boxes. Every text is derived before any is
+    // written, so a failure leaves the earlier day whole.
+    void selectDay(const QDate& day);
+    // The selected day's stored achievement rate in the rate box.
+    void showStoredRate();
+    void applyInputLock();
+    // The register button: the boxes checked and converted, the day stored, the rate, the views
+    // and the progress shown.
+    void registerDay();
+    // The progress on the route from the current challenge's sums. After a registration its
+    // stride is the one the registration used; otherwise the profile's.
+    void updateProgress(bool afterRegistration, std::optional<int> stride = std::nullopt);
+    // After days were stored from elsewhere (an import): the day reloaded, the views and the
+    // progress once, as after a registration.
+    void daysStored();
+
+    void showProfileEditors();
+    // The birthday in its spinners.
+    void showBirthday();
+    // The profile's controls disabled and its check boxes showing the stored flags.
+    void showProfileBrowse();
+    void setProfileEditMode(bool editing);
+    void saveProfile();
+    // Until the profile is first saved, a note above its editors asks for it, and a start puts
+    // the focus on 修正.
+    void showProfileNote(bool atStart);
+    void startNextChallenge();
+
+    const QDate& selectedDay() const { return selectedDay_; }
+
+  private:
+    void loadDayRecord();
+    void setGoalState(bool reached);
+    void showProgress(const progress::ProgressTexts& texts);
+
+    DataPage& ui_;
+    RouteArea& route_;
+    DataEntryServices services_;
+    RecordStore* store_ = nullptr;
+    QDate selectedDay_;
+    std::optional<DayRecord> loadedDay_;  // the selected day's stored record
+};
