@@ -89,7 +89,7 @@ void DataEntryController::registerDay() {
     loadDayRecord();
     showStoredRate();
     refreshAllViews(*store_, profile.chaCount);
-    updateProgress(true, parsed.entry.pace);
+    updateProgress(true, profile.chaCount, parsed.entry.pace);
 }
 
 void DataEntryController::daysStored() {
@@ -104,11 +104,15 @@ void DataEntryController::setGoalState(bool reached) {
     ui_.lblNextTry->setVisible(reached);
 }
 
-void DataEntryController::updateProgress(bool afterRegistration, std::optional<int> stride) {
+void DataEntryController::updateProgress(bool afterRegistration) {
     const Profile profile = store_->currentProfile();
-    const ChallengeTotals totals = store_->challengeTotals(profile.chaCount);
-    const progress::Progress p = progress::updateProgress(
-        {totals, stride.value_or(profile.pace), store_->routePoints(), afterRegistration});
+    updateProgress(afterRegistration, profile.chaCount, profile.pace);
+}
+
+void DataEntryController::updateProgress(bool afterRegistration, int challenge, int stride) {
+    const ChallengeTotals totals = store_->challengeTotals(challenge);
+    const progress::Progress p =
+        progress::updateProgress({totals, stride, store_->routePoints(), afterRegistration});
     showProgress(progress::progressTexts(p));
     setGoalState(p.goalReached);
     store_->moveRouteCursor(p.nextRow);

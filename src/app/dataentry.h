@@ -43,9 +43,8 @@ class DataEntryController : public QObject {
     // The register button: the boxes checked and converted, the day stored, the rate, the views
     // and the progress shown.
     void registerDay();
-    // The progress on the route from the current challenge's sums. After a registration its
-    // stride is the one the registration used; otherwise the profile's.
-    void updateProgress(bool afterRegistration, std::optional<int> stride = std::nullopt);
+    // The progress on the route from the current challenge's sums and the profile's stride.
+    void updateProgress(bool afterRegistration);
     // After days were stored from elsewhere (an import): the day reloaded, the views and the
     // progress once, as after a registration.
     void daysStored();
@@ -66,6 +65,9 @@ class DataEntryController : public QObject {
 
   private:
     void loadDayRecord();
+    // After a registration the stride is the one it used: while the profile is edited, the
+    // text being edited.
+    void updateProgress(bool afterRegistration, int challenge, int stride);
     void setGoalState(bool reached);
     void showProgress(const progress::ProgressTexts& texts);
 

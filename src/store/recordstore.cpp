@@ -136,16 +136,8 @@ ChallengeTotals RecordStore::challengeTotals(int challenge) {
             textforms::decimalOf(currentValue(r, "sum(rcd_km)"))};
 }
 
-void RecordStore::openDayRecord(int dateKey) {
-    dayRecord_->open({Param(QStringLiteral("dateint"), dateKey)});
-}
-
 Params RecordStore::currentChallengeParams(int challenge) const {
     return {Param(QStringLiteral("cha_count"), challenge)};
-}
-
-void RecordStore::openChallengeSums(int challenge) {
-    sums_->open({Param(QStringLiteral("cha_count"), challenge)});
 }
 
 void RecordStore::openRouteProgress(Decimal4 walkedKm) {

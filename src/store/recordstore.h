@@ -61,12 +61,9 @@ class RecordStore : public QObject {
     QueryResult& bestDays() { return *best_; }                      // qryFootstepBest
     QueryResult& worstDays() { return *worst_; }                    // qryFootstepWorst
     QueryResult& challenges() { return *challenges_; }              // qryChallengeRecord
-    QueryResult& challengeSums() { return *sums_; }                 // qryNowSum
     QueryResult& routeProgress() { return *routeProgress_; }        // qryStnNavi
 
-    void openDayRecord(int dateKey);
     Params currentChallengeParams(int challenge) const;
-    void openChallengeSums(int challenge);
     void openRouteProgress(Decimal4 walkedKm);
 
     // Appends the run's usage-log row and returns its id; the usage log moves to its last row.

@@ -77,12 +77,68 @@ class TestStore : public QObject {
             QCOMPARE(r->rowCount(), 0);
             QCOMPARE(r->currentRow(), -1);
         }
-        store.openChallengeSums(1);
-        QCOMPARE(store.challengeSums().rowCount(), 1);
-        QCOMPARE(store.challengeSums().currentText(QStringLiteral("sum(rcd_footstep)")), QString());
-        QCOMPARE(store.challengeSums().currentText(QStringLiteral("SUM(rcd_km)")), QString());
-        store.openDayRecord(20090726);
-        QCOMPARE(store.dayRecord().currentText(QStringLiteral("rcd_footstep")), QString());
+        const ChallengeTotals totals = store.challengeTotals(1);
+        QVERIFY(!totals.steps && !totals.km);
+        QVERIFY(!store.loadDay(20090726));
+        QCOMPARE(store.dayRecord().currentRow(), -1);  // the day's boxes show nothing
+    }
+
+    void typedReadersGiveTheStoredValues() {
+        TestFolder folder;
+        RecordStore store(folder.path());
+        WalkRecordWrite weighed = day(1, QDate(2009, 7, 1), 8000);
+        weighed.weight = Decimal4::fromCount(655000);
+        store.insertWalkRecord(weighed);
+        store.insertWalkRecord(day(1, QDate(2009, 7, 2), 9000));
+        store.insertWalkRecord(day(2, QDate(2009, 7, 3), 500));
+        const std::optional<DayRecord> loaded = store.loadDay(20090701);
+        QVERIFY(loaded);
+        QCOMPARE(loaded->dateKey, 20090701);
+        QCOMPARE(loaded->chaCount, qint64{1});
+        QCOMPARE(loaded->footstep, qint64{8000});
+        QCOMPARE(loaded->weight, Decimal4::fromCount(655000));
+        QVERIFY(!loaded->bfp);
+        const ChallengeTotals totals = store.challengeTotals(1);
+        QCOMPARE(totals.steps, qint64{17000});
+        QCOMPARE(totals.km, Decimal4::fromCount(17000 * 7));
+        const std::vector<RoutePoint> route = store.routePoints();
+        QCOMPARE(route.front().name, QStringLiteral("東京IC"));
+        QCOMPARE(route.back().name, QStringLiteral("西宮IC"));
+        QCOMPARE(route.back().distance, Decimal4::fromInteger(536));
+
+        const Profile shipped = store.currentProfile();
+        QCOMPARE(shipped.birthday, QDate(1970, 5, 5));
+        QCOMPARE(shipped.pace, 70);
+        QVERIFY(shipped.useWeight && !shipped.savedAt);
+    }
+
+    void aProfileFlagIsOnOnlyWhenItIsOne_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("1") << "1" << true;
+        QTest::newRow("2") << "2" << false;
+        QTest::newRow("null") << "NULL" << false;
+    }
+    void aProfileFlagIsOnOnlyWhenItIsOne() {
+        QFETCH(QString, stored);
+        QFETCH(bool, on);
+        TestFolder folder;
+        sqlOn(folder.databasePath(),
+              QStringLiteral(R"(UPDATE "qvzelta:gbasic" SET use_weight=%1)").arg(stored));
+        RecordStore store(folder.path());
+        QCOMPARE(store.currentProfile().useWeight, on);
+    }
+
+    void aMissingStrideFailsAsItsEmptyTextWould() {
+        TestFolder folder;
+        sqlOn(folder.databasePath(), R"(UPDATE "qvzelta:gbasic" SET bsc_pace=NULL)");
+        RecordStore store(folder.path());
+        try {
+            store.currentProfile();
+            QFAIL("read");
+        } catch (const AppError& e) {
+            QCOMPARE(e.message(), QStringLiteral("'' は整数ではありません"));
+        }
     }
 
     void displayQueriesOrderAndGroup() {
@@ -126,7 +182,7 @@ class TestStore : public QObject {
         QCOMPARE(challenges.text(1, "SUM(rcd_footstep)"), QStringLiteral("8500"));
         QCOMPARE(challenges.text(1, "AVG(rcd_pace)"), QStringLiteral("70"));
 
-        store.openDayRecord(20090701);
+        store.loadDay(20090701);
         QCOMPARE(store.dayRecord().currentText("RCD_DATE_TIME"),
                  QStringLiteral("2009/07/01 21:21:18"));
         QCOMPARE(store.dayRecord().currentText("rcd_weight"), QString());
