@@ -9,6 +9,7 @@ BackgroundWork::~BackgroundWork() {
     if (!thread_) return;
     cancelled_ = true;
     thread_->wait();
+    delete thread_;
 }
 
 void BackgroundWork::start(std::function<void()> job,
