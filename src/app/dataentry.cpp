@@ -12,6 +12,7 @@
 #include "app/clock.h"
 #include "app/datapage.h"
 #include "app/prompter.h"
+#include "store/apperror.h"
 #include "store/recordstore.h"
 #include "store/viewrefresh.h"
 #include "walk/profile.h"
@@ -130,13 +131,20 @@ void DataEntryController::showProgress(const progress::ProgressTexts& t) {
 }
 
 void DataEntryController::showProfileEditors() {
-    if (!store_->hasProfileRow()) {
+    std::optional<Profile> stored;
+    // A missing row or value is said by the start's next steps, after the run is logged, so
+    // the exit button still ends the run; the editors are left empty meanwhile.
+    try {
+        if (store_->hasProfileRow()) stored = store_->currentProfile();
+    } catch (const AppError&) {
+    }
+    if (!stored) {
         for (QLineEdit* editor :
              {ui_.dbeName, ui_.dbeHeigh, ui_.dbeWeight, ui_.dbePace, ui_.dbeTargetFootstep})
             editor->clear();
         return;
     }
-    const Profile profile = store_->currentProfile();
+    const Profile& profile = *stored;
     ui_.dbeName->setText(profile.name);
     ui_.dbeHeigh->setText(profile.heigh.toText());
     ui_.dbeWeight->setText(textOf(profile.weight));

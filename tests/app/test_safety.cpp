@@ -475,6 +475,18 @@ class TestSafety : public QObject {
         QCOMPARE(sqlOn(w.db(), R"(SELECT input_time FROM "qvzelta:gcount")"), QStringList({"60"}));
     }
 
+    void aProfileValueMissingIsSaidAndTheRunStillEnds() {
+        Window w;
+        sqlOn(w.db(), R"(UPDATE "qvzelta:gbasic" SET bsc_pace=NULL)");
+        w.start();
+        QCOMPARE(w.prompter.errors, QStringList{"'' は整数ではありません."});
+        w.clock.advanceSeconds(60);
+        QTest::mouseClick(w.form->findChild<QPushButton*>("Button26"), Qt::LeftButton);
+        QCOMPARE(w.prompter.errors.size(), 1);
+        QVERIFY(!w.form->isVisible());
+        QCOMPARE(sqlOn(w.db(), R"(SELECT input_time FROM "qvzelta:gcount")"), QStringList({"60"}));
+    }
+
     void reportFailuresKeepTheProgramRunning_data() {
         QTest::addColumn<QByteArray>("definition");
         QTest::addColumn<QString>("told");
