@@ -126,18 +126,22 @@ void DataManagementController::restore() {
     }
     // The chosen file is copied and checked away from the window.
     auto candidate = std::make_shared<std::shared_ptr<backups::Candidate>>();
-    setRestoring(true);
-    work_.start(
+    restoreStep(
         [candidate, path, database = databasePath_] {
             *candidate = std::make_shared<backups::Candidate>(path, database);
         },
-        [this, candidate](std::exception_ptr failure) {
-            setRestoring(false);
-            runGuarded(*services_.prompter, [&] {
-                if (failure) std::rethrow_exception(failure);
-                confirmRestore(*candidate);
-            });
+        [this, candidate] { confirmRestore(*candidate); });
+}
+
+void DataManagementController::restoreStep(std::function<void()> job, std::function<void()> then) {
+    setRestoring(true);
+    work_.start(std::move(job), [this, then = std::move(then)](std::exception_ptr failure) {
+        setRestoring(false);
+        runGuarded(*services_.prompter, [&] {
+            if (failure) std::rethrow_exception(failure);
+            then();
         });
+    });
 }
 
 void DataManagementController::confirmRestore(std::shared_ptr<backups::Candidate> candidate) {
@@ -145,20 +149,13 @@ void DataManagementController::confirmRestore(std::shared_ptr<backups::Candidate
     // The current file is kept as a copy first; with no store open (a start that refused the
     // file), nothing reads it, and the candidate is put in place at once.
     auto kept = std::make_shared<QString>();
-    setRestoring(true);
-    work_.start(
+    restoreStep(
         [kept, candidate, storeOpen = store_ != nullptr, database = databasePath_,
          now = services_.clock->now()] {
             *kept = storeOpen ? backups::make(database, now, backups::Kind::BeforeRestore)
                               : backups::restoreClosed(*candidate, database, now);
         },
-        [this, kept, candidate](std::exception_ptr failure) {
-            setRestoring(false);
-            runGuarded(*services_.prompter, [&] {
-                if (failure) std::rethrow_exception(failure);
-                finishRestore(candidate, *kept);
-            });
-        });
+        [this, kept, candidate] { finishRestore(candidate, *kept); });
 }
 
 void DataManagementController::finishRestore(std::shared_ptr<backups::Candidate> candidate,
@@ -258,11 +255,8 @@ void DataManagementController::previewImport(const QString& path) {
                 preview_->showPlan(*importPlan_);
             } catch (const imports::Cancelled&) {
                 preview_->showFailure(QStringLiteral("読み込みを取りやめました"));
-            } catch (const AppError& e) {
-                preview_->showFailure(e.message());
-            } catch (const std::bad_alloc&) {
-                preview_->showFailure(
-                    QStringLiteral("メモリが足りないため、操作を続けられませんでした"));
+            } catch (const std::exception&) {
+                preview_->showFailure(failureText(std::current_exception()));
             }
         });
 }

@@ -71,6 +71,9 @@ class DataManagementController : public QObject {
     void restoring(bool busy);
 
   private:
+    // One step of a restore on the worker, the window held still meanwhile; then, unless it
+    // failed (said in the error box), the next step on the window's thread.
+    void restoreStep(std::function<void()> job, std::function<void()> then);
     void confirmRestore(std::shared_ptr<backups::Candidate> candidate);
     void finishRestore(std::shared_ptr<backups::Candidate> candidate, const QString& kept);
     // Reads the file with the preview's options and shows what importing it would do.

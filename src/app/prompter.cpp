@@ -4,16 +4,24 @@
 
 #include "store/apperror.h"
 
+QString failureText(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AppError& e) {
+        return e.message();
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("メモリが足りないため、操作を続けられませんでした");
+    } catch (const std::exception& e) {
+        return QStringLiteral("予期しないエラーのため、操作を続けられませんでした (%1)")
+            .arg(QString::fromLocal8Bit(e.what()));
+    }
+}
+
 void runGuarded(Prompter& prompter, const std::function<void()>& body) {
     try {
         body();
-    } catch (const AppError& e) {
-        prompter.error(e.message());
-    } catch (const std::bad_alloc&) {
-        prompter.error(QStringLiteral("メモリが足りないため、操作を続けられませんでした"));
-    } catch (const std::exception& e) {
-        prompter.error(QStringLiteral("予期しないエラーのため、操作を続けられませんでした (%1)")
-                           .arg(QString::fromLocal8Bit(e.what())));
+    } catch (const std::exception&) {
+        prompter.error(failureText(std::current_exception()));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <functional>
 
 class QWidget;
@@ -19,6 +20,9 @@ class Prompter {
     virtual bool confirm(const QString& text) = 0;
 };
 
+// The error box's words for a failure: an AppError's message, or the words for no memory or an
+// unexpected failure. Other exceptions pass on.
+QString failureText(const std::exception_ptr& failure);
 // Runs a handler's body; a failure ends it and is shown in the error box.
 void runGuarded(Prompter& prompter, const std::function<void()>& body);
 

@@ -225,7 +225,7 @@ void TForm1::restartOnRestoredFile() {
 }
 
 void TForm1::initialWindowState() {
-    ui_.edtChallengeKM->setText(progress::kRouteLengthText);
+    ui_.edtChallengeKM->setText(progress::kRouteLength.toText());
     entry_.showBirthday();
     entry_.selectDay(services_.clock->now().date());
     ApplyInputLock();

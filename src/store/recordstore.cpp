@@ -215,11 +215,6 @@ void RecordStore::updateWalkRecord(const WalkRecordWrite& r) {
     tx.commit();
 }
 
-bool RecordStore::storeWalkRecords(const std::vector<WalkRecordChange>& changes,
-                                   const std::function<bool(int done)>& progress) {
-    return ::storeWalkRecords(*db_, changes, progress);
-}
-
 bool storeWalkRecords(Database& db, const std::vector<WalkRecordChange>& changes,
                       const std::function<bool(int done)>& progress) {
     Transaction tx(db);

@@ -74,10 +74,6 @@ class RecordStore : public QObject {
     // Stores a day's record in one transaction: all of it or nothing.
     void insertWalkRecord(const WalkRecordWrite& record);
     void updateWalkRecord(const WalkRecordWrite& record);
-    // Stores many days in one transaction. progress(done) false cancels: nothing is written.
-    // Returns false when cancelled.
-    bool storeWalkRecords(const std::vector<WalkRecordChange>& changes,
-                          const std::function<bool(int done)>& progress = {});
     // Every stored day by its day key, read in one pass on a connection of its own (so also
     // from another thread while nothing replaces the file).
     std::map<int, StoredDay> storedDays() const;

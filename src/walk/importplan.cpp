@@ -118,6 +118,7 @@ PlannedDay planDay(const QDate& day, const SourceDay& source,
     if (day > today) return skip(Outcome::SkippedFuture, QStringLiteral("今日より後の日付です"));
     if (!source.problem.isEmpty()) return skip(Outcome::SkippedInvalid, source.problem);
     const int key = dateKeyOf(day);
+    // A day whose age cannot be told (no birthday) is skipped before its lock is looked at.
     try {
         ageOn(profile.birthday, day);
     } catch (const AppError& e) {

@@ -5,14 +5,14 @@
 
 #include "store/decimal4.h"
 #include "store/records.h"
+#include "walk/computations.h"
 
 namespace progress {
 
 // Fixed texts of the route.
 inline const QString kStartName = QStringLiteral("東京IC");
 inline const QString kGoalName = QStringLiteral("西宮IC");
-inline const QString kRouteLengthText = QStringLiteral("536");
-inline constexpr Decimal4 kRouteLength = Decimal4::fromInteger(536);
+inline constexpr Decimal4 kRouteLength = Decimal4::fromCount(walkcalc::kRouteLengthCount);
 
 // The row of the next route point: the first row whose distance is not below the walked
 // kilometres, or the last row. Searching from the first row every time keeps the answer right
