@@ -47,18 +47,15 @@ bool inWalMode(const QString& path) {
 QString integrityProblem(const QString& path, Check check) {
     try {
         const SqliteConnection c(path, SQLITE_OPEN_READONLY);
-        sqlite3_stmt* statement = nullptr;
-        const auto finalize = qScopeGuard([&] { sqlite3_finalize(statement); });
         const NamedQuery& query =
             check == Check::Full ? queries::integrityCheck() : queries::quickCheck();
-        if (sqlite3_prepare_v2(c.handle(), query.text.toUtf8().constData(), -1, &statement,
-                               nullptr) != SQLITE_OK ||
-            sqlite3_step(statement) != SQLITE_ROW)
-            c.fail();
-        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        return verdict && qstrcmp(verdict, "ok") == 0
-                   ? QString()
-                   : QStringLiteral("データベースファイルが壊れています");
+        QByteArray verdict;  // the first row: "ok", or the first problem found
+        c.eachRow(query.text, [&](sqlite3_stmt* statement) {
+            if (verdict.isNull())
+                verdict =
+                    QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        });
+        return verdict == "ok" ? QString() : QStringLiteral("データベースファイルが壊れています");
     } catch (const AppError& e) {
         return e.message();
     }
