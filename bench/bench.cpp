@@ -1,6 +1,7 @@
-// Measures the real window over N days of records and compares each figure with the same
-// statements run directly through SQLite's C API (every row fetched and turned into text).
-// Usage: bench [N ...]   (default 3650 36500); run under QT_QPA_PLATFORM=offscreen.
+// Measures the real program over N days of records, each figure interleaved with its floor: the
+// same work done the simplest fast way (floors.c, a plain Qt window for the launch).
+// Usage: bench [N ...] [--stress] [--tsv]   (default 3650 36500; --stress adds 365000); run
+// under QT_QPA_PLATFORM=offscreen.
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -15,16 +16,19 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/clock.h"
 #include "app/prompter.h"
 #include "app/tform1.h"
+#include "floors.h"
 #include "store/backups.h"
 #include "store/namedqueries.h"
 #include "store/recordstore.h"
@@ -32,6 +36,7 @@
 #include "support/testwindow.h"
 #include "views/csvexport.h"
 #include "walk/importrun.h"
+#include "walk/importsources.h"
 
 namespace {
 class BenchClock final : public Clock {
@@ -49,16 +54,36 @@ class QuietPrompter final : public Prompter {
     bool confirm(const QString&) override { return false; }
 };
 
-double medianMs(int runs, const std::function<void()>& body) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        body();
-        times.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
-    }
+double median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// Milliseconds a body takes; a body that reports its own figure returns it instead.
+using Timed = std::function<std::optional<double>()>;
+double timeOf(const Timed& body) {
+    QElapsedTimer t;
+    t.start();
+    const std::optional<double> own = body();
+    return own ? *own : static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+// A B A B …: the program and its floor take turns, so a machine that slows down or speeds up
+// meanwhile moves both; the medians of each.
+std::pair<double, double> interleaved(int runs, const Timed& program, const Timed& floor) {
+    std::vector<double> a, b;
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(timeOf(program));
+        b.push_back(timeOf(floor));
+    }
+    return {median(a), median(b)};
+}
+
+Timed untimed(const std::function<void()>& body) {
+    return [body]() -> std::optional<double> {
+        body();
+        return std::nullopt;
+    };
 }
 
 // N days from 1900 on, challenges of about 765,714 steps, weight and body fat on most days.
@@ -123,32 +148,27 @@ QDate fill(const QString& databasePath, int days) {
     return day;  // the first day without a record
 }
 
-// The floor: statements through the C API, every row fetched and every cell turned into text.
-double floorMs(
-    const QString& path,
-    const std::vector<std::pair<QString, std::vector<std::pair<const char*, sqlite3_int64>>>>&
-        statements,
-    int runs) {
+struct Figure {
+    int size;
+    QString key;
+    double ms;
+    std::optional<double> floor;  // none: a figure without a floor (memory)
+    QString floorName;
+};
+
+// A copy of the database beside it, opened through the C API with the program's journal.
+sqlite3* openFloorCopy(const QString& path, const QString& copy) {
+    QFile::remove(copy);
+    QFile::copy(path, copy);
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
     sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    const double ms = medianMs(runs, [&] {
-        for (const auto& [text, params] : statements) {
-            sqlite3_stmt* s = nullptr;
-            sqlite3_prepare_v2(db, text.toUtf8().constData(), -1, &s, nullptr);
-            for (const auto& [name, value] : params) {
-                const int index = sqlite3_bind_parameter_index(s, name);
-                if (index > 0) sqlite3_bind_int64(s, index, value);
-            }
-            while (sqlite3_step(s) == SQLITE_ROW)
-                for (int c = 0; c < sqlite3_column_count(s); ++c) sqlite3_column_text(s, c);
-            sqlite3_finalize(s);
-        }
-    });
-    sqlite3_close(db);
-    return ms;
+    sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA", nullptr, nullptr,
+                 nullptr);
+    return db;
 }
 
-int sqlOnce(const QString& path) {
+int challengeOf(const QString& path) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* s = nullptr;
@@ -159,271 +179,271 @@ int sqlOnce(const QString& path) {
     return count;
 }
 
-// A copy of the database opened through the C API with the given journal settings.
-sqlite3* openCopy(const QString& path, const QTemporaryDir& scratch, const QString& pragmas) {
-    const QString copy = scratch.filePath("copy.nx1");
-    QFile::copy(path, copy);
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, pragmas.toUtf8().constData(), nullptr, nullptr, nullptr);
-    return db;
+void check(int floorResult, const char* what) {
+    if (floorResult != 0) std::fprintf(stderr, "the floor of %s failed\n", what);
 }
 
-// One record inserted and committed durably: a new day key each time.
-void insertOne(sqlite3* db, int key) {
-    sqlite3_exec(
-        db,
-        QStringLiteral(
-            R"(BEGIN IMMEDIATE; INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_dateInt,rcd_footstep) VALUES (1,%1,9000); COMMIT)")
-            .arg(key)
-            .toUtf8()
-            .constData(),
-        nullptr, nullptr, nullptr);
+// Launch to first paint as the launched program reports it (bench/firstpaint.h).
+Timed launchOf(const QString& program, const QStringList& args) {
+    return [program, args]() -> std::optional<double> {
+        QProcess launch;
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        launch.start(program,
+                     QStringList(args) << QString::number(
+                         std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        launch.waitForFinished(60000);
+        return launch.readAllStandardOutput().trimmed().toDouble();
+    };
 }
 
-// One record inserted and committed durably through the C API in the given journal mode, on a
-// copy of the file: what keeping every commit in the one file costs against a log.
-double commitMs(const QString& path, const char* journal, const char* sync, int runs) {
-    QTemporaryDir scratch;
-    sqlite3* db = openCopy(
-        path, scratch,
-        QStringLiteral("PRAGMA journal_mode=%1; PRAGMA synchronous=%2").arg(journal, sync));
-    int key = 30000101;
-    const double ms = medianMs(runs, [&] { insertOne(db, ++key); });
-    sqlite3_close(db);
-    return ms;
+QString besideProgram(const char* name) {
+    return QDir(QApplication::applicationDirPath()).filePath(QString::fromLatin1(name));
 }
 
-// What a registration cannot go below: one record inserted with a durable commit, then one
-// screenful (30 rows, every cell as text) of each display query, through the C API.
-double physicalLimitMs(const QString& path, int chaCount, int runs) {
-    QTemporaryDir scratch;
-    sqlite3* db = openCopy(path, scratch,
-                           QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA"));
-    int key = 30000101;
-    const QStringList views = {queries::history().text,   queries::currentChallenge().text,
-                               queries::months().text,    queries::bestDays().text,
-                               queries::worstDays().text, queries::challenges().text};
-    const double ms = medianMs(runs, [&] {
-        insertOne(db, ++key);
-        for (const QString& text : views) {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(
-                db,
-                (QStringLiteral("SELECT * FROM (") + text + QStringLiteral(") LIMIT 30"))
-                    .toUtf8()
-                    .constData(),
-                -1, &st, nullptr);
-            const int index = sqlite3_bind_parameter_index(st, ":cha_count");
-            if (index > 0) sqlite3_bind_int64(st, index, chaCount);
-            while (sqlite3_step(st) == SQLITE_ROW)
-                for (int c = 0; c < sqlite3_column_count(st); ++c) sqlite3_column_text(st, c);
-            sqlite3_finalize(st);
-        }
-    });
-    sqlite3_close(db);
-    return ms;
+// The window over the folder with every page shown once, in a process of its own: its peak
+// resident memory in MB.
+double pagesPeakMb(const QString& folder) {
+    QProcess pages;
+    pages.start(QApplication::applicationFilePath(), {QStringLiteral("--pages-only"), folder});
+    pages.waitForFinished(600000);
+    return pages.readAllStandardOutput().trimmed().toDouble();
 }
 
-void row(const char* what, double ms, double floor) {
-    std::printf("| %-44s | %9.2f ms | %9.2f ms | %6.2f |\n", what, ms, floor,
-                floor > 0 ? ms / floor : 0.0);
-}
-}  // namespace
-
-// An Apple Health export of a million step records (phone and watch, about 400 MB), read as the
-// import reads it, and 3,650 days of the program's own export applied to an empty copy; in a
-// process of its own, so its peak memory is the import's.
-int importSection(const QString& shipped) {
-    QTemporaryDir dir;
-    const QString xml = dir.filePath("export.xml");
-    {
-        QFile out(xml);
-        out.open(QIODevice::WriteOnly);
-        out.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HealthData locale=\"ja_JP\">\n");
-        QByteArray chunk;
-        const QDateTime first(QDate(2020, 1, 1), QTime(0, 0));
-        for (int i = 0; i < 1000000; ++i) {
-            const QDateTime at = first.addSecs(qint64{i} * 300);
-            const QByteArray when = at.toString("yyyy-MM-dd HH:mm:ss").toLatin1() + " +0900";
-            chunk += " <Record type=\"HKQuantityTypeIdentifierStepCount\" sourceName=\"";
-            chunk += i % 2 ? "Apple Watch" : "iPhone";
-            chunk +=
-                "\" sourceVersion=\"17.4\" device=\"&lt;&lt;HKDevice: 0x280e6c8c0&gt;, "
-                "name:iPhone, "
-                "manufacturer:Apple Inc., model:iPhone, hardware:iPhone15,2, software:17.4&gt;\" "
-                "unit=\"count\" creationDate=\"" +
-                when + "\" startDate=\"" + when + "\" endDate=\"" + when + "\" value=\"" +
-                QByteArray::number(i % 97 + 3) + "\"/>\n";
-            if (chunk.size() > (1 << 20)) {
-                out.write(chunk);
-                chunk.clear();
-            }
-        }
-        out.write(chunk + "</HealthData>\n");
+int pagesOnly(const QString& folder) {
+    BenchClock clock;
+    clock.now_ = QDateTime::currentDateTime();
+    QuietPrompter prompter;
+    TForm1 form(FormServices{folder, &clock, &prompter});
+    form.show();
+    QTabWidget* tabs = form.pages();
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
     }
-    std::printf("\nImport\n\n| %-44s | %12s |\n|---|---|\n", "operation", "time");
-    QElapsedTimer t;
-    t.start();
-    const imports::SourceRead read = imports::readAppleHealth(xml);
-    std::printf("| %-44s | %9.0f ms |\n",
-                qPrintable(QStringLiteral("Apple Health, 1,000,000 records, %1 MB")
-                               .arg(QFileInfo(xml).size() / (1024 * 1024))),
-                static_cast<double>(t.nsecsElapsed()) / 1e6);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("| %-44s | %9.1f MB |\n", "  peak memory of the reading process",
-                static_cast<double>(usage.ru_maxrss) / 1024.0);
-    std::printf("| %-44s | %12zu |\n", "  days read", read.days.size());
-
-    // 3,650 days exported, then applied to an empty copy.
-    const QString full = dir.filePath("qvzelta.nx1");
-    QFile::copy(shipped, full);
-    QFile::setPermissions(full, QFile::ReadOwner | QFile::WriteOwner);
-    fill(full, 3650);
-    QString csvPath = dir.filePath("export.csv");
-    {
-        RecordStore source(dir.path());
-        csv::exportWalkRecords(source, csvPath);
-    }
-    QTemporaryDir emptyDir;
-    QFile::copy(shipped, emptyDir.filePath("qvzelta.nx1"));
-    QFile::setPermissions(emptyDir.filePath("qvzelta.nx1"), QFile::ReadOwner | QFile::WriteOwner);
-    RecordStore empty(emptyDir.path());
-    const QDateTime now(QDate(2030, 1, 1), QTime(9, 0));
-    t.restart();
-    const imports::ImportPlan plan =
-        imports::planAgainst(empty, imports::readSource(csvPath, {}), now, false);
-    const double planned = static_cast<double>(t.nsecsElapsed()) / 1e6;
-    t.restart();
-    imports::applyPlan(empty, plan, now);
-    std::printf("| %-44s | %9.0f ms |\n", "3,650 days: read and plan", planned);
-    std::printf("| %-44s | %9.0f ms |\n", "3,650 days: copy, then store in one transaction",
-                static_cast<double>(t.nsecsElapsed()) / 1e6);
+    std::printf("%.1f\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     return 0;
 }
 
+// An Apple Health export of a million step records (a phone and a watch, about 350 MB).
+void writeHealthExport(const QString& xml) {
+    QFile out(xml);
+    out.open(QIODevice::WriteOnly);
+    out.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HealthData locale=\"ja_JP\">\n");
+    QByteArray chunk;
+    const QDateTime first(QDate(2020, 1, 1), QTime(0, 0));
+    for (int i = 0; i < 1000000; ++i) {
+        const QDateTime at = first.addSecs(qint64{i} * 300);
+        const QByteArray when = at.toString("yyyy-MM-dd HH:mm:ss").toLatin1() + " +0900";
+        chunk += " <Record type=\"HKQuantityTypeIdentifierStepCount\" sourceName=\"";
+        chunk += i % 2 ? "Apple Watch" : "iPhone";
+        chunk +=
+            "\" sourceVersion=\"17.4\" device=\"&lt;&lt;HKDevice: 0x280e6c8c0&gt;, name:iPhone, "
+            "manufacturer:Apple Inc., model:iPhone, hardware:iPhone15,2, software:17.4&gt;\" "
+            "unit=\"count\" creationDate=\"" +
+            when + "\" startDate=\"" + when + "\" endDate=\"" + when + "\" value=\"" +
+            QByteArray::number(i % 97 + 3) + "\"/>\n";
+        if (chunk.size() > (1 << 20)) {
+            out.write(chunk);
+            chunk.clear();
+        }
+    }
+    out.write(chunk + "</HealthData>\n");
+}
+
+std::vector<FloorKind> exportKinds() {
+    std::vector<FloorKind> kinds;
+    for (const ResultColumn& column : queries::history().columns) {
+        switch (column.kind) {
+            case FieldKind::Integer:
+                kinds.push_back(FloorInteger);
+                break;
+            case FieldKind::Decimal4:
+                kinds.push_back(FloorDecimal4);
+                break;
+            case FieldKind::DateTime:
+                kinds.push_back(FloorDateTime);
+                break;
+            default:
+                kinds.push_back(FloorText);
+                break;
+        }
+    }
+    return kinds;
+}
+
+std::vector<Figure> measureSize(int days, const QString& shipped) {
+    std::vector<Figure> figures;
+    QTemporaryDir dir;
+    const QString db = dir.filePath("qvzelta.nx1");
+    QFile::copy(shipped, db);
+    QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+    const QDate next = fill(db, days);
+    const int challenge = challengeOf(db);
+    BenchClock clock;
+    clock.now_ = QDateTime(next, QTime(20, 0, 0));
+    QuietPrompter prompter;
+    auto add = [&](const char* key, std::pair<double, double> times, const char* floorName) {
+        figures.push_back({days, QString::fromLatin1(key), times.first, times.second,
+                           QString::fromUtf8(floorName)});
+    };
+
+    // The launch first, while no window holds the database.
+    add("launch",
+        interleaved(7, launchOf(besideProgram("bench_launch"), {dir.path()}),
+                    launchOf(besideProgram("bench_launch_floor"), {})),
+        "plain 11-tab Qt window");
+    figures.push_back(
+        {days, QStringLiteral("peak-rss-all-pages"), pagesPeakMb(dir.path()), std::nullopt, {}});
+
+    auto form = std::make_unique<TForm1>(FormServices{dir.path(), &clock, &prompter});
+    form->show();
+    QTabWidget* tabs = form->pages();
+    QWidget* dataEntry = tabs->widget(0);
+    const QString floorDb = dir.filePath("floor.nx1");
+    sqlite3* floor = openFloorCopy(db, floorDb);
+    const QByteArray lookup = queries::dayRecord().text.toUtf8();
+    const QByteArray insert = queries::walkRecordInsert().text.toUtf8();
+    const QByteArray sums = queries::challengeSums().text.toUtf8();
+    const QByteArray route = queries::routeProgress().text.toUtf8();
+    const RegistrationStatements statements{lookup.constData(), insert.constData(),
+                                            sums.constData(), route.constData()};
+    int extra = 0;
+    int floorExtra = 0;
+    auto registerNewDay = [&] {
+        registerDay(*form, next.addDays(++extra), QStringLiteral("9000"), QStringLiteral("64.5"),
+                    QStringLiteral("19.5"));
+    };
+    auto floorNewDay = [&] {
+        const QDate d = next.addDays(++floorExtra);
+        check(floorRegister(floor, &statements, d.year() * 10000 + d.month() * 100 + d.day(),
+                            challenge),
+              "registration");
+    };
+    add("registration", interleaved(9, untimed(registerNewDay), untimed(floorNewDay)),
+        "the same statements through the C API");
+
+    // A page shown right after a registration on the data-entry page; each page was built
+    // once before, so the figure is what a registration leaves it to do.
+    auto pageAfterRegistration = [&](const char* pageName, const NamedQuery& query,
+                                     const char* key) {
+        QWidget* page = form->findChild<QWidget*>(QString::fromLatin1(pageName));
+        tabs->setCurrentWidget(page);
+        QApplication::processEvents();
+        const QByteArray text = query.text.toUtf8();
+        const Timed show = [&]() -> std::optional<double> {
+            tabs->setCurrentWidget(dataEntry);
+            QApplication::processEvents();
+            registerNewDay();
+            QElapsedTimer t;
+            t.start();
+            tabs->setCurrentWidget(page);
+            QApplication::processEvents();
+            return static_cast<double>(t.nsecsElapsed()) / 1e6;
+        };
+        add(key, interleaved(7, show, untimed([&] {
+                                 check(floorScreenful(floor, text.constData(), 30), key);
+                             })),
+            "one screenful of its query through the C API");
+        tabs->setCurrentWidget(dataEntry);
+    };
+    pageAfterRegistration("tabFootstepChart", queries::months(), "months-page-after-registration");
+    pageAfterRegistration("tabChallengRecord", queries::challenges(),
+                          "challenges-page-after-registration");
+
+    const QString out = dir.filePath("export.csv");
+    const QString floorOut = dir.filePath("floor.csv");
+    const std::vector<FloorKind> kinds = exportKinds();
+    const QByteArray history = queries::history().text.toUtf8();
+    const QByteArray header = csv::Cp932Writer().encodeLine(csv::kHeader);
+    add("export",
+        interleaved(5, untimed([&] { csv::exportWalkRecords(*form->store(), out); }), untimed([&] {
+                        check(floorExport(db.toUtf8().constData(), history.constData(),
+                                          kinds.data(), static_cast<int>(kinds.size()),
+                                          header.constData(), static_cast<int>(header.size()),
+                                          floorOut.toUtf8().constData()),
+                              "export");
+                    })),
+        "C: same query, formatting, code page 932, write, sync, rename");
+    if (fileBytes(out) != fileBytes(floorOut))
+        std::fprintf(stderr, "the export's floor wrote other bytes than the program\n");
+
+    const QString floorCopy = dir.filePath("floor-backup.nx1");
+    add("backup",
+        interleaved(5, untimed([&] {
+                        QDir(backups::folderOf(db)).removeRecursively();
+                        backups::make(db, clock.now_, backups::Kind::Manual);
+                    }),
+                    untimed([&] {
+                        QFile::remove(floorCopy);
+                        check(floorBackup(db.toUtf8().constData(), floorCopy.toUtf8().constData()),
+                              "backup");
+                    })),
+        "SQLite's backup API, integrity_check, sync, rename");
+    QDir(backups::folderOf(db)).removeRecursively();
+    sqlite3_close(floor);
+    return figures;
+}
+
+Figure importFigure(int size) {
+    QTemporaryDir dir;
+    const QString xml = dir.filePath("export.xml");
+    writeHealthExport(xml);
+    const QByteArray path = xml.toUtf8();
+    const auto times = interleaved(
+        5, untimed([&] { imports::readAppleHealth(xml); }),
+        untimed([&] { check(floorHealthDays(path.constData()) < 0 ? -1 : 0, "the import"); }));
+    return {size, QStringLiteral("import-apple-health"), times.first, times.second,
+            QStringLiteral("C reader with expat, 1,000,000 step records")};
+}
+
+void printTable(const std::vector<Figure>& figures) {
+    int size = -1;
+    for (const Figure& f : figures) {
+        if (f.size != size) {
+            size = f.size;
+            std::printf(
+                "\n%d records\n\n| %-36s | %10s | %10s | %6s | %s |\n|---|---|---|---|---|\n", size,
+                "figure", "median", "floor", "ratio", "floor is");
+        }
+        if (!f.floor) {
+            std::printf("| %-36s | %7.1f MB | %10s | %6s | %s |\n", qPrintable(f.key), f.ms, "", "",
+                        "");
+            continue;
+        }
+        std::printf("| %-36s | %7.2f ms | %7.2f ms | %6.2f | %s |\n", qPrintable(f.key), f.ms,
+                    *f.floor, *f.floor > 0 ? f.ms / *f.floor : 0.0, qPrintable(f.floorName));
+    }
+}
+
+void printTsv(const std::vector<Figure>& figures) {
+    for (const Figure& f : figures) {
+        std::printf("%d\t%s\t%.3f\t%s\t%s\n", f.size, qPrintable(f.key), f.ms,
+                    f.floor ? qPrintable(QString::number(*f.floor, 'f', 3)) : "",
+                    qPrintable(f.floorName));
+    }
+}
+}  // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString shippedDb = QDir(QApplication::applicationDirPath()).filePath("../qvzelta.nx1");
-    if (app.arguments().contains(QStringLiteral("--import-only"))) return importSection(shippedDb);
-    QStringList sizes = app.arguments().mid(1);
-    const bool stress = sizes.removeAll(QStringLiteral("--stress")) > 0;
-    if (sizes.isEmpty()) sizes = {"3650", "36500"};
-    if (stress) sizes << QStringLiteral("365000");
-    const QString shipped = QDir(QApplication::applicationDirPath()).filePath("../qvzelta.nx1");
-    const QString launcher = QDir(QApplication::applicationDirPath()).filePath("bench_launch");
-    const QString plainLauncher =
-        QDir(QApplication::applicationDirPath()).filePath("bench_launch_floor");
-    // Launch to first paint as the launched program reports it (bench/firstpaint.h); each run
-    // before it may prepare the folder.
-    auto launchMs = [](const QString& program, const QStringList& args,
-                       const std::function<void()>& before = {}) {
-        std::vector<double> times;
-        for (int i = 0; i < 7; ++i) {
-            if (before) before();
-            QProcess launch;
-            const auto now = std::chrono::steady_clock::now().time_since_epoch();
-            launch.start(program,
-                         QStringList(args) << QString::number(
-                             std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-            launch.waitForFinished(60000);
-            times.push_back(launch.readAllStandardOutput().trimmed().toDouble());
-        }
-        std::sort(times.begin(), times.end());
-        return times[times.size() / 2];
-    };
-    const double plainLaunch = launchMs(plainLauncher, {});
-    for (const QString& size : sizes) {
-        const int days = size.toInt();
-        QTemporaryDir dir;
-        const QString db = dir.filePath("qvzelta.nx1");
-        QFile::copy(shipped, db);
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
-        QDate next = fill(db, days);
-        BenchClock clock;
-        clock.now_ = QDateTime(next, QTime(20, 0, 0));
-        QuietPrompter prompter;
-        const int chaCount = sqlOnce(db);
-        std::printf(
-            "\n%d records, %d usage-log rows\n\n| %-44s | %12s | %12s | %6s |\n|---|---|---|---|\n",
-            days, days * 2, "operation", "median", "floor", "ratio");
-
-        const auto display =
-            std::vector<std::pair<QString, std::vector<std::pair<const char*, sqlite3_int64>>>>{
-                {queries::history().text, {}},
-                {queries::currentChallenge().text, {{":cha_count", chaCount}}},
-                {queries::months().text, {}},
-                {queries::bestDays().text, {}},
-                {queries::worstDays().text, {}},
-                {queries::challenges().text, {}}};
-        const double limit = physicalLimitMs(db, chaCount, 9);
-        row("physical limit (durable insert + 6 screenfuls)", limit, 0);
-
-        std::unique_ptr<TForm1> form;
-        const double startup = medianMs(5, [&] {
-            form.reset();
-            form = std::make_unique<TForm1>(FormServices{dir.path(), &clock, &prompter});
-        });
-        row("startup (FormCreate to ready)", startup, 0);
-        // One running copy per database: the window ends before another process starts on it.
-        form.reset();
-        row("launch to first paint (plain 11-tab Qt = floor)", launchMs(launcher, {dir.path()}),
-            plainLaunch);
-        {
-            // The first start of a day takes the day's copy beside the start.
-            row("  the day's first launch (takes its backup)",
-                launchMs(launcher, {dir.path()},
-                         [&] { QDir(backups::folderOf(db)).removeRecursively(); }),
-                plainLaunch);
-            row("backup alone (copy, check, name)",
-                medianMs(3,
-                         [&] {
-                             QDir(backups::folderOf(db)).removeRecursively();
-                             backups::make(db, clock.now_, backups::Kind::Manual);
-                         }),
-                0);
-            QDir(backups::folderOf(db)).removeRecursively();
-        }
-        {
-            // Every display query re-opened, as at startup with all pages on view.
-            RecordStore bare(dir.path());
-            const double full = medianMs(5, [&] { refreshAllViews(bare, chaCount); });
-            row("full refresh (all six queries)", full, floorMs(db, display, 5));
-        }
-        row("durable commit of a record, rollback journal", commitMs(db, "DELETE", "EXTRA", 9), 0);
-        row("durable commit of a record, write-ahead log", commitMs(db, "WAL", "FULL", 9), 0);
-        form = std::make_unique<TForm1>(FormServices{dir.path(), &clock, &prompter});
-        form->show();
-
-        auto registerOne = [&](const QDate& d, int steps) {
-            registerDay(*form, d, QString::number(steps), QStringLiteral("64.5"),
-                        QStringLiteral("19.5"));
-        };
-        int extra = 0;
-        const double newDay = medianMs(9, [&] { registerOne(next.addDays(++extra), 9000); });
-        row("registration, new day", newDay, limit);
-        const double sameDay = medianMs(9, [&] { registerOne(next.addDays(1), 9000 + extra++); });
-        row("registration, existing day", sameDay, limit);
-        const double refresh = medianMs(9, [&] { refreshAllViews(*form->store(), chaCount); });
-        row("refresh of one day's change (data-entry page)", refresh, limit);
-        const QString out = dir.filePath("export.txt");
-        const double exportMs = medianMs(5, [&] { csv::exportWalkRecords(*form->store(), out); });
-        row("CSV export of all records", exportMs, floorMs(db, {{queries::history().text, {}}}, 5));
-        const double readMs = medianMs(5, [&] {
-            form->store()->database().forEachRow(queries::history(), [](const StoredRow&) {});
-        });
-        row("  of which the rows read alone", readMs,
-            floorMs(db, {{queries::history().text, {}}}, 5));
-        form.reset();
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        std::printf("| %-44s | %9.1f MB | %12s | %6s |\n", "peak memory (whole run so far)",
-                    static_cast<double>(usage.ru_maxrss) / 1024.0, "", "");
+    QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QStringLiteral("--pages-only")) return pagesOnly(args.value(1));
+    const bool stress = args.removeAll(QStringLiteral("--stress")) > 0;
+    const bool tsv = args.removeAll(QStringLiteral("--tsv")) > 0;
+    if (args.isEmpty()) args = {"3650", "36500"};
+    if (stress) args << QStringLiteral("365000");
+    const QString shipped = besideProgram("../qvzelta.nx1");
+    std::vector<Figure> figures;
+    for (const QString& size : args) {
+        const std::vector<Figure> some = measureSize(size.toInt(), shipped);
+        figures.insert(figures.end(), some.begin(), some.end());
     }
-    QProcess import;
-    import.start(QApplication::applicationFilePath(), {QStringLiteral("--import-only")});
-    import.waitForFinished(600000);
-    std::printf("%s", import.readAllStandardOutput().constData());
+    figures.push_back(importFigure(args.last().toInt()));
+    if (tsv)
+        printTsv(figures);
+    else
+        printTable(figures);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "walk/importsources.h"
 
+#include <expat.h>
 #include <quazip.h>
 #include <quazipfile.h>
 
@@ -7,8 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QXmlStreamReader>
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "store/apperror.h"
@@ -70,17 +72,52 @@ std::optional<qint64> scaledCount(const QString& text, qint64 factor, int factor
 }
 
 namespace {
-const QString kSteps = QStringLiteral("HKQuantityTypeIdentifierStepCount");
-const QString kBodyMass = QStringLiteral("HKQuantityTypeIdentifierBodyMass");
-const QString kBodyFat = QStringLiteral("HKQuantityTypeIdentifierBodyFatPercentage");
+constexpr std::string_view kSteps = "HKQuantityTypeIdentifierStepCount";
+constexpr std::string_view kBodyMass = "HKQuantityTypeIdentifierBodyMass";
+constexpr std::string_view kBodyFat = "HKQuantityTypeIdentifierBodyFatPercentage";
 
 // "2024-05-01 23:58:00 +0900": the day as written, in the record's own offset. Read by hand:
-// a million records make QDateTime's general parser the reading's largest cost.
-std::optional<QDate> writtenDay(QStringView text) {
-    if (text.size() < 19 || text[4] != u'-' || text[7] != u'-') return std::nullopt;
-    bool y = false, m = false, d = false;
-    const QDate day(text.left(4).toInt(&y), text.mid(5, 2).toInt(&m), text.mid(8, 2).toInt(&d));
-    return y && m && d && day.isValid() ? std::optional(day) : std::nullopt;
+// a million records make a general date parser the reading's largest cost.
+std::optional<QDate> writtenDay(std::string_view text) {
+    if (text.size() < 19 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    auto number = [&](std::size_t at, std::size_t length) {
+        int value = 0;
+        for (std::size_t i = at; i < at + length; ++i) {
+            if (text[i] < '0' || text[i] > '9') return -1;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    const QDate day(number(0, 4), number(5, 2), number(8, 2));
+    return day.isValid() ? std::optional(day) : std::nullopt;
+}
+
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The attributes of a Record the import uses, as expat gives them (UTF-8, entities expanded).
+struct HealthRecord {
+    std::string_view type, start, value, source, unit;
+};
+
+HealthRecord recordOf(const XML_Char** attributes) {
+    HealthRecord r;
+    for (int i = 0; attributes[i]; i += 2) {
+        const std::string_view name(attributes[i]);
+        const std::string_view value(attributes[i + 1]);
+        if (name == "type")
+            r.type = value;
+        else if (name == "startDate")
+            r.start = value;
+        else if (name == "value")
+            r.value = value;
+        else if (name == "sourceName")
+            r.source = value;
+        else if (name == "unit")
+            r.unit = value;
+    }
+    return r;
 }
 
 struct LastValue {
@@ -92,27 +129,30 @@ struct LastValue {
 // What the records of one export add up to, day by day.
 class HealthDays {
   public:
-    void add(const QXmlStreamAttributes& a) {
-        const QStringView type = a.value(QLatin1String("type"));
-        const bool steps = type == kSteps, mass = type == kBodyMass, fat = type == kBodyFat;
+    void add(const HealthRecord& r) {
+        const bool steps = r.type == kSteps, mass = r.type == kBodyMass, fat = r.type == kBodyFat;
         if (!steps && !mass && !fat) return;
-        const QStringView start = a.value(QLatin1String("startDate"));
-        const auto written = writtenDay(start);
+        const auto written = writtenDay(r.start);
         if (!written) return;
         const QDate day = *written;
-        const QStringView text = a.value(QLatin1String("value"));
         if (steps) {
             bool whole = false;
-            const qint64 count = text.toLongLong(&whole);
+            const qint64 count =
+                QByteArrayView(r.value.data(), static_cast<qsizetype>(r.value.size()))
+                    .toLongLong(&whole);
             if (!whole || count < 0) {
-                problems_[day] = QStringLiteral("歩数 %1 を読めません").arg(quotedValue(text));
+                problems_[day] =
+                    QStringLiteral("歩数 %1 を読めません").arg(quotedValue(fromUtf8(r.value)));
             } else {
-                const QStringView source = a.value(QLatin1String("sourceName"));
-                if (source.size() > kMaxKeptText)
+                if (r.source != lastSourceBytes_) {
+                    lastSource_ = fromUtf8(r.source);
+                    lastSourceBytes_ = r.source;
+                }
+                if (lastSource_.size() > kMaxKeptText)
                     throw AppError(
                         QStringLiteral("記録元の名前が長すぎるため読めません (%1 文字まで)")
                             .arg(kMaxKeptText));
-                const auto [kept, added] = steps_[day].try_emplace(source.toString(), 0);
+                const auto [kept, added] = steps_[day].try_emplace(lastSource_, 0);
                 if (added) ++pairs_;
                 qint64& total = kept->second;
                 if (total > kMaxStoredCount - count)
@@ -123,17 +163,16 @@ class HealthDays {
             requireBounded();
             return;
         }
-        const QString value = text.toString();
-        LastValue next{start.mid(11, 8).toString(), std::nullopt, {}};
+        const QString value = fromUtf8(r.value);
+        LastValue next{fromUtf8(r.start.substr(11, 8)), std::nullopt, {}};
         if (mass) {
-            const QStringView unit = a.value(QLatin1String("unit"));
-            if (unit == u"kg")
+            if (r.unit == "kg")
                 next.count = scaledCount(value, 1, 0);
-            else if (unit == u"lb")
+            else if (r.unit == "lb")
                 next.count = scaledCount(value, 45359237, 8);  // 1 lb = 0.45359237 kg exactly
             if (!next.count)
                 next.problem = QStringLiteral("体重 %1 を読めません")
-                                   .arg(quotedValue(value + u' ' + unit.toString()));
+                                   .arg(quotedValue(value + u' ' + fromUtf8(r.unit)));
         } else {
             next.count = scaledCount(value, 100, 0);  // a fraction: 0.215 is 21.5 %
             if (!next.count)
@@ -174,74 +213,137 @@ class HealthDays {
     std::map<QDate, LastValue> weights_;
     std::map<QDate, LastValue> fats_;
     std::map<QDate, QString> problems_;
+    std::string lastSourceBytes_;  // the source of the previous step record, and its text
+    QString lastSource_;
 };
 
-// Feeds the reader a block at a time, so that no item the file holds can grow without bound: an
-// element, a text or a comment longer than kMaxItemBytes ends the reading. A read error of the
+// Expat's parser for one reading, freed however the reading ends. Expat refuses by itself an
+// entity whose expansion would grow far beyond the text that declares it, and never loads an
+// external entity.
+class XmlParser {
+  public:
+    explicit XmlParser(void* reading) : parser_(XML_ParserCreate(nullptr)) {
+        if (!parser_) throw std::bad_alloc();
+        XML_SetUserData(parser_, reading);
+    }
+    ~XmlParser() { XML_ParserFree(parser_); }
+    XmlParser(const XmlParser&) = delete;
+    XmlParser& operator=(const XmlParser&) = delete;
+    operator XML_Parser() const { return parser_; }
+
+    // Why the document was refused, in words for the user.
+    QString problem() const {
+        const XML_Error code = XML_GetErrorCode(parser_);
+        if (code == XML_ERROR_NO_ELEMENTS || code == XML_ERROR_UNCLOSED_TOKEN ||
+            code == XML_ERROR_PARTIAL_CHAR)
+            return QStringLiteral("ファイルが途中で終わっています");
+        if (code == XML_ERROR_AMPLIFICATION_LIMIT_BREACH)
+            return QStringLiteral("実体 (ENTITY) の展開が大きすぎます");
+        return QStringLiteral("XML の形が正しくありません (%1 行目: %2)")
+            .arg(XML_GetCurrentLineNumber(parser_))
+            .arg(QString::fromUtf8(XML_ErrorString(code)));
+    }
+
+  private:
+    XML_Parser parser_;
+};
+
+// The state of one reading, as expat's handlers see it. A handler cannot throw through expat:
+// it keeps its refusal and stops the parser, and the reading throws it once expat returns.
+struct HealthReading {
+    HealthDays days;
+    XML_Parser parser = nullptr;
+    int depth = 0;
+    bool isHealthData = false;
+    bool rootClosed = false;
+    bool sawItem = false;  // an element, a piece of text or a comment ended since the last block
+    qint64 textRun = 0;    // bytes of text since the last element began or ended
+    std::optional<AppError> refusal;
+
+    void stop(const AppError& why) {
+        if (!refusal) refusal = why;
+        XML_StopParser(parser, XML_FALSE);
+    }
+};
+
+QString tooLongItem() {
+    return QStringLiteral("1 つの要素または文字列が %1 MB を超えています").arg(kMaxItemBytes >> 20);
+}
+
+void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+    auto& r = *static_cast<HealthReading*>(data);
+    r.sawItem = true;
+    r.textRun = 0;
+    if (++r.depth == 1 && std::strcmp(name, "HealthData") == 0) r.isHealthData = true;
+    if (std::strcmp(name, "Record") != 0) return;
+    try {
+        r.days.add(recordOf(attributes));
+    } catch (const AppError& e) {
+        r.stop(e);
+    }
+}
+
+void XMLCALL onEnd(void* data, const XML_Char*) {
+    auto& r = *static_cast<HealthReading*>(data);
+    r.sawItem = true;
+    r.textRun = 0;
+    r.rootClosed = --r.depth == 0;
+}
+
+// Text comes in pieces; a run of it (whitespace between records too) longer than an item may be
+// is refused, so a file of nothing but blanks ends early.
+void XMLCALL onText(void* data, const XML_Char*, int length) {
+    auto& r = *static_cast<HealthReading*>(data);
+    r.sawItem = true;
+    r.textRun += length;
+    if (r.textRun > kMaxItemBytes) r.stop(AppError(tooLongItem()));
+}
+
+void XMLCALL onComment(void* data, const XML_Char*) {
+    static_cast<HealthReading*>(data)->sawItem = true;
+}
+
+// Feeds expat a block at a time, so that no item the file holds can grow without bound: an
+// element or a comment not ended within kMaxItemBytes ends the reading. A read error of the
 // source (a damaged or encrypted zip entry) ends it too, with the reason.
 SourceRead readHealthXml(QIODevice& device, qint64 total, const Progress& progress,
                          const QString& what) {
-    QXmlStreamReader xml;
-    HealthDays days;
-    bool isHealthData = false;
-    int depth = 0;
-    bool rootClosed = false;
-    bool ended = false;
-    qint64 unparsed = 0;  // bytes given to the reader since it last finished an item
-    qint64 read = 0;
-    int sinceReport = 0;
-    QByteArray block(64 * 1024, Qt::Uninitialized);
     auto refuse = [&](const QString& why) {
         return AppError(
             QStringLiteral("%1 をヘルスケアの書き出し (export.xml) として読めません: %2")
                 .arg(what, why));
     };
+    HealthReading reading;
+    const XmlParser parser(&reading);
+    reading.parser = parser;
+    XML_SetElementHandler(parser, onStart, onEnd);
+    XML_SetCharacterDataHandler(parser, onText);
+    XML_SetCommentHandler(parser, onComment);
+    qint64 unparsed = 0;  // bytes given to expat since it last ended an item
+    qint64 read = 0;
+    QByteArray block(64 * 1024, Qt::Uninitialized);
     if (progress && !progress(0, total)) throw Cancelled{};
     for (;;) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::Invalid) {
-            if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-                throw refuse(xml.errorString());
-            if (ended) {
-                if (rootClosed) break;
-                throw refuse(QStringLiteral("ファイルが途中で終わっています"));
-            }
-            if (unparsed > kMaxItemBytes)
-                throw refuse(QStringLiteral("1 つの要素または文字列が %1 MB を超えています")
-                                 .arg(kMaxItemBytes >> 20));
-            const qint64 n = device.read(block.data(), block.size());
-            if (n < 0)
-                throw refuse(QStringLiteral("中身を読み出せません (壊れているか、"
-                                            "暗号化されています: %1)")
-                                 .arg(device.errorString()));
-            if (n == 0) {
-                ended = true;
-                continue;
-            }
-            read += n;
-            unparsed += n;
-            xml.addData(block.left(n));
-            if (progress && !progress(std::min(read, total), total)) throw Cancelled{};
-            continue;
+        const qint64 n = device.read(block.data(), block.size());
+        if (n < 0)
+            throw refuse(QStringLiteral("中身を読み出せません (壊れているか、"
+                                        "暗号化されています: %1)")
+                             .arg(device.errorString()));
+        reading.sawItem = false;
+        if (XML_Parse(parser, block.constData(), static_cast<int>(n), n == 0) != XML_STATUS_OK) {
+            if (reading.refusal) throw refuse(reading.refusal->message());
+            throw refuse(parser.problem());
         }
-        unparsed = 0;
-        if (token == QXmlStreamReader::StartElement) {
-            ++depth;
-            if (depth == 1 && xml.name() == u"HealthData") isHealthData = true;
-            if (xml.name() == u"Record") days.add(xml.attributes());
-        } else if (token == QXmlStreamReader::EndElement) {
-            rootClosed = --depth == 0;
-        } else if (token == QXmlStreamReader::EndDocument) {
-            break;
-        }
-        if (progress && ++sinceReport == 4096) {
-            sinceReport = 0;
-            if (!progress(std::min(read, total), total)) throw Cancelled{};
-        }
+        if (n == 0) break;
+        read += n;
+        unparsed = reading.sawItem ? 0 : unparsed + n;
+        if (unparsed > kMaxItemBytes) throw refuse(tooLongItem());
+        if (progress && !progress(std::min(read, total), total)) throw Cancelled{};
     }
-    if (!isHealthData) throw refuse(QStringLiteral("HealthData がありません"));
+    if (!reading.isHealthData) throw refuse(QStringLiteral("HealthData がありません"));
+    if (!reading.rootClosed) throw refuse(QStringLiteral("ファイルが途中で終わっています"));
     if (progress) progress(total, total);
-    return days.result();
+    return reading.days.result();
 }
 // The XML files of a zip looked into, and how far into each: a zip of many large entries must
 // not make the search long. The document type before the root takes a few kilobytes.
@@ -253,18 +355,25 @@ bool holdsHealthData(QuaZip& zip, const QString& name) {
     if (!zip.setCurrentFile(name)) return false;
     QuaZipFile file(&zip);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    QXmlStreamReader xml;
+    struct Root {
+        XML_Parser parser = nullptr;
+        std::optional<bool> isHealthData;
+    } root;
+    const XmlParser parser(&root);
+    root.parser = parser;
+    XML_SetStartElementHandler(parser, [](void* data, const XML_Char* element, const XML_Char**) {
+        auto& r = *static_cast<Root*>(data);
+        r.isHealthData = std::strcmp(element, "HealthData") == 0;
+        XML_StopParser(r.parser, XML_FALSE);
+    });
     QByteArray block(64 * 1024, Qt::Uninitialized);
-    qint64 read = 0;
-    while (read <= kRootSearchBytes) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) return xml.name() == u"HealthData";
-        if (token != QXmlStreamReader::Invalid) continue;
-        if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) return false;
+    for (qint64 read = 0; read <= kRootSearchBytes;) {
         const qint64 n = file.read(block.data(), block.size());
         if (n <= 0) return false;
         read += n;
-        xml.addData(block.left(n));
+        XML_Parse(parser, block.constData(), static_cast<int>(n), XML_FALSE);
+        if (root.isHealthData) return *root.isHealthData;
+        if (XML_GetErrorCode(parser) != XML_ERROR_NONE) return false;
     }
     return false;
 }
