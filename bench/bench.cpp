@@ -1,7 +1,7 @@
 // Measures the real program over N days of records, each figure interleaved with its floor: the
 // same work done the simplest fast way (floors.c, a plain Qt window for the launch).
-// Usage: bench [N ...] [--stress] [--tsv]   (default 3650 36500; --stress adds 365000); run
-// under QT_QPA_PLATFORM=offscreen.
+// Usage: bench [N ...] [--stress] [--tsv] [--only KEY,...]   (default 3650 36500; --stress adds
+// 365000); run under QT_QPA_PLATFORM=offscreen.
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -148,6 +148,12 @@ QDate fill(const QString& databasePath, int days) {
     return day;  // the first day without a record
 }
 
+// The keys to measure (--only a,b); empty: every one.
+QStringList onlyKeys;
+bool wanted(const char* key) {
+    return onlyKeys.isEmpty() || onlyKeys.contains(QString::fromLatin1(key));
+}
+
 struct Figure {
     int size;
     QString key;
@@ -290,12 +296,17 @@ std::vector<Figure> measureSize(int days, const QString& shipped) {
     };
 
     // The launch first, while no window holds the database.
-    add("launch",
-        interleaved(7, launchOf(besideProgram("bench_launch"), {dir.path()}),
-                    launchOf(besideProgram("bench_launch_floor"), {})),
-        "plain 11-tab Qt window");
-    figures.push_back(
-        {days, QStringLiteral("peak-rss-all-pages"), pagesPeakMb(dir.path()), std::nullopt, {}});
+    if (wanted("launch"))
+        add("launch",
+            interleaved(7, launchOf(besideProgram("bench_launch"), {dir.path()}),
+                        launchOf(besideProgram("bench_launch_floor"), {})),
+            "plain 11-tab Qt window");
+    if (wanted("peak-rss-all-pages"))
+        figures.push_back({days,
+                           QStringLiteral("peak-rss-all-pages"),
+                           pagesPeakMb(dir.path()),
+                           std::nullopt,
+                           {}});
 
     auto form = std::make_unique<TForm1>(FormServices{dir.path(), &clock, &prompter});
     form->show();
@@ -321,13 +332,15 @@ std::vector<Figure> measureSize(int days, const QString& shipped) {
                             challenge),
               "registration");
     };
-    add("registration", interleaved(9, untimed(registerNewDay), untimed(floorNewDay)),
-        "the same statements through the C API");
+    if (wanted("registration"))
+        add("registration", interleaved(9, untimed(registerNewDay), untimed(floorNewDay)),
+            "the same statements through the C API");
 
     // A page shown right after a registration on the data-entry page; each page was built
     // once before, so the figure is what a registration leaves it to do.
     auto pageAfterRegistration = [&](const char* pageName, const NamedQuery& query,
                                      const char* key) {
+        if (!wanted(key)) return;
         QWidget* page = form->findChild<QWidget*>(QString::fromLatin1(pageName));
         tabs->setCurrentWidget(page);
         QApplication::processEvents();
@@ -357,30 +370,34 @@ std::vector<Figure> measureSize(int days, const QString& shipped) {
     const std::vector<FloorKind> kinds = exportKinds();
     const QByteArray history = queries::history().text.toUtf8();
     const QByteArray header = csv::Cp932Writer().encodeLine(csv::kHeader);
-    add("export",
-        interleaved(5, untimed([&] { csv::exportWalkRecords(*form->store(), out); }), untimed([&] {
-                        check(floorExport(db.toUtf8().constData(), history.constData(),
-                                          kinds.data(), static_cast<int>(kinds.size()),
-                                          header.constData(), static_cast<int>(header.size()),
-                                          floorOut.toUtf8().constData()),
-                              "export");
-                    })),
-        "C: same query, formatting, code page 932, write, sync, rename");
+    if (wanted("export"))
+        add("export",
+            interleaved(
+                5, untimed([&] { csv::exportWalkRecords(*form->store(), out); }), untimed([&] {
+                    check(
+                        floorExport(db.toUtf8().constData(), history.constData(), kinds.data(),
+                                    static_cast<int>(kinds.size()), header.constData(),
+                                    static_cast<int>(header.size()), floorOut.toUtf8().constData()),
+                        "export");
+                })),
+            "C: same query, formatting, code page 932, write, sync, rename");
     if (fileBytes(out) != fileBytes(floorOut))
         std::fprintf(stderr, "the export's floor wrote other bytes than the program\n");
 
     const QString floorCopy = dir.filePath("floor-backup.nx1");
-    add("backup",
-        interleaved(5, untimed([&] {
-                        QDir(backups::folderOf(db)).removeRecursively();
-                        backups::make(db, clock.now_, backups::Kind::Manual);
-                    }),
-                    untimed([&] {
-                        QFile::remove(floorCopy);
-                        check(floorBackup(db.toUtf8().constData(), floorCopy.toUtf8().constData()),
-                              "backup");
-                    })),
-        "SQLite's backup API, integrity_check, sync, rename");
+    if (wanted("backup"))
+        add("backup",
+            interleaved(5, untimed([&] {
+                            QDir(backups::folderOf(db)).removeRecursively();
+                            backups::make(db, clock.now_, backups::Kind::Manual);
+                        }),
+                        untimed([&] {
+                            QFile::remove(floorCopy);
+                            check(floorBackup(db.toUtf8().constData(),
+                                              floorCopy.toUtf8().constData()),
+                                  "backup");
+                        })),
+            "SQLite's backup API, integrity_check, sync, rename");
     QDir(backups::folderOf(db)).removeRecursively();
     sqlite3_close(floor);
     return figures;
@@ -432,6 +449,10 @@ int main(int argc, char** argv) {
     if (args.value(0) == QStringLiteral("--pages-only")) return pagesOnly(args.value(1));
     const bool stress = args.removeAll(QStringLiteral("--stress")) > 0;
     const bool tsv = args.removeAll(QStringLiteral("--tsv")) > 0;
+    if (const qsizetype only = args.indexOf(QStringLiteral("--only")); only >= 0) {
+        onlyKeys = args.value(only + 1).split(u',');
+        args.remove(only, 2);
+    }
     if (args.isEmpty()) args = {"3650", "36500"};
     if (stress) args << QStringLiteral("365000");
     const QString shipped = besideProgram("../qvzelta.nx1");
@@ -440,7 +461,7 @@ int main(int argc, char** argv) {
         const std::vector<Figure> some = measureSize(size.toInt(), shipped);
         figures.insert(figures.end(), some.begin(), some.end());
     }
-    figures.push_back(importFigure(args.last().toInt()));
+    if (wanted("import-apple-health")) figures.push_back(importFigure(args.last().toInt()));
     if (tsv)
         printTsv(figures);
     else

@@ -87,9 +87,13 @@ void DataEntryController::registerDay() {
         store_->updateWalkRecord(plan.record);
     else
         store_->insertWalkRecord(plan.record);
+    // An update keeps the day's stored challenge; both groups are read again to be sure.
+    TouchedGroups touched{{plan.record.ym}, {plan.record.chaCount}};
+    if (loadedDay_ && loadedDay_->chaCount)
+        touched.challenges.push_back(static_cast<int>(*loadedDay_->chaCount));
     loadDayRecord();
     showStoredRate();
-    refreshAllViews(*store_, profile.chaCount);
+    refreshAllViews(*store_, profile.chaCount, touched);
     updateProgress(true, profile.chaCount, parsed.entry.pace);
 }
 

@@ -69,7 +69,10 @@ const NamedQuery& months() {
          {QStringLiteral("SUM(rcd_km)"), FieldKind::Decimal4},
          {QStringLiteral("AVG(rcd_weight)"), FieldKind::Decimal4},
          {QStringLiteral("AVG(bmi)"), FieldKind::Decimal4},
-         {QStringLiteral("AVG(bfp)"), FieldKind::Decimal4}}};
+         {QStringLiteral("AVG(bfp)"), FieldKind::Decimal4}},
+        {},
+        QStringLiteral(
+            R"(SELECT rcd_ym,sum(rcd_footstep),sum(rcd_footstep)*100/sum(tgt_footstep) as stepr,sum(rcd_km),avg(rcd_weight), avg(bmi),avg(bfp) FROM "qvzelta:qvrecord" where rcd_ym=:group group by rcd_ym)")};
     return q;
 }
 
@@ -100,7 +103,10 @@ const NamedQuery& challenges() {
          {QStringLiteral("SUM(rcd_km)"), FieldKind::Decimal4},
          {QStringLiteral("AVG(rcd_weight)"), FieldKind::Decimal4},
          {QStringLiteral("AVG(bmi)"), FieldKind::Decimal4},
-         {QStringLiteral("AVG(bfp)"), FieldKind::Decimal4}}};
+         {QStringLiteral("AVG(bfp)"), FieldKind::Decimal4}},
+        {},
+        QStringLiteral(
+            R"(SELECT cha_count,min(rcd_date),max(rcd_date),sum(rcd_footstep),avg(rcd_pace),sum(rcd_km),avg(rcd_weight),avg(bmi),avg(bfp) FROM "qvzelta:qvrecord" where cha_count=:group group by cha_count)")};
     return q;
 }
 

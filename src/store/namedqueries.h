@@ -23,6 +23,9 @@ struct NamedQuery {
     // How a large result is counted cheaply, with the same parameters; empty for results that are
     // read whole when opened (few rows: groups, sums, the route, one day).
     QString countText = {};
+    // For a result of one row per group, ordered by its first column: the same statement for the
+    // one group whose key is :group. A change to a few groups then re-reads only those.
+    QString groupText = {};
 
     // The kind of a result column; names are compared trimmed and without regard to case.
     FieldKind kindOf(const QString& columnName) const;

@@ -2,12 +2,48 @@
 
 #include <QSqlRecord>
 #include <algorithm>
+#include <optional>
 
 #include "store/apperror.h"
 
 namespace {
 constexpr int kPageSize = 256;
 constexpr std::size_t kMaxCachedPages = 64;
+// Beyond this many changed groups one pass over the table costs less than a lookup for each.
+constexpr std::size_t kMaxRereadGroups = 64;
+
+// SQLite's order of stored values (no value, numbers, texts, blobs; texts by their UTF-8
+// bytes), which the grouped statements sort their keys in.
+int storageClass(const QVariant& v) {
+    if (v.isNull()) return 0;
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+            return 1;
+        case QMetaType::QByteArray:
+            return 3;
+        default:
+            return 2;
+    }
+}
+
+int compareStored(const QVariant& a, const QVariant& b) {
+    const int ca = storageClass(a), cb = storageClass(b);
+    if (ca != cb) return ca < cb ? -1 : 1;
+    if (ca == 0) return 0;
+    if (ca == 1) {
+        if (a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double) {
+            const qint64 x = a.toLongLong(), y = b.toLongLong();
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    const QByteArray x = ca == 2 ? a.toString().toUtf8() : a.toByteArray();
+    const QByteArray y = cb == 2 ? b.toString().toUtf8() : b.toByteArray();
+    return x < y ? -1 : x > y ? 1 : 0;
+}
 }  // namespace
 
 QueryResult::QueryResult(Database& db, const NamedQuery& query, QObject* parent)
@@ -22,6 +58,8 @@ void QueryResult::close() {
     rowCount_ = 0;
     current_ = -1;
     pages_.clear();
+    whole_.clear();
+    changedGroups_.clear();
 }
 
 void QueryResult::addViewer(std::function<bool()> isOnView) {
@@ -39,27 +77,70 @@ void QueryResult::markStale(const Params& params, bool thenLast) {
     staleThenLast_ = thenLast;
 }
 
+void QueryResult::markGroupsChanged(const std::vector<QVariant>& keys, bool thenLast) {
+    if (!open_ || stale_ || query_.groupText.isEmpty() ||
+        changedGroups_.size() + keys.size() > kMaxRereadGroups) {
+        markStale(params_, thenLast);
+        return;
+    }
+    changedGroups_.insert(changedGroups_.end(), keys.begin(), keys.end());
+    staleThenLast_ = thenLast;
+}
+
 void QueryResult::reopenIfStale() {
-    if (!stale_) return;
-    const Params params = staleParams_;  // open() clears the stale state
+    if (!isStale()) return;
     const bool thenLast = staleThenLast_;
-    open(params);
+    if (stale_) {
+        const Params params = staleParams_;  // open() clears the stale state
+        open(params);
+    } else {
+        rereadGroups();
+    }
     if (thenLast) last();
+}
+
+void QueryResult::rereadGroups() {
+    std::vector<QVariant> keys;
+    keys.swap(changedGroups_);
+    for (const QVariant& key : keys) {
+        Param group(QStringLiteral("group"), 0);
+        group.value = key;  // the key as stored
+        QSqlQuery& q = db_.run(query_.groupText, {group});
+        std::optional<Row> fresh;
+        if (q.next()) {
+            fresh.emplace(columnNames_.size());
+            for (int c = 0; c < columnCount(); ++c) (*fresh)[c] = q.value(c);
+        }
+        q.finish();
+        // The rows are in key order: the group's row is where its key belongs.
+        const auto at = std::lower_bound(
+            whole_.begin(), whole_.end(), key,
+            [](const Row& r, const QVariant& k) { return compareStored(r[0], k) < 0; });
+        const bool present = at != whole_.end() && compareStored((*at)[0], key) == 0;
+        if (present && fresh)
+            *at = std::move(*fresh);
+        else if (present)
+            whole_.erase(at);
+        else if (fresh)
+            whole_.insert(at, std::move(*fresh));
+    }
+    rowCount_ = static_cast<int>(whole_.size());
+    current_ = rowCount_ > 0 ? 0 : -1;
+    emit reopened();
 }
 
 void QueryResult::open(const Params& params) {
     close();
     stale_ = false;
     params_ = params;
-    const bool paged = !query_.countText.isEmpty();
     Params firstParams = params_;
-    if (paged) {
+    if (paged()) {
         firstParams.emplace_back(QStringLiteral("zz_limit"), kPageSize);
         firstParams.emplace_back(QStringLiteral("zz_offset"), 0);
     }
     // A paged result reads its first page now, which also tells the column names; a small one
     // is read whole.
-    QSqlQuery& q = db_.run(paged ? pageText_ : query_.text, firstParams);
+    QSqlQuery& q = db_.run(paged() ? pageText_ : query_.text, firstParams);
     const QSqlRecord record = q.record();
     columnNames_.clear();
     columnKinds_.clear();
@@ -67,29 +148,25 @@ void QueryResult::open(const Params& params) {
         columnNames_.push_back(record.fieldName(c).trimmed());
         columnKinds_.push_back(query_.kindOf(columnNames_.back()));
     }
-    int rows = 0;
-    std::vector<Row> page;
+    std::vector<Row> rows;
     while (q.next()) {
         Row r(columnNames_.size());
         for (int c = 0; c < record.count(); ++c) r[c] = q.value(c);
-        page.push_back(std::move(r));
-        if (!paged && page.size() == static_cast<std::size_t>(kPageSize)) {
-            pages_.emplace(rows / kPageSize, std::move(page));
-            page.clear();
-        }
-        ++rows;
+        rows.push_back(std::move(r));
     }
     q.finish();
-    if (paged)
-        pages_.emplace(0, std::move(page));
-    else if (!page.empty() || rows == 0)
-        pages_.emplace(rows / kPageSize, std::move(page));
-    if (paged && rows == kPageSize) {
-        QSqlQuery& count = db_.run(query_.countText, params_);
-        rows = count.next() ? count.value(0).toInt() : 0;
-        count.finish();
+    int count = static_cast<int>(rows.size());
+    if (paged()) {
+        pages_.emplace(0, std::move(rows));
+        if (count == kPageSize) {
+            QSqlQuery& counted = db_.run(query_.countText, params_);
+            count = counted.next() ? counted.value(0).toInt() : 0;
+            counted.finish();
+        }
+    } else {
+        whole_ = std::move(rows);
     }
-    rowCount_ = rows;
+    rowCount_ = count;
     open_ = true;
     current_ = rowCount_ > 0 ? 0 : -1;
     emit reopened();  // followers read the new current row from it
@@ -103,7 +180,6 @@ int QueryResult::columnIndex(const QString& name) const {
 }
 
 void QueryResult::fetchPage(int page) const {
-    if (query_.countText.isEmpty()) return;  // read whole at open
     if (pages_.size() >= kMaxCachedPages) pages_.clear();
     Params pageParams = params_;
     pageParams.emplace_back(QStringLiteral("zz_limit"), kPageSize);
@@ -122,9 +198,13 @@ void QueryResult::fetchPage(int page) const {
 }
 
 const QueryResult::Row& QueryResult::row(int index) const {
+    static const Row kEmpty;
+    if (!paged())
+        return static_cast<std::size_t>(index) < whole_.size()
+                   ? whole_[static_cast<std::size_t>(index)]
+                   : kEmpty;
     const int page = index / kPageSize;
     auto it = pages_.find(page);
-    static const Row kEmpty;
     if (it == pages_.end()) {
         fetchPage(page);
         it = pages_.find(page);

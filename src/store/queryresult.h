@@ -32,7 +32,11 @@ class QueryResult : public QObject {
     // Keeps what open() would take and re-opens only in reopenIfStale(); the result shows its
     // earlier rows meanwhile. thenLast: the current row becomes the last row after the re-open.
     void markStale(const Params& params = {}, bool thenLast = false);
-    bool isStale() const { return stale_; }
+    // For a grouped result (its query has a groupText): the groups of these keys changed. The
+    // re-open then reads only those groups, unless the result must be read whole anyway (never
+    // opened, already stale, or many groups).
+    void markGroupsChanged(const std::vector<QVariant>& keys, bool thenLast = false);
+    bool isStale() const { return stale_ || !changedGroups_.empty(); }
     void reopenIfStale();
 
     int rowCount() const { return rowCount_; }
@@ -67,6 +71,8 @@ class QueryResult : public QObject {
     const Row& row(int index) const;
     void fetchPage(int page) const;
     void setCurrent(int row);
+    bool paged() const { return !query_.countText.isEmpty(); }
+    void rereadGroups();
 
     Database& db_;
     const NamedQuery& query_;
@@ -74,6 +80,7 @@ class QueryResult : public QObject {
     bool stale_ = false;
     bool staleThenLast_ = false;
     Params staleParams_;
+    std::vector<QVariant> changedGroups_;
     QString pageText_;
     Params params_;
     bool open_ = false;
@@ -81,5 +88,6 @@ class QueryResult : public QObject {
     int current_ = -1;
     std::vector<QString> columnNames_;
     std::vector<FieldKind> columnKinds_;
-    mutable std::unordered_map<int, std::vector<Row>> pages_;
+    mutable std::unordered_map<int, std::vector<Row>> pages_;  // a paged result's pages read
+    std::vector<Row> whole_;                                   // a result read whole
 };

@@ -3,19 +3,36 @@
 #include "store/recordstore.h"
 
 namespace {
+void showIfOnView(QueryResult& query) {
+    if (query.onView()) query.reopenIfStale();
+}
+
 void refresh(QueryResult& query, const Params& params, bool thenLast) {
     query.markStale(params, thenLast);
-    if (query.onView()) query.reopenIfStale();
+    showIfOnView(query);
+}
+
+template <typename Key>
+void refreshGroups(QueryResult& query, const std::vector<Key>& keys, bool thenLast) {
+    query.markGroupsChanged(std::vector<QVariant>(keys.begin(), keys.end()), thenLast);
+    showIfOnView(query);
 }
 }  // namespace
 
-void refreshAllViews(RecordStore& store, int chaCount) {
+void refreshAllViews(RecordStore& store, int chaCount,
+                     const std::optional<TouchedGroups>& touched) {
     refresh(store.history(), {}, true);
     refresh(store.currentChallenge(), store.currentChallengeParams(chaCount), false);
-    refresh(store.months(), {}, false);
+    if (touched)
+        refreshGroups(store.months(), touched->months, false);
+    else
+        refresh(store.months(), {}, false);
     refresh(store.bestDays(), {}, false);
     refresh(store.worstDays(), {}, false);
-    refresh(store.challenges(), {}, true);
+    if (touched)
+        refreshGroups(store.challenges(), touched->challenges, true);
+    else
+        refresh(store.challenges(), {}, true);
 }
 
 void refreshCurrentChallenge(RecordStore& store, int chaCount) {

@@ -1,17 +1,26 @@
 #pragma once
 
-class RecordStore;
-
+#include <QString>
+#include <optional>
 #include <vector>
 
 class QueryResult;
+class RecordStore;
+
+// The months and challenges whose records a write changed: their rows are read again alone.
+struct TouchedGroups {
+    std::vector<QString> months;  // yyyy/MM
+    std::vector<int> challenges;
+};
 
 // Re-opens the six display queries in their fixed order and leaves the history and the
 // challenges on their last rows. The grids and charts follow their queries by themselves. A query
 // none of whose views is on view is only marked stale, and re-opened when its page is shown
 // (reopenShownViews): a registration on the data-entry page then costs the same whatever the
 // number of records.
-void refreshAllViews(RecordStore& store, int chaCount);
+// With the groups a write touched, the months and the challenges re-read only those.
+void refreshAllViews(RecordStore& store, int chaCount,
+                     const std::optional<TouchedGroups>& touched = std::nullopt);
 
 // Re-opens the current challenge's records, as the next challenge does, or marks them stale.
 void refreshCurrentChallenge(RecordStore& store, int chaCount);

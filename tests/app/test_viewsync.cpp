@@ -1,10 +1,13 @@
 // Views catch up with the records when their page comes on view. Random registrations and
-// corrections across months and challenges, with the next challenge started at every goal and
-// a random page shown after each step: every result a shown view reads equals a fresh run of
-// its statement, row for row and text for text, and every chart on view shows those rows.
+// corrections across months and challenges, with the next challenge started at every goal, an
+// import and a restore now and then, and a random page shown after each step: every result a
+// shown view reads equals a fresh run of its statement, row for row and text for text, and every
+// chart on view shows those rows.
+#include <QFile>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "store/recordstore.h"
@@ -39,9 +42,35 @@ class TestViewSync : public QObject {
             {&store.worstDays(), &queries::worstDays()},
             {&store.challenges(), &queries::challenges()},
             {&store.usageLog(), &queries::usageLogTable()}};
+        QTemporaryDir files;
+        const QString snapshot = files.filePath("snapshot.nx1");
+        const QString csv = files.filePath("days.csv");
         for (int step = 0; step < 60; ++step) {
             w.showPage("tabInput");
-            if (w.ui().btnNextChallenge->isEnabled() && random.bounded(2) == 0) {
+            if (step == 12) QFile::copy(w.db(), snapshot);  // the one file is a whole copy
+            if (step == 40) {
+                w.restorePath = snapshot;
+                const QStringList before = w.records();
+                w.find<QPushButton>("btnRestore")->click();
+                QVERIFY(w.records() != before);  // put back as it was at step 12
+            } else if (step % 25 == 24) {
+                // Days of other months, new and stored, from a file.
+                QFile file(csv);
+                QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write("日付,歩数\n");
+                for (int i = 0; i < 5; ++i)
+                    file.write(QDate(2009, 6, 1)
+                                   .addDays(random.bounded(150))
+                                   .toString("yyyy/MM/dd,")
+                                   .toUtf8() +
+                               QByteArray::number(1000 + random.bounded(9000)) + "\n");
+                file.close();
+                const qsizetype stored = w.records().size();
+                ImportPreview* preview = w.openImportPreview(csv);
+                QVERIFY(preview);
+                preview->findChild<QPushButton*>("btnImportApply")->click();
+                QVERIFY(w.records().size() > stored);
+            } else if (w.ui().btnNextChallenge->isEnabled() && random.bounded(2) == 0) {
                 w.ui().btnNextChallenge->click();
             } else {
                 // New days and corrections over four months; sometimes a day worth half a route.
