@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "store/queryresult.h"
+#include "store/textforms.h"
 #include "views/binding.h"
 #include "views/fitting.h"
 
@@ -21,6 +22,21 @@ namespace {
 constexpr double kDragThreshold = 4;
 constexpr int kRouteLabelGap = 8;  // between a route point's name and the bar
 
+// The number a value's text reads as, taken from the stored value without making the text.
+std::optional<double> valueOf(FieldKind kind, const QVariant& stored) {
+    if (kind == FieldKind::Integer) {
+        const auto count = textforms::integerOf(stored);
+        return count ? std::optional(static_cast<double>(*count)) : std::nullopt;
+    }
+    if (kind == FieldKind::Decimal4) {
+        const auto decimal = textforms::decimalOf(stored);
+        return decimal ? std::optional(static_cast<double>(decimal->count()) / 10000.0)
+                       : std::nullopt;
+    }
+    bool ok = false;
+    const double v = textforms::textOf(kind, stored).toDouble(&ok);
+    return ok ? std::optional(v) : std::nullopt;
+}
 }  // namespace
 
 // Zoom with the left button, scroll with the right, along one axis only.
@@ -101,6 +117,12 @@ struct RecordChart::Impl {
     QColor colour;
     double fullMin = 0;
     double fullMax = 1;
+
+    void attach(QAbstractSeries* series) {
+        chart->addSeries(series);
+        series->attachAxis(positions);
+        series->attachAxis(values);
+    }
 
     void relabel(const QStringList& labels, bool vertical, QSize size) {
         const QStringList old = positions->categoriesLabels();
@@ -218,6 +240,7 @@ RecordChart::RecordChart(Kind kind, QueryResult& source, QWidget* parent)
     auto setRange = [this, vertical](double min, double max) {
         impl_->positions->setRange(min, max);
         impl_->relabel(labels_, vertical, size());
+        if (thinned_) drawLine();  // the rows now in view, thinned to the plot's width
     };
     auto range = [this] { return std::pair{impl_->positions->min(), impl_->positions->max()}; };
     auto reset = [this, setRange] {
@@ -227,7 +250,14 @@ RecordChart::RecordChart(Kind kind, QueryResult& source, QWidget* parent)
     impl_->view = new DragView(impl_->chart, this, vertical, setRange, range, reset);
     impl_->view->setRenderHint(QPainter::Antialiasing);
     impl_->view->setFrameShape(QFrame::NoFrame);
-    connect(&source_, &QueryResult::reopened, this, &RecordChart::reload);
+    // A chart off view follows its query when it comes on view: a registration then redraws
+    // only what is shown.
+    connect(&source_, &QueryResult::reopened, this, [this] {
+        if (isVisible())
+            reload();
+        else
+            behind_ = true;
+    });
     addVisibleViewer(source_, this);
 }
 
@@ -296,55 +326,41 @@ QString RecordChart::valueLabelFormat() const {
     return impl_->values->labelsVisible() ? impl_->values->labelFormat() : QString();
 }
 
+void RecordChart::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (behind_) reload();
+}
+
 void RecordChart::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     impl_->view->setGeometry(rect());
+    if (kind_ == Kind::Line && (thinned_ || needsThinning())) drawLine();
     if (kind_ == Kind::Route) impl_->layoutRoute(labels_, size());
     impl_->relabel(labels_, kind_ == Kind::Route, size());
 }
 
 void RecordChart::reload() {
+    behind_ = false;
     values_.clear();
     labels_.clear();
     const int rows = source_.isOpen() ? source_.rowCount() : 0;
     const int labelColumn = source_.columnIndex(labelField_);
     const int valueColumn = source_.columnIndex(valueField_);
+    const FieldKind kind = valueColumn >= 0 ? source_.columnKind(valueColumn) : FieldKind::Text;
+    values_.reserve(static_cast<std::size_t>(rows));
     for (int row = 0; row < rows; ++row) {
         labels_ << source_.text(row, labelColumn);
-        bool ok = false;
-        const double v = source_.text(row, valueColumn).toDouble(&ok);
-        values_.push_back(ok ? std::optional<double>(v) : std::nullopt);
+        values_.push_back(valueOf(kind, source_.value(row, valueColumn)));
     }
 
-    QChart* chart = impl_->chart;
-    chart->removeAllSeries();
-    auto attach = [this, chart](QAbstractSeries* series) {
-        chart->addSeries(series);
-        series->attachAxis(impl_->positions);
-        series->attachAxis(impl_->values);
-    };
+    impl_->fullMin = -0.5;
+    impl_->fullMax = std::max<double>(0.5, static_cast<double>(values_.size()) - 0.5);
+    impl_->positions->setRange(impl_->fullMin, impl_->fullMax);
     if (kind_ == Kind::Line) {
-        // Rows without a value split the line, so a month without weights is a gap.
-        QList<QPointF> segment;
-        auto flush = [&] {
-            if (segment.isEmpty()) return;
-            auto* series = new QLineSeries();
-            series->setPen(QPen(impl_->colour, 2));
-            series->setPointsVisible(true);
-            series->replace(segment);
-            attach(series);
-            segment.clear();
-        };
-        for (std::size_t i = 0; i < values_.size(); ++i) {
-            if (!values_[i]) {
-                flush();
-                continue;
-            }
-            segment.append(QPointF(static_cast<double>(i), *values_[i]));
-        }
-        flush();
+        drawLine();
         impl_->scaleValues(values_);
     } else {
+        impl_->chart->removeAllSeries();
         auto* upper = new QLineSeries();
         auto* lower = new QLineSeries();
         for (std::size_t i = 0; i < values_.size(); ++i) {
@@ -357,13 +373,82 @@ void RecordChart::reload() {
         area->setBrush(impl_->colour);
         area->setPen(QPen(impl_->colour, 1));
         area->setPointsVisible(false);
-        attach(area);
+        impl_->attach(area);
     }
     if (kind_ == Kind::Route) impl_->layoutRoute(labels_, size());
-    impl_->fullMin = -0.5;
-    impl_->fullMax = std::max<double>(0.5, static_cast<double>(values_.size()) - 0.5);
-    impl_->positions->setRange(impl_->fullMin, impl_->fullMax);
     impl_->relabel(labels_, kind_ == Kind::Route, size());
+}
+
+double RecordChart::plotPixels() const {
+    // The widget less room for the value axis: the plot area itself is laid out only later.
+    return std::max(100.0, width() - 90.0);
+}
+
+bool RecordChart::needsThinning() const {
+    return static_cast<double>(values_.size()) > 2 * plotPixels();
+}
+
+void RecordChart::drawLine() {
+    impl_->chart->removeAllSeries();
+    thinned_ = needsThinning();
+    // Rows without a value split the line, so a month without weights is a gap.
+    QList<QPointF> segment;
+    auto flush = [&] {
+        if (segment.isEmpty()) return;
+        auto* series = new QLineSeries();
+        series->setPen(QPen(impl_->colour, 2));
+        series->setPointsVisible(!thinned_);
+        series->replace(segment);
+        impl_->attach(series);
+        segment.clear();
+    };
+    auto point = [&](std::size_t row) {
+        segment.append(QPointF(static_cast<double>(row), *values_[row]));
+    };
+    const std::size_t rows = values_.size();
+    if (!thinned_) {
+        for (std::size_t i = 0; i < rows; ++i) {
+            if (values_[i])
+                point(i);
+            else
+                flush();
+        }
+        flush();
+        return;
+    }
+    // More rows than the plot has pixels: the rows in view (and one beyond each side), each
+    // pixel's column drawn as its lowest and highest value, so no peak is lost and the points
+    // drawn stay as few as the pixels whatever the number of rows.
+    const auto first =
+        static_cast<std::size_t>(std::max(0.0, std::floor(impl_->positions->min()) - 1));
+    const auto last = std::min(
+        rows - 1, static_cast<std::size_t>(std::max(0.0, std::ceil(impl_->positions->max()) + 1)));
+    const double rowsPerPixel = static_cast<double>(last - first + 1) / plotPixels();
+    std::optional<std::size_t> low, high;
+    long column = -1;
+    auto endColumn = [&] {
+        if (!low) return;
+        point(std::min(*low, *high));
+        if (*low != *high) point(std::max(*low, *high));
+        low.reset();
+        high.reset();
+    };
+    for (std::size_t i = first; i <= last && rows > 0; ++i) {
+        if (!values_[i]) {
+            endColumn();
+            flush();
+            continue;
+        }
+        const auto at = static_cast<long>(static_cast<double>(i - first) / rowsPerPixel);
+        if (at != column) {
+            endColumn();
+            column = at;
+        }
+        if (!low || *values_[i] < *values_[*low]) low = i;
+        if (!high || *values_[i] > *values_[*high]) high = i;
+    }
+    endColumn();
+    flush();
 }
 
 RecordChart* makeLineChart(QWidget* parent, QueryResult& source, const LineChartSpec& spec) {

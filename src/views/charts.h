@@ -12,8 +12,9 @@
 
 class QueryResult;
 
-// The charts of the program, bound to their queries: each reloads all of its points whenever
-// its query is re-opened. The charting library stays behind this interface.
+// The charts of the program, bound to their queries: each reloads all of its values whenever
+// its query is re-opened, and draws no more points than its plot has room for. The charting
+// library stays behind this interface.
 struct LineChartSpec {
     QString name;
     QString title;
@@ -53,9 +54,17 @@ class RecordChart : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void reload();
+    // The line of a line chart: every row, or, when the rows outnumber the plot's pixels, the
+    // rows in view thinned to the lowest and highest value of each pixel's column.
+    void drawLine();
+    double plotPixels() const;
+    bool needsThinning() const;
+    bool thinned_ = false;
+    bool behind_ = false;  // its query re-opened while it was off view
     struct Impl;
     Kind kind_;
     QueryResult& source_;
