@@ -333,7 +333,7 @@ std::vector<Figure> measureSize(int days, const QString& shipped) {
               "registration");
     };
     if (wanted("registration"))
-        add("registration", interleaved(9, untimed(registerNewDay), untimed(floorNewDay)),
+        add("registration", interleaved(21, untimed(registerNewDay), untimed(floorNewDay)),
             "the same statements through the C API");
 
     // A page shown right after a registration on the data-entry page; each page was built

@@ -15,6 +15,7 @@
 #include "store/apperror.h"
 #include "store/recordstore.h"
 #include "store/viewrefresh.h"
+#include "views/binding.h"
 #include "walk/profile.h"
 #include "walk/progress.h"
 #include "walk/registration.h"
@@ -33,11 +34,11 @@ DataEntryController::DataEntryController(DataPage& page, RouteArea& route,
 
 void DataEntryController::selectDay(const QDate& day) {
     const DayTexts texts = deriveDayTexts(day, store_->currentProfile().birthday);
-    ui_.edtInputdate->setText(texts.dateText);
-    ui_.edtInputYoubi->setText(texts.youbi);
-    ui_.edtAge->setText(texts.age);
-    ui_.edtInputDateInt->setText(texts.dateInt);
-    ui_.edtInputYM->setText(texts.ym);
+    showText(ui_.edtInputdate, texts.dateText);
+    showText(ui_.edtInputYoubi, texts.youbi);
+    showText(ui_.edtAge, texts.age);
+    showText(ui_.edtInputDateInt, texts.dateInt);
+    showText(ui_.edtInputYM, texts.ym);
     selectedDay_ = day;
     loadDayRecord();
     const DayRecord shown = loadedDay_.value_or(DayRecord{});
@@ -53,7 +54,7 @@ void DataEntryController::selectDay(const QDate& day) {
 void DataEntryController::loadDayRecord() { loadedDay_ = store_->loadDay(dateKeyOf(selectedDay_)); }
 
 void DataEntryController::showStoredRate() {
-    ui_.edtStepRate->setText(loadedDay_ ? textOf(loadedDay_->footstepRate) : QString());
+    showText(ui_.edtStepRate, loadedDay_ ? textOf(loadedDay_->footstepRate) : QString());
 }
 
 void DataEntryController::applyInputLock() {
@@ -125,13 +126,13 @@ void DataEntryController::updateProgress(bool afterRegistration, int challenge, 
 }
 
 void DataEntryController::showProgress(const progress::ProgressTexts& t) {
-    ui_.edtNowFootstepSum->setText(t.nowFootstepSum);
-    ui_.edtNowKMSum->setText(t.nowKmSum);
-    ui_.edtRestFootstep->setText(t.restFootstep);
-    ui_.edtRestKM->setText(t.restKm);
-    ui_.edtProgressRate->setText(t.progressRate);
-    route_.edtNextStn->setText(t.nextStn);
-    route_.edtNextStnKM->setText(t.nextStnKm);
+    showText(ui_.edtNowFootstepSum, t.nowFootstepSum);
+    showText(ui_.edtNowKMSum, t.nowKmSum);
+    showText(ui_.edtRestFootstep, t.restFootstep);
+    showText(ui_.edtRestKM, t.restKm);
+    showText(ui_.edtProgressRate, t.progressRate);
+    showText(route_.edtNextStn, t.nextStn);
+    showText(route_.edtNextStnKM, t.nextStnKm);
 }
 
 void DataEntryController::showProfileEditors() {
@@ -206,7 +207,7 @@ void DataEntryController::saveProfile() {
     // A save that fails stores nothing and stays in edit mode.
     store_->saveProfile(profileToSave(in));
     showProfileEditors();
-    ui_.edtAge->setText(QString::number(ageOn(store_->currentProfile().birthday, selectedDay_)));
+    showText(ui_.edtAge, QString::number(ageOn(store_->currentProfile().birthday, selectedDay_)));
     setProfileEditMode(false);
     applyInputLock();
     showProfileNote(false);

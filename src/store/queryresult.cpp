@@ -54,6 +54,12 @@ QueryResult::QueryResult(Database& db, const NamedQuery& query, QObject* parent)
           QStringLiteral("SELECT * FROM (%1) LIMIT :zz_limit OFFSET :zz_offset").arg(query.text)) {}
 
 void QueryResult::close() {
+    clearRows();
+    columnNames_.clear();  // a file put in place may order the table's columns otherwise
+    columnKinds_.clear();
+}
+
+void QueryResult::clearRows() {
     open_ = false;
     rowCount_ = 0;
     current_ = -1;
@@ -130,7 +136,7 @@ void QueryResult::rereadGroups() {
 }
 
 void QueryResult::open(const Params& params) {
-    close();
+    clearRows();
     stale_ = false;
     params_ = params;
     Params firstParams = params_;
@@ -141,17 +147,20 @@ void QueryResult::open(const Params& params) {
     // A paged result reads its first page now, which also tells the column names; a small one
     // is read whole.
     QSqlQuery& q = db_.run(paged() ? pageText_ : query_.text, firstParams);
-    const QSqlRecord record = q.record();
-    columnNames_.clear();
-    columnKinds_.clear();
-    for (int c = 0; c < record.count(); ++c) {
-        columnNames_.push_back(record.fieldName(c).trimmed());
-        columnKinds_.push_back(query_.kindOf(columnNames_.back()));
+    // The names and kinds of the columns, once: the same statement on the same file gives the
+    // same columns every time.
+    if (columnNames_.empty()) {
+        const QSqlRecord record = q.record();
+        for (int c = 0; c < record.count(); ++c) {
+            columnNames_.push_back(record.fieldName(c).trimmed());
+            columnKinds_.push_back(query_.kindOf(columnNames_.back()));
+        }
     }
     std::vector<Row> rows;
+    const int columns = columnCount();
     while (q.next()) {
         Row r(columnNames_.size());
-        for (int c = 0; c < record.count(); ++c) r[c] = q.value(c);
+        for (int c = 0; c < columns; ++c) r[c] = q.value(c);
         rows.push_back(std::move(r));
     }
     q.finish();

@@ -21,6 +21,7 @@ class QueryResult : public QObject {
 
     // Close, set the parameters, run; the current row becomes the first row.
     void open(const Params& params = {});
+    // Forgets the rows and the columns (the file may be replaced before the next open).
     void close();
     bool isOpen() const { return open_; }
 
@@ -73,6 +74,7 @@ class QueryResult : public QObject {
     void setCurrent(int row);
     bool paged() const { return !query_.countText.isEmpty(); }
     void rereadGroups();
+    void clearRows();
 
     Database& db_;
     const NamedQuery& query_;

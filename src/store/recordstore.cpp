@@ -25,6 +25,11 @@ RecordStore::RecordStore(const File& file, QObject* parent)
     sums_ = make(queries::challengeSums());
     routeProgress_ = make(queries::routeProgress());
 
+    // The profile is read on every registration and selected day: kept as values until its row
+    // is read again.
+    auto forgetProfile = [this] { profileRead_.reset(); };
+    connect(profile_.get(), &QueryResult::reopened, this, forgetProfile);
+    connect(profile_.get(), &QueryResult::currentRowChanged, this, forgetProfile);
     usageLog_->markStale({}, true);  // read when its page is shown: one row per run
     route_->open();
     profile_->open();
@@ -32,6 +37,7 @@ RecordStore::RecordStore(const File& file, QObject* parent)
 
 void RecordStore::replaceDatabase(const QString& preparedPath) {
     for (QueryResult* result : results()) result->close();
+    profileRead_.reset();
     db_->replaceWith(preparedPath);
     usageLog_->markStale({}, true);
     route_->open();
@@ -96,6 +102,11 @@ std::vector<RoutePoint> RecordStore::routePoints() const {
 void RecordStore::moveRouteCursor(int row) { route_->moveTo(row); }
 
 Profile RecordStore::currentProfile() const {
+    if (!profileRead_) profileRead_ = readProfile();
+    return *profileRead_;
+}
+
+Profile RecordStore::readProfile() const {
     const QueryResult& r = *profile_;
     Profile p;
     p.chaCount = requiredInt(r, "cha_count");

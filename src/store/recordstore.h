@@ -87,6 +87,7 @@ class RecordStore : public QObject {
     // Every result, in the order they are made.
     std::vector<QueryResult*> results() const;
     qint64 profileRowId() const;
+    Profile readProfile() const;
 
     // The database first: the results refer to it and so go before it.
     std::unique_ptr<Database> db_;
@@ -102,6 +103,7 @@ class RecordStore : public QObject {
     std::unique_ptr<QueryResult> challenges_;
     std::unique_ptr<QueryResult> sums_;
     std::unique_ptr<QueryResult> routeProgress_;
+    mutable std::optional<Profile> profileRead_;  // the profile row as values, once read
 };
 
 // Stores many days in one transaction on the given connection; progress(done) false cancels:

@@ -6,10 +6,14 @@
 #include "store/queryresult.h"
 #include "store/recordstore.h"
 
+void showText(QLineEdit* box, const QString& text) {
+    if (box->text() != text) box->setText(text);
+}
+
 void bindBox(QLineEdit* box, QueryResult& source, const QString& field) {
     auto show = [box, &source, field] {
         const int column = source.columnIndex(field);
-        box->setText(source.text(source.currentRow(), column));
+        showText(box, source.text(source.currentRow(), column));
     };
     QObject::connect(&source, &QueryResult::reopened, box, show);
     QObject::connect(&source, &QueryResult::currentRowChanged, box, show);

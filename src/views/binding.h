@@ -9,6 +9,8 @@ class RecordStore;
 
 // Keeps a read-only box showing one field of a result's current row, as its text form.
 void bindBox(QLineEdit* box, QueryResult& source, const QString& field);
+// Shows a text in a box that only displays: laid out and painted again only when it changed.
+void showText(QLineEdit* box, const QString& text);
 
 // The source counts as on view while the widget is visible: a grid or chart showing it, or the
 // page that will hold them before they are made. A source nobody views is re-read at once.
