@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "app/accelerators.h"
 #include "app/clock.h"
@@ -86,9 +87,22 @@ TForm1::TForm1(FormServices services, QWidget* parent)
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // Closed before the start's check ended: the run's row is still written, on a whole file.
+    if (!checkPending_ || !store_) return;
+    checkPending_ = false;
+    try {
+        store_->database().requireIntact();
+        runLog_.start(*store_, runStartedAt_);
+    } catch (const AppError&) {
+        // A damaged file is not written; the window is gone, so nothing is said.
+    }
+}
 
-void TForm1::guarded(const std::function<void()>& body) { runGuarded(*services_.prompter, body); }
+void TForm1::guarded(const std::function<void()>& body) {
+    // Whatever the user does waits for the start's check first, as the whole start once did.
+    if (settleStartCheck()) runGuarded(*services_.prompter, body);
+}
 
 void TForm1::requireDatabase() const {
     if (!store_ || !started_)
@@ -189,25 +203,68 @@ QString TForm1::databasePath() const {
 
 void TForm1::FormCreate() {
     if (!store_) return;  // the opening said why
+    if (services_.workInForeground) {
+        if (!acceptCheckedFile()) return;
+        runGuarded(*services_.prompter, [this] {
+            bindToStore();
+            startRun();
+        });
+        return;
+    }
+    // The check of every page goes on beside the window, which shows the records meanwhile:
+    // the run's usage-log row, its first write, waits for the check's verdict.
+    checkPending_ = true;
+    runStartedAt_ = services_.clock->now();
+    runGuarded(*services_.prompter, [this] {
+        bindToStore();
+        started_ = false;
+        entry_.showProfileEditors();
+        showRecords();
+    });
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this, poll] {
+        if (checkPending_ && !store_->database().intactKnown()) return;
+        poll->deleteLater();
+        settleStartCheck();
+    });
+    poll->start(10);
+}
+
+bool TForm1::acceptCheckedFile() {
     try {
         store_->database().requireIntact();
+        return true;
     } catch (const AppError& e) {
         entry_.attach(nullptr);
         manage_.attach(nullptr, databasePath());
         store_.reset();  // a damaged file is neither shown nor written
+        started_ = false;
         services_.prompter->error(e.message());
-        return;
+        return false;
     }
-    guarded([this] {
-        bindToStore();
-        startRun();
-    });
+}
+
+bool TForm1::settleStartCheck() {
+    if (!checkPending_) return true;
+    checkPending_ = false;
+    if (!acceptCheckedFile()) {
+        // What was shown came from a file now refused: the boxes go empty, as after a start
+        // that refused the file at once.
+        for (QLineEdit* box : findChildren<QLineEdit*>()) box->clear();
+        return false;
+    }
+    runGuarded(*services_.prompter, [this] { runLog_.start(*store_, runStartedAt_); });
+    return true;
 }
 
 void TForm1::startRun() {
     started_ = false;
     entry_.showProfileEditors();
     runLog_.start(*store_, services_.clock->now());
+    showRecords();
+}
+
+void TForm1::showRecords() {
     store_->requireProfileRow();
     initialWindowState();
     entry_.showProfileNote(true);

@@ -85,6 +85,14 @@ class TForm1 : public QMainWindow {
     // The run's start after the store is bound: the usage-log row, the profile, the window's
     // initial state. Also after a restore has put another file in place.
     void startRun();
+    // The start's reading part: the profile row and the window's initial state.
+    void showRecords();
+    // The file's check at opening: a damaged file is refused (said, nothing kept open). False
+    // when refused.
+    bool acceptCheckedFile();
+    // A start that did not wait for the check takes its verdict: the run's usage-log row is
+    // written then, or the file is refused. False when it was refused just now.
+    bool settleStartCheck();
     // A restore has put another file in place: the window starts on it as a start does.
     void restartOnRestoredFile();
     QString databasePath() const;
@@ -104,7 +112,9 @@ class TForm1 : public QMainWindow {
 
     FormServices services_;
     std::unique_ptr<RecordStore> store_;
-    bool started_ = false;  // the start ran to its end
+    bool started_ = false;       // the start ran to its end
+    bool checkPending_ = false;  // the start showed the records before the check's verdict
+    QDateTime runStartedAt_;
     bool endsAtOnce_ = false;
     RunLog runLog_;
     MainPages pages_;

@@ -9,8 +9,10 @@
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <future>
 
 #include "store/filepaths.h"
@@ -218,6 +220,14 @@ void Database::verifyFields() {
 
 void Database::waitBeforeWriting(std::shared_future<void> reading) {
     readers_.push_back(std::move(reading));
+}
+
+bool Database::intactKnown() const {
+    auto ended = [](const auto& future) {
+        return !future.valid() ||
+               future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    return ended(integrity_) && std::all_of(readers_.begin(), readers_.end(), ended);
 }
 
 void Database::requireIntact() {

@@ -43,6 +43,8 @@ class Database {
     // file before this run changes it (the day's backup); throws AppError when the check found
     // the file damaged. Every write waits for it first, so a damaged file is never written.
     void requireIntact();
+    // True when requireIntact() would not wait: the check and those readers have ended.
+    bool intactKnown() const;
     void waitBeforeWriting(std::shared_future<void> reading);
     // Every field of every table is there; throws AppError naming the first one missing.
     void verifyFields();

@@ -126,6 +126,41 @@ class TestSafety : public QObject {
         QVERIFY(w.form->store() == nullptr);
     }
 
+    // The window shows the records while the check of every page goes on beside it; the run's
+    // first write waits for the verdict: a damaged file is said once, emptied from the window
+    // and left byte for byte, and a whole one gets the run's usage-log row.
+    void aStartShownBeforeItsCheckWritesOnlyAWholeFile_data() {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("damaged index") << true;
+        QTest::newRow("whole file") << false;
+    }
+    void aStartShownBeforeItsCheckWritesOnlyAWholeFile() {
+        QFETCH(bool, damaged);
+        Window w;
+        w.workInForeground = false;
+        sqlOn(w.db(), insertDays(0, 600));
+        if (damaged) damageRootPage(w.db(), "qvrecord_worst");
+        const auto before = snapshot(w.folder.path());
+        const QString runs = R"(SELECT count(*) FROM "qvzelta:gcount")";
+        const QStringList runsBefore = sqlOn(w.db(), runs);
+        w.start();
+        if (damaged) {
+            QTRY_COMPARE(w.prompter.errors.size(), 1);
+            QVERIFY2(w.firstError().contains("壊れて"), qPrintable(w.firstError()));
+            QVERIFY(w.form->store() == nullptr);
+            QCOMPARE(w.ui().dbeName->text(), QString());
+            QVERIFY(snapshot(w.folder.path()) == before);
+            w.ui().btnWalkRecord->click();  // said, not done
+            QCOMPARE(w.prompter.errors.size(), 2);
+            QVERIFY(snapshot(w.folder.path()) == before);
+        } else {
+            QTRY_COMPARE(sqlOn(w.db(), runs),
+                         QStringList{QString::number(runsBefore.value(0).toInt() + 1)});
+            w.registerDay("8000");
+            QCOMPARE(w.prompter.errors, QStringList());
+        }
+    }
+
     void logOfAnEarlierCrashIsRecoveredIntoTheOneFile() {
         Window w;
         sqlitefaults::leaveInWriteAheadLog(w.db(), {insertDays(0, 3)});
