@@ -59,6 +59,8 @@ class TForm1 : public QMainWindow {
     // True when the start found the database in use by another running copy: the program ends
     // at once, having written nothing.
     bool endsAtOnce() const { return endsAtOnce_; }
+    // True while the start waits for the check of the file to write the run's usage-log row.
+    bool startPending() const { return checkPending_; }
     const DataPage& dataPage() const { return ui_; }
     QTabWidget* pages() const { return pages_.tabs; }
     const RecordGrids& grids() const { return grids_; }

@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
     Clock1 clock;
     CountingPrompter prompter;
     TForm1 form({app.arguments().value(1), &clock, &prompter});
+    // The start is acknowledged once its usage-log row is written, after the file's check.
+    while (form.startPending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (prompter.failures) return 1;
     std::printf("START\n");
     std::fflush(stdout);
