@@ -71,8 +71,12 @@ TForm1::TForm1(FormServices services, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kAppTitle);
     // The installed theme's icon, so the task bar matches the menu; the built-in one otherwise.
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("zeltamora"),
-                                   QIcon(QStringLiteral(":/icons/zeltamora.png"))));
+    // Looking through the icon themes takes as long as a page: it waits for the first paint.
+    const QIcon builtIn(QStringLiteral(":/icons/zeltamora.png"));
+    setWindowIcon(builtIn);
+    QTimer::singleShot(0, this, [this, builtIn] {
+        setWindowIcon(QIcon::fromTheme(QStringLiteral("zeltamora"), builtIn));
+    });
     openStore();  // first: the file's check and the day's backup run while the pages are built
     manage_.startDaysBackup();
     pages_ = buildMainPages(this);
