@@ -379,13 +379,21 @@ void RecordChart::reload() {
     impl_->relabel(labels_, kind_ == Kind::Route, size());
 }
 
+std::vector<QPointF> RecordChart::drawnPoints() const {
+    std::vector<QPointF> points;
+    for (QAbstractSeries* series : impl_->chart->series())
+        if (auto* line = qobject_cast<QLineSeries*>(series))
+            for (const QPointF& p : line->points()) points.push_back(p);
+    return points;
+}
+
 double RecordChart::plotPixels() const {
     // The widget less room for the value axis: the plot area itself is laid out only later.
     return std::max(100.0, width() - 90.0);
 }
 
 bool RecordChart::needsThinning() const {
-    return static_cast<double>(values_.size()) > 2 * plotPixels();
+    return static_cast<double>(values_.size()) > plotPixels();
 }
 
 void RecordChart::drawLine() {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPoint>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -36,6 +37,8 @@ class RecordChart : public QWidget {
     // One value per row of the query; no value where the field is empty.
     const std::vector<std::optional<double>>& values() const { return values_; }
     const QStringList& labels() const { return labels_; }
+    // The points the line is drawn through now (row position, value), every segment in order.
+    std::vector<QPointF> drawnPoints() const;
     QString title() const;
     // The visible range of the axis the user zooms and scrolls (row positions), and of the other.
     std::pair<double, double> zoomAxisRange() const;

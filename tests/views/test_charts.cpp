@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 #include "app/tform1.h"
 #include "store/recordstore.h"
@@ -123,6 +125,40 @@ class TestCharts : public QObject {
 
         drag(chart, Qt::LeftButton, {plot.right() - 10, y}, {plot.left() + 10, y});
         QCOMPARE(chart->zoomAxisRange(), full);
+    }
+
+    // Five thousand months: the line goes through no more points than the plot has pixels, the
+    // lowest and highest of each pixel's months among them, so a single peak still shows; zoomed
+    // in, every month in view is drawn.
+    void aLongLineIsThinnedToThePlotsWidthKeepingItsPeaks() {
+        Window w(
+            R"(WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<4999) )"
+            R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_ym,rcd_footstep,tgt_footstep) )"
+            R"(SELECT 1,printf('%04d-%02d-01 00:00:00',1000+i/12,i%12+1),(1000+i/12)*10000+(i%12+1)*100+1,)"
+            R"(printf('%04d/%02d',1000+i/12,i%12+1),CASE i WHEN 2345 THEN 99999 ELSE 1000+(i*37)%500 END,8000 FROM n)");
+        RecordChart* chart = w.chart("DBChart2");
+        QTest::qWait(50);
+        QCOMPARE(chart->values().size(), std::size_t(5000));
+        const std::vector<QPointF> drawn = chart->drawnPoints();
+        QVERIFY2(drawn.size() <= std::size_t(2 * chart->width()),
+                 qPrintable(QString::number(drawn.size())));
+        auto highest = [](const std::vector<QPointF>& points) {
+            return std::max_element(points.begin(), points.end(),
+                                    [](QPointF a, QPointF b) { return a.y() < b.y(); });
+        };
+        QCOMPARE(highest(drawn)->y(), 99999.0);
+        QCOMPARE(highest(drawn)->x(), 2345.0);
+
+        const QRectF plot = chart->plotArea();
+        const double y = plot.center().y();
+        drag(chart, Qt::LeftButton, {plot.left() + plot.width() * 0.46, y},
+             {plot.left() + plot.width() * 0.48, y});
+        const auto [from, to] = chart->zoomAxisRange();
+        QVERIFY(to - from < 200);
+        std::size_t inView = 0;
+        for (const QPointF& p : chart->drawnPoints()) inView += p.x() >= from && p.x() <= to;
+        QCOMPARE(static_cast<double>(inView),
+                 std::floor(to) - std::ceil(from) + 1);  // every month in view
     }
 
     void routeChartZoomsVertically() {
