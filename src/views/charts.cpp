@@ -353,14 +353,15 @@ void RecordChart::reload() {
         values_.push_back(valueOf(kind, source_.value(row, valueColumn)));
     }
 
+    // The old points go first, so the new ranges are not laid out on them.
+    impl_->chart->removeAllSeries();
     impl_->fullMin = -0.5;
     impl_->fullMax = std::max<double>(0.5, static_cast<double>(values_.size()) - 0.5);
     impl_->positions->setRange(impl_->fullMin, impl_->fullMax);
     if (kind_ == Kind::Line) {
-        drawLine();
         impl_->scaleValues(values_);
+        drawLine();
     } else {
-        impl_->chart->removeAllSeries();
         auto* upper = new QLineSeries();
         auto* lower = new QLineSeries();
         for (std::size_t i = 0; i < values_.size(); ++i) {
@@ -425,13 +426,14 @@ void RecordChart::drawLine() {
         return;
     }
     // More rows than the plot has pixels: the rows in view (and one beyond each side), each
-    // pixel's column drawn as its lowest and highest value, so no peak is lost and the points
-    // drawn stay as few as the pixels whatever the number of rows.
+    // column of the plot drawn as its lowest and highest value, so no peak is lost and the
+    // points drawn stay as few as the pixels whatever the number of rows.
     const auto first =
         static_cast<std::size_t>(std::max(0.0, std::floor(impl_->positions->min()) - 1));
     const auto last = std::min(
         rows - 1, static_cast<std::size_t>(std::max(0.0, std::ceil(impl_->positions->max()) + 1)));
-    const double rowsPerPixel = static_cast<double>(last - first + 1) / plotPixels();
+    // A column two pixels wide: its two points are as many as the plot has pixels.
+    const double rowsPerColumn = static_cast<double>(last - first + 1) / (plotPixels() / 2);
     std::optional<std::size_t> low, high;
     long column = -1;
     auto endColumn = [&] {
@@ -447,7 +449,7 @@ void RecordChart::drawLine() {
             flush();
             continue;
         }
-        const auto at = static_cast<long>(static_cast<double>(i - first) / rowsPerPixel);
+        const auto at = static_cast<long>(static_cast<double>(i - first) / rowsPerColumn);
         if (at != column) {
             endColumn();
             column = at;

@@ -62,7 +62,7 @@ class RecordChart : public QWidget {
   private:
     void reload();
     // The line of a line chart: every row, or, when the rows outnumber the plot's pixels, the
-    // rows in view thinned to the lowest and highest value of each pixel's column.
+    // rows in view thinned to the lowest and highest value of each column two pixels wide.
     void drawLine();
     double plotPixels() const;
     bool needsThinning() const;
