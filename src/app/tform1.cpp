@@ -221,7 +221,6 @@ void TForm1::FormCreate() {
     runStartedAt_ = services_.clock->now();
     runGuarded(*services_.prompter, [this] {
         bindToStore();
-        started_ = false;
         entry_.showProfileEditors();
         showRecords();
     });

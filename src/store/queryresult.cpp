@@ -84,12 +84,21 @@ void QueryResult::markStale(const Params& params, bool thenLast) {
 }
 
 void QueryResult::markGroupsChanged(const std::vector<QVariant>& keys, bool thenLast) {
-    if (!open_ || stale_ || query_.groupText.isEmpty() ||
-        changedGroups_.size() + keys.size() > kMaxRereadGroups) {
+    if (!open_ || stale_ || query_.groupText.isEmpty()) {
         markStale(params_, thenLast);
         return;
     }
-    changedGroups_.insert(changedGroups_.end(), keys.begin(), keys.end());
+    // A group changed again before it was shown is read once: many days of one month count once.
+    for (const QVariant& key : keys) {
+        const bool known =
+            std::any_of(changedGroups_.begin(), changedGroups_.end(),
+                        [&](const QVariant& k) { return compareStored(k, key) == 0; });
+        if (!known) changedGroups_.push_back(key);
+    }
+    if (changedGroups_.size() > kMaxRereadGroups) {
+        markStale(params_, thenLast);
+        return;
+    }
     staleThenLast_ = thenLast;
 }
 
