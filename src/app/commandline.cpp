@@ -12,6 +12,7 @@
 #include "store/recordstore.h"
 #include "store/schema.h"
 #include "views/backuppage.h"
+#include "walk/forecast.h"
 #include "walk/importrun.h"
 
 namespace commandline {
@@ -21,6 +22,7 @@ const QString kBackup = QStringLiteral("backup");
 const QString kList = QStringLiteral("list-backups");
 const QString kRestore = QStringLiteral("restore");
 const QString kImport = QStringLiteral("import");
+const QString kStatus = QStringLiteral("status");
 const QString kDryRun = QStringLiteral("dry-run");
 const QString kOverwrite = QStringLiteral("overwrite");
 const QString kColumns = QStringLiteral("csv-columns");
@@ -44,6 +46,7 @@ const char* const kUsage =
     "      --csv-columns 列       CSV の列 (例: date=1,steps=2,weight=3,bfp=4)\n"
     "      --encoding 文字コード  CSV の文字コード (utf-8 または cp932)\n"
     "      --header-line N        CSV の見出しの行 (1 から。ふだんは自動で見つけます)\n"
+    "  --status                   今の挑戦の位置と到着の予測を「名前=値」の行で表示します\n"
     "  --database ファイル        qvzelta.nx1 の代わりに使うデータベースファイル (あるものに限る)\n"
     "  -h, --help                 この説明を表示します\n"
     "  -v, -V, --version          版を表示します\n"
@@ -73,6 +76,7 @@ void describe(QCommandLineParser& parser) {
     parser.addOption({kList, QString()});
     parser.addOption({kRestore, QString(), QStringLiteral("ファイル")});
     parser.addOption({kImport, QString(), QStringLiteral("ファイル")});
+    parser.addOption({kStatus, QString()});
     parser.addOption({kDryRun, QString()});
     parser.addOption({kOverwrite, QString()});
     parser.addOption({kColumns, QString(), QStringLiteral("列")});
@@ -89,7 +93,7 @@ void describe(QCommandLineParser& parser) {
 
 int commandsAsked(const QCommandLineParser& parser) {
     return int(parser.isSet(kBackup)) + int(parser.isSet(kList)) + int(parser.isSet(kRestore)) +
-           int(parser.isSet(kImport));
+           int(parser.isSet(kImport)) + int(parser.isSet(kStatus));
 }
 
 // An option as the user wrote it (-x, --bogus=1), for the message.
@@ -103,8 +107,8 @@ QString asWritten(const QStringList& arguments, const QString& name) {
 }
 
 const QString kOneCommand = QStringLiteral(
-    "zeltamora: --backup、--list-backups、--restore ファイル、--import ファイル のどれか1つを"
-    "指定してください");
+    "zeltamora: --backup、--list-backups、--restore ファイル、--import ファイル、--status の"
+    "どれか1つを指定してください");
 
 // Reads the arguments into the parser; what is wrong with them, empty when nothing is.
 QString readArguments(QCommandLineParser& parser, const QStringList& arguments) {
@@ -201,6 +205,48 @@ int importFile(const QCommandLineParser& parser, const QString& database, const 
 }
 }  // namespace
 
+namespace {
+// A date of the forecast for scripts: yyyy-MM-dd, today for a place already reached, empty when
+// there is none.
+QString statusDate(const forecast::Arrival& arrival, const QDate& today) {
+    switch (arrival.kind) {
+        case forecast::Arrival::Kind::Dated:
+            return arrival.date.toString(Qt::ISODate);
+        case forecast::Arrival::Kind::Reached:
+            return today.toString(Qt::ISODate);
+        case forecast::Arrival::Kind::NoPace:
+        case forecast::Arrival::Kind::BeyondDates:
+            break;
+    }
+    return {};
+}
+
+// Reads a copy of one moment of the file, so it writes nothing and may run beside the window.
+int printStatus(const QString& database, const Clock& clock, QTextStream& out) {
+    const backups::ReadingCopy reading(database);
+    RecordStore store(RecordStore::File{reading.path()});
+    store.database().requireIntact();
+    const Profile profile = store.currentProfile();
+    const QDate today = clock.now().date();
+    const progress::Progress p = progress::updateProgress(
+        {store.challengeTotals(profile.chaCount), profile.pace, store.routePoints(), false});
+    const forecast::Forecast f = forecast::forecastOf(
+        p, store.paceRecords(profile.chaCount, today, forecast::kPaceDays), today);
+    const std::pair<const char*, QString> lines[] = {
+        {"challenge", QString::number(profile.chaCount)},
+        {"walked_km", p.walkedKm.toText()},
+        {"next_point", p.nextPoint},
+        {"next_point_km", p.nextPointKm.toText()},
+        {"pace_km_per_day", f.pace.days > 0 ? f.pace.perDay().toText() : QString()},
+        {"next_point_date", statusDate(f.nextPoint, today)},
+        {"goal_km", f.goalKm.toText()},
+        {"goal_date", statusDate(f.goal, today)},
+    };
+    for (const auto& [key, value] : lines) out << key << u'=' << value << Qt::endl;
+    return 0;
+}
+}  // namespace
+
 QString namedDatabaseProblem(const QString& path) {
     const QFileInfo file(path);
     if (!file.exists())
@@ -286,6 +332,8 @@ int run(const QStringList& arguments, const QString& databaseFolder, const Clock
             for (const backups::Entry& e : entries) out << entryLine(e) << Qt::endl;
         } else if (parser.isSet(kImport)) {
             return importFile(parser, database, clock, out, err);
+        } else if (parser.isSet(kStatus)) {
+            return printStatus(database, clock, out);
         } else {
             const backups::Candidate candidate(parser.value(kRestore), database);
             const QString kept = backups::restoreClosed(candidate, database, clock.now());

@@ -6,9 +6,10 @@
 class Clock;
 class QTextStream;
 
-// zeltamora --backup | --list-backups | --restore FILE | --import FILE | --help | --version:
-// work on the database without a window, printing a one-line Japanese result (one line per
-// backup for the list, one per count for an import, the usage for --help).
+// zeltamora --backup | --list-backups | --restore FILE | --import FILE | --status | --help |
+// --version: work on the database without a window, printing a one-line Japanese result (one
+// line per backup for the list, one per count for an import, key=value lines for the status,
+// the usage for --help).
 namespace commandline {
 
 // What the arguments ask for: the window (no option of ours; Qt's own, such as -platform, are

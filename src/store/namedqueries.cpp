@@ -120,6 +120,20 @@ const NamedQuery& challengeSums() {
     return q;
 }
 
+const NamedQuery& paceRecords() {
+    // Three lookups through the indexes, so the cost stays the same however many days are kept.
+    static const NamedQuery q{
+        QStringLiteral("qryPace"),
+        QStringLiteral(
+            R"(SELECT (SELECT min(rcd_date) FROM "qvzelta:qvrecord" WHERE cha_count=:cha_count) AS first_day,)"
+            R"( (SELECT sum(rcd_km) FROM "qvzelta:qvrecord" WHERE cha_count=:cha_count AND rcd_date>=:window_start AND rcd_date<:today) AS window_km,)"
+            R"( (SELECT count(*) FROM "qvzelta:qvrecord" WHERE rcd_date>=:today AND rcd_date<:tomorrow) AS today_recorded)"),
+        {{QStringLiteral("first_day"), FieldKind::DateTime},
+         {QStringLiteral("window_km"), FieldKind::Decimal4},
+         {QStringLiteral("today_recorded"), FieldKind::Integer}}};
+    return q;
+}
+
 const NamedQuery& routeProgress() {
     static const NamedQuery q{
         QStringLiteral("qryStnNavi"),

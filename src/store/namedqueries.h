@@ -60,6 +60,9 @@ const NamedQuery& worstDays();         // qryFootstepWorst
 const NamedQuery& challenges();        // qryChallengeRecord
 const NamedQuery& challengeSums();     // qryNowSum
 const NamedQuery& routeProgress();     // qryStnNavi
+// The current challenge's first day, its kilometres of the days before today from
+// :window_start, and whether the day :today has a record: what the forecast reads.
+const NamedQuery& paceRecords();
 
 // Walk-record changes.
 const NamedQuery& walkRecordInsert();

@@ -93,6 +93,14 @@ struct ChallengeTotals {
     std::optional<Decimal4> km;
 };
 
+// What the forecast reads of the current challenge: its first recorded day, the kilometres of
+// its records in the 28 days before today, and whether today holds a record (of any challenge).
+struct PaceRecords {
+    std::optional<QDate> firstDay;
+    Decimal4 windowKm;
+    bool todayRecorded = false;
+};
+
 struct RoutePoint {
     QString name;
     Decimal4 distance;  // km from the start

@@ -147,6 +147,22 @@ ChallengeTotals RecordStore::challengeTotals(int challenge) {
             textforms::decimalOf(currentValue(r, "sum(rcd_km)"))};
 }
 
+PaceRecords RecordStore::paceRecords(int challenge, const QDate& today, int windowDays) {
+    QSqlQuery& q = db_->run(queries::paceRecords().text,
+                            {Param(QStringLiteral("cha_count"), challenge),
+                             Param(QStringLiteral("window_start"), today.addDays(-windowDays)),
+                             Param(QStringLiteral("today"), today),
+                             Param(QStringLiteral("tomorrow"), today.addDays(1))});
+    PaceRecords r;
+    if (q.next()) {
+        if (const auto first = textforms::dateTimeOf(q.value(0))) r.firstDay = first->date();
+        r.windowKm = textforms::decimalOf(q.value(1)).value_or(Decimal4());
+        r.todayRecorded = textforms::integerOf(q.value(2)).value_or(0) > 0;
+    }
+    q.finish();
+    return r;
+}
+
 Params RecordStore::currentChallengeParams(int challenge) const {
     return {Param(QStringLiteral("cha_count"), challenge)};
 }

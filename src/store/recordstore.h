@@ -63,6 +63,9 @@ class RecordStore : public QObject {
     QueryResult& challenges() { return *challenges_; }              // qryChallengeRecord
     QueryResult& routeProgress() { return *routeProgress_; }        // qryStnNavi
 
+    // What the forecast reads of the challenge on the day today (see PaceRecords).
+    PaceRecords paceRecords(int challenge, const QDate& today, int windowDays);
+
     Params currentChallengeParams(int challenge) const;
     void openRouteProgress(Decimal4 walkedKm);
 
