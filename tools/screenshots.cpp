@@ -138,6 +138,8 @@ int main(int argc, char** argv) {
         ui.edtRDiary->setText(day % 4 == 0 ? QStringLiteral("川沿いを往復") : QString());
         ui.btnWalkRecord->click();
     }
+    // Where the walker is heading after 17 days of the new challenge.
+    save(form, 0, args[2], QStringLiteral("17-forecast"));
     const QStringList names = {
         "01-data-entry-walking", "02-history",    "03-route", "04-step-charts",
         "05-rate-charts",        "06-bmi-charts", "07-best",  "08-worst",

@@ -69,6 +69,9 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("edtChallengeKM"), QStringLiteral("全行程の距離")},
         {QStringLiteral("dbeChacount"), QStringLiteral("挑戦回数")},
         {QStringLiteral("dbeDatetime"), QStringLiteral("基礎データの登録・修正日時")},
+        // Forecast
+        {QStringLiteral("forecastArea"), QStringLiteral("到着の予測")},
+        {QStringLiteral("forecastTargetDate"), QStringLiteral("ゴールしたい日")},
         // Route page
         {QStringLiteral("edtNextStn"), QStringLiteral("次の地点")},
         {QStringLiteral("edtNextStnKM"), QStringLiteral("次の地点までの距離")},

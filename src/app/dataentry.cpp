@@ -32,6 +32,10 @@ DataEntryController::DataEntryController(DataPage& page, RouteArea& route,
                                          DataEntryServices services, QObject* parent)
     : QObject(parent), ui_(page), route_(route), services_(services) {}
 
+void DataEntryController::buildForecast() {
+    forecast_.build(ui_.Panel1->parentWidget(), route_.Panel7);
+}
+
 void DataEntryController::selectDay(const QDate& day) {
     const DayTexts texts = deriveDayTexts(day, store_->currentProfile().birthday);
     showText(ui_.edtInputdate, texts.dateText);
@@ -123,6 +127,14 @@ void DataEntryController::updateProgress(bool afterRegistration, int challenge, 
     setGoalState(p.goalReached);
     store_->moveRouteCursor(p.nextRow);
     store_->openRouteProgress(p.walkedKm);
+    showForecast(p, challenge, stride);
+}
+
+void DataEntryController::showForecast(const progress::Progress& p, int challenge, int stride) {
+    const QDate today = services_.clock->now().date();
+    forecast_.show(
+        forecast::forecastOf(p, store_->paceRecords(challenge, today, forecast::kPaceDays), today),
+        stride, today);
 }
 
 void DataEntryController::showProgress(const progress::ProgressTexts& t) {
@@ -234,6 +246,14 @@ void DataEntryController::startNextChallenge() {
     store_->moveRouteCursor(0);
     refreshCurrentChallenge(*store_, before.chaCount + 1);
     store_->openRouteProgress(Decimal4());
+    // Nothing walked in the new challenge yet: the whole route ahead, the first point next.
+    progress::Progress fresh;
+    fresh.restKm = progress::kRouteLength;
+    if (!route.empty()) {
+        fresh.nextPoint = route.front().name;
+        fresh.nextPointKm = route.front().distance;
+    }
+    showForecast(fresh, before.chaCount + 1, before.pace);
     // The button just pressed is now disabled; the focus goes where a stray key does no harm.
     ui_.MonthCalendar1->setFocus();
 }

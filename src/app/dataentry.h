@@ -4,6 +4,7 @@
 #include <QObject>
 #include <optional>
 
+#include "app/forecastview.h"
 #include "store/records.h"
 
 class Clock;
@@ -30,6 +31,9 @@ class DataEntryController : public QObject {
   public:
     DataEntryController(DataPage& page, RouteArea& route, DataEntryServices services,
                         QObject* parent = nullptr);
+
+    // The forecast's areas, once the pages are built.
+    void buildForecast();
 
     // The store the steps work on; null while none is open.
     void attach(RecordStore* store) { store_ = store; }
@@ -62,6 +66,7 @@ class DataEntryController : public QObject {
     void startNextChallenge();
 
     const QDate& selectedDay() const { return selectedDay_; }
+    ForecastView& forecastView() { return forecast_; }
 
   private:
     void loadDayRecord();
@@ -70,6 +75,8 @@ class DataEntryController : public QObject {
     void updateProgress(bool afterRegistration, int challenge, int stride);
     void setGoalState(bool reached);
     void showProgress(const progress::ProgressTexts& texts);
+    // The forecast of the progress just shown, on today's date.
+    void showForecast(const progress::Progress& progress, int challenge, int stride);
 
     DataPage& ui_;
     RouteArea& route_;
@@ -77,4 +84,5 @@ class DataEntryController : public QObject {
     RecordStore* store_ = nullptr;
     QDate selectedDay_;
     std::optional<DayRecord> loadedDay_;  // the selected day's stored record
+    ForecastView forecast_;
 };

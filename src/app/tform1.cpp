@@ -81,6 +81,7 @@ TForm1::TForm1(FormServices services, QWidget* parent)
     manage_.startDaysBackup();
     pages_ = buildMainPages(this);
     setCentralWidget(pages_.tabs);
+    entry_.buildForecast();
     letters_ = new LetterAccelerators(pages_.tabs);
     letters_->watchControls();
     connectHandlers();
