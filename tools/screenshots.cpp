@@ -3,6 +3,7 @@
 // of it registered, which brings the walker just short of 大井川焼津藤枝スマートIC.
 // Run under a display (Xvfb): screenshots SHIPPED_DB OUT_FOLDER
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -152,6 +153,12 @@ int main(int argc, char** argv) {
         }
         save(form, i, args[2], names.value(i));
     }
+    // The weights day by day over the last three months, and the weeks' steps.
+    form.findChild<QComboBox*>(QStringLiteral("weightChartGrouping"))->setCurrentIndex(2);
+    form.findChild<QComboBox*>(QStringLiteral("weightChartPeriod"))->setCurrentIndex(1);
+    save(form, 5, args[2], QStringLiteral("18-weight-daily"));
+    form.findChild<QComboBox*>(QStringLiteral("footstepChartGrouping"))->setCurrentIndex(1);
+    save(form, 3, args[2], QStringLiteral("19-step-charts-weekly"));
     // The import's preview: stored days filled or kept, without 上書き.
     form.findChild<QPushButton*>(QStringLiteral("btnImport"))->click();
     if (auto* preview = form.findChild<QDialog*>(QStringLiteral("ImportPreview"))) {

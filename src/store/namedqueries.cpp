@@ -76,6 +76,22 @@ const NamedQuery& months() {
     return q;
 }
 
+const NamedQuery& weeks() {
+    // Weeks start on Sunday, as the calendar's do; each is named by that day.
+    static const NamedQuery q{
+        QStringLiteral("qryWeekSort"),
+        QStringLiteral(
+            R"(SELECT replace(date(rcd_date,'-6 days','weekday 0'),'-','/') as rcd_week,sum(rcd_footstep),sum(rcd_footstep)*100/sum(tgt_footstep) as stepr,sum(rcd_km),avg(rcd_weight), avg(bmi),avg(bfp) FROM "qvzelta:qvrecord" group by rcd_week order by rcd_week)"),
+        {{QStringLiteral("rcd_week"), FieldKind::Text},
+         {QStringLiteral("SUM(rcd_footstep)"), FieldKind::Integer},
+         {QStringLiteral("stepr"), FieldKind::Integer},
+         {QStringLiteral("SUM(rcd_km)"), FieldKind::Decimal4},
+         {QStringLiteral("AVG(rcd_weight)"), FieldKind::Decimal4},
+         {QStringLiteral("AVG(bmi)"), FieldKind::Decimal4},
+         {QStringLiteral("AVG(bfp)"), FieldKind::Decimal4}}};
+    return q;
+}
+
 const NamedQuery& bestDays() {
     static const NamedQuery q = overWalkRecords(
         "qryFootstepBest",

@@ -55,6 +55,7 @@ const NamedQuery& dayRecord();         // qryInputDate
 const NamedQuery& history();           // qryqvrecordSort
 const NamedQuery& currentChallenge();  // qryNowChaSort
 const NamedQuery& months();            // qryYMsort
+const NamedQuery& weeks();             // the same per week, Sunday first
 const NamedQuery& bestDays();          // qryFootstepBest
 const NamedQuery& worstDays();         // qryFootstepWorst
 const NamedQuery& challenges();        // qryChallengeRecord

@@ -19,6 +19,7 @@ RecordStore::RecordStore(const File& file, QObject* parent)
     history_ = make(queries::history());
     currentChallenge_ = make(queries::currentChallenge());
     months_ = make(queries::months());
+    weeks_ = make(queries::weeks());
     best_ = make(queries::bestDays());
     worst_ = make(queries::worstDays());
     challenges_ = make(queries::challenges());
@@ -62,7 +63,8 @@ std::vector<QueryResult*> RecordStore::results() const {
     return {usageLog_.get(),   route_.get(),   profile_.get(),
             dayRecord_.get(),  history_.get(), currentChallenge_.get(),
             months_.get(),     best_.get(),    worst_.get(),
-            challenges_.get(), sums_.get(),    routeProgress_.get()};
+            challenges_.get(), sums_.get(),    routeProgress_.get(),
+            weeks_.get()};
 }
 
 namespace {

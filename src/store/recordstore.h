@@ -58,6 +58,7 @@ class RecordStore : public QObject {
     QueryResult& history() { return *history_; }                    // qryqvrecordSort
     QueryResult& currentChallenge() { return *currentChallenge_; }  // qryNowChaSort
     QueryResult& months() { return *months_; }                      // qryYMsort
+    QueryResult& weeks() { return *weeks_; }                        // per week, for the charts
     QueryResult& bestDays() { return *best_; }                      // qryFootstepBest
     QueryResult& worstDays() { return *worst_; }                    // qryFootstepWorst
     QueryResult& challenges() { return *challenges_; }              // qryChallengeRecord
@@ -101,6 +102,7 @@ class RecordStore : public QObject {
     std::unique_ptr<QueryResult> history_;
     std::unique_ptr<QueryResult> currentChallenge_;
     std::unique_ptr<QueryResult> months_;
+    std::unique_ptr<QueryResult> weeks_;
     std::unique_ptr<QueryResult> best_;
     std::unique_ptr<QueryResult> worst_;
     std::unique_ptr<QueryResult> challenges_;

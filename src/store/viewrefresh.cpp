@@ -27,6 +27,7 @@ void refreshAllViews(RecordStore& store, int chaCount,
         refreshGroups(store.months(), touched->months, false);
     else
         refresh(store.months(), {}, false);
+    refresh(store.weeks(), {}, false);
     refresh(store.bestDays(), {}, false);
     refresh(store.worstDays(), {}, false);
     if (touched)
@@ -40,8 +41,8 @@ void refreshCurrentChallenge(RecordStore& store, int chaCount) {
 }
 
 std::vector<QueryResult*> displayQueries(RecordStore& store) {
-    return {&store.history(),  &store.currentChallenge(), &store.months(),
-            &store.bestDays(), &store.worstDays(),        &store.challenges()};
+    return {&store.history(),   &store.currentChallenge(), &store.months(), &store.bestDays(),
+            &store.worstDays(), &store.challenges(),       &store.weeks()};
 }
 
 void reopenShownViews(RecordStore& store) {

@@ -13,19 +13,19 @@ struct TouchedGroups {
     std::vector<int> challenges;
 };
 
-// Re-opens the six display queries in their fixed order and leaves the history and the
-// challenges on their last rows. The grids and charts follow their queries by themselves. A query
-// none of whose views is on view is only marked stale, and re-opened when its page is shown
-// (reopenShownViews): a registration on the data-entry page then costs the same whatever the
-// number of records.
-// With the groups a write touched, the months and the challenges re-read only those.
+// Re-opens the six display queries in their fixed order (the weeks beside the months) and leaves
+// the history and the challenges on their last rows. The grids and charts follow their queries by
+// themselves. A query none of whose views is on view is only marked stale, and re-opened when its
+// page is shown (reopenShownViews): a registration on the data-entry page then costs the same
+// whatever the number of records. With the groups a write touched, the months and the challenges
+// re-read only those.
 void refreshAllViews(RecordStore& store, int chaCount,
                      const std::optional<TouchedGroups>& touched = std::nullopt);
 
 // Re-opens the current challenge's records, as the next challenge does, or marks them stale.
 void refreshCurrentChallenge(RecordStore& store, int chaCount);
 
-// The six display queries in their fixed order.
+// The six display queries in their fixed order, then the weeks the charts may show.
 std::vector<QueryResult*> displayQueries(RecordStore& store);
 
 // Re-opens, in their fixed order, the stale display queries that a view now on view shows.

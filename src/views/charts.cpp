@@ -6,6 +6,8 @@
 #include <QChartView>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPointer>
@@ -37,6 +39,23 @@ std::optional<double> valueOf(FieldKind kind, const QVariant& stored) {
     const double v = textforms::textOf(kind, stored).toDouble(&ok);
     return ok ? std::optional(v) : std::nullopt;
 }
+
+// The day a row stands for: its date, or the first day of its week (yyyy/MM/dd) or month
+// (yyyy/MM).
+std::optional<QDate> dayOf(FieldKind kind, const QVariant& stored) {
+    if (kind == FieldKind::DateTime) {
+        const auto moment = textforms::dateTimeOf(stored);
+        return moment ? std::optional(moment->date()) : std::nullopt;
+    }
+    const QString text = stored.toString();
+    const QDate day = text.size() == 7 ? QDate::fromString(text + QStringLiteral("/01"),
+                                                           QStringLiteral("yyyy/MM/dd"))
+                                       : QDate::fromString(text, QStringLiteral("yyyy/MM/dd"));
+    return day.isValid() ? std::optional(day) : std::nullopt;
+}
+
+// Marks a series drawn besides the rows' own line.
+const char* const kAddedSeries = "addedSeries";
 }  // namespace
 
 // Zoom with the left button, scroll with the right, along one axis only.
@@ -117,6 +136,8 @@ struct RecordChart::Impl {
     QColor colour;
     double fullMin = 0;
     double fullMax = 1;
+    double homeMin = 0;  // the period's rows: where a zoom goes back to
+    double homeMax = 1;
 
     void attach(QAbstractSeries* series) {
         chart->addSeries(series);
@@ -159,7 +180,10 @@ struct RecordChart::Impl {
 
     // The value axis reads like its quantity: whole numbers for counts, the decimals the ticks
     // need otherwise, never below zero for values that cannot be, and a bare axis when empty.
-    void scaleValues(const std::vector<std::optional<double>>& data) {
+    // A level drawn with the rows (a target) is kept in view as well; a band is not: it shades
+    // what of it lies in the rows' range.
+    void scaleValues(const std::vector<std::optional<double>>& data,
+                     const std::vector<double>& alsoShown = {}) {
         double low = 0, high = 0;
         bool any = false, whole = true;
         for (const auto& v : data) {
@@ -168,6 +192,11 @@ struct RecordChart::Impl {
             high = any ? std::max(high, *v) : *v;
             whole = whole && std::floor(*v) == *v;
             any = true;
+        }
+        for (const double v : any ? alsoShown : std::vector<double>{}) {
+            low = std::min(low, v);
+            high = std::max(high, v);
+            whole = whole && std::floor(v) == v;
         }
         values->setTickType(QValueAxis::TicksFixed);
         values->setLabelsVisible(any);
@@ -244,8 +273,8 @@ RecordChart::RecordChart(Kind kind, QueryResult& source, QWidget* parent)
     };
     auto range = [this] { return std::pair{impl_->positions->min(), impl_->positions->max()}; };
     auto reset = [this, setRange] {
-        if (impl_->positions->min() != impl_->fullMin || impl_->positions->max() != impl_->fullMax)
-            setRange(impl_->fullMin, impl_->fullMax);
+        if (impl_->positions->min() != impl_->homeMin || impl_->positions->max() != impl_->homeMax)
+            setRange(impl_->homeMin, impl_->homeMax);
     };
     impl_->view = new DragView(impl_->chart, this, vertical, setRange, range, reset);
     impl_->view->setRenderHint(QPainter::Antialiasing);
@@ -264,6 +293,7 @@ RecordChart::RecordChart(Kind kind, QueryResult& source, QWidget* parent)
 RecordChart::~RecordChart() = default;
 
 void RecordChart::setup(const LineChartSpec& spec) {
+    spec_ = spec;
     setObjectName(spec.name);
     labelField_ = spec.labelField;
     valueField_ = spec.valueField;
@@ -281,6 +311,11 @@ void RecordChart::setup(const LineChartSpec& spec) {
         unit->setObjectName(spec.name + QStringLiteral("Unit"));
         unit->move(spec.unitLabelPos);
         unit->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    if (spec.averageDays > 0 || spec.level || spec.band) {
+        impl_->chart->legend()->setAlignment(Qt::AlignTop);
+        impl_->chart->legend()->setFont(pixelFont(12, false));
+        impl_->chart->legend()->show();
     }
     reload();
 }
@@ -328,6 +363,8 @@ QString RecordChart::valueLabelFormat() const {
 
 void RecordChart::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // A chart the user switches to may find its query not yet read since the last change.
+    if (source_.isStale()) source_.reopenIfStale();
     if (behind_) reload();
 }
 
@@ -347,19 +384,31 @@ void RecordChart::reload() {
     const int labelColumn = source_.columnIndex(labelField_);
     const int valueColumn = source_.columnIndex(valueField_);
     const FieldKind kind = valueColumn >= 0 ? source_.columnKind(valueColumn) : FieldKind::Text;
+    const FieldKind labelKind =
+        labelColumn >= 0 ? source_.columnKind(labelColumn) : FieldKind::Text;
+    const bool dated = kind_ == Kind::Line;
     values_.reserve(static_cast<std::size_t>(rows));
+    days_.clear();
     for (int row = 0; row < rows; ++row) {
         labels_ << source_.text(row, labelColumn);
         values_.push_back(valueOf(kind, source_.value(row, valueColumn)));
+        if (dated) days_.push_back(dayOf(labelKind, source_.value(row, labelColumn)));
     }
+    averages_ = spec_.averageDays > 0 ? movingAverage(days_, values_, spec_.averageDays)
+                                      : std::vector<std::optional<double>>{};
 
     // The old points go first, so the new ranges are not laid out on them.
     impl_->chart->removeAllSeries();
     impl_->fullMin = -0.5;
     impl_->fullMax = std::max<double>(0.5, static_cast<double>(values_.size()) - 0.5);
-    impl_->positions->setRange(impl_->fullMin, impl_->fullMax);
+    impl_->homeMin = impl_->fullMin + firstRowInPeriod(days_, period_);
+    impl_->homeMax = impl_->fullMax;
+    impl_->positions->setRange(impl_->homeMin, impl_->homeMax);
     if (kind_ == Kind::Line) {
-        impl_->scaleValues(values_);
+        std::vector<double> alsoShown;
+        if (spec_.level)
+            if (const auto level = spec_.level()) alsoShown.push_back(*level);
+        impl_->scaleValues(values_, alsoShown);
         drawLine();
     } else {
         auto* upper = new QLineSeries();
@@ -383,9 +432,45 @@ void RecordChart::reload() {
 std::vector<QPointF> RecordChart::drawnPoints() const {
     std::vector<QPointF> points;
     for (QAbstractSeries* series : impl_->chart->series())
-        if (auto* line = qobject_cast<QLineSeries*>(series))
+        if (auto* line = qobject_cast<QLineSeries*>(series);
+            line && !line->property(kAddedSeries).toBool())
             for (const QPointF& p : line->points()) points.push_back(p);
     return points;
+}
+
+std::vector<QPointF> RecordChart::seriesPoints(const QString& name) const {
+    std::vector<QPointF> points;
+    for (QAbstractSeries* series : impl_->chart->series()) {
+        if (series->name() != name || !series->property(kAddedSeries).toBool()) continue;
+        auto add = [&](const QLineSeries* line) {
+            if (line)
+                for (const QPointF& p : line->points()) points.push_back(p);
+        };
+        if (auto* area = qobject_cast<QAreaSeries*>(series)) {
+            add(area->upperSeries());
+            add(area->lowerSeries());
+        }
+        add(qobject_cast<QLineSeries*>(series));
+    }
+    return points;
+}
+
+void RecordChart::setPeriod(ChartPeriod period) {
+    if (period == period_) return;
+    period_ = period;
+    goHome();
+}
+
+void RecordChart::goHome() {
+    impl_->homeMin = impl_->fullMin + firstRowInPeriod(days_, period_);
+    impl_->homeMax = impl_->fullMax;
+    impl_->positions->setRange(impl_->homeMin, impl_->homeMax);
+    impl_->relabel(labels_, false, size());
+    if (thinned_ || needsThinning()) drawLine();
+}
+
+void RecordChart::redrawLevel() {
+    if (spec_.level) reload();
 }
 
 double RecordChart::plotPixels() const {
@@ -400,11 +485,75 @@ bool RecordChart::needsThinning() const {
 void RecordChart::drawLine() {
     impl_->chart->removeAllSeries();
     thinned_ = needsThinning();
+    const std::size_t rows = values_.size();
+    // The rows in view, and one beyond each side: a thinned line draws only these.
+    const auto first =
+        thinned_ ? static_cast<std::size_t>(std::max(0.0, std::floor(impl_->positions->min()) - 1))
+                 : std::size_t{0};
+    const auto last = rows == 0 ? std::size_t{0}
+                      : thinned_
+                          ? std::min(rows - 1, static_cast<std::size_t>(std::max(
+                                                   0.0, std::ceil(impl_->positions->max()) + 1)))
+                          : rows - 1;
+    auto added = [&](QAbstractSeries* series, const QString& name) {
+        series->setName(name);
+        series->setProperty(kAddedSeries, true);
+        impl_->attach(series);
+    };
+    // A healthy range lies behind the rows' line.
+    if (spec_.band && rows > 0) {
+        auto* upper = new QLineSeries();
+        auto* lower = new QLineSeries();
+        for (const double x : {impl_->fullMin, impl_->fullMax}) {
+            upper->append(x, spec_.band->second);
+            lower->append(x, spec_.band->first);
+        }
+        auto* area = new QAreaSeries(upper, lower);
+        upper->setParent(area);
+        lower->setParent(area);
+        area->setBrush(QColor(120, 200, 120, 70));
+        area->setPen(Qt::NoPen);
+        added(area, spec_.bandName);
+    }
+    drawRows(first, last);
+    if (!averages_.empty() && rows > 0) {
+        // A smooth line: a thinned chart draws one row in as many as share a pixel.
+        const std::size_t step =
+            thinned_ ? std::max<std::size_t>(
+                           1, static_cast<std::size_t>(static_cast<double>(last - first + 1) /
+                                                       plotPixels()))
+                     : 1;
+        auto* average = new QLineSeries();
+        average->setPen(QPen(impl_->colour.lighter(170), 2));
+        for (std::size_t i = first; i <= last; i += step)
+            if (averages_[i]) average->append(static_cast<double>(i), *averages_[i]);
+        added(average, QStringLiteral("%1日移動平均").arg(spec_.averageDays));
+    }
+    if (spec_.level && rows > 0) {
+        if (const auto level = spec_.level()) {
+            auto* line = new QLineSeries();
+            line->setPen(QPen(QColor(230, 120, 0), 2, Qt::DashLine));
+            line->append(impl_->fullMin, *level);
+            line->append(impl_->fullMax, *level);
+            added(line, spec_.levelName.arg(*level));
+        }
+    }
+    // The legend names what was added; the rows' line once, under its own name.
+    QStringList named;
+    for (QLegendMarker* marker : impl_->chart->legend()->markers()) {
+        const QString label = marker->label();
+        marker->setVisible(!label.isEmpty() && !named.contains(label));
+        named << label;
+    }
+}
+
+void RecordChart::drawRows(std::size_t first, std::size_t last) {
     // Rows without a value split the line, so a month without weights is a gap.
     QList<QPointF> segment;
     auto flush = [&] {
         if (segment.isEmpty()) return;
         auto* series = new QLineSeries();
+        series->setName(spec_.seriesName);
         series->setPen(QPen(impl_->colour, 2));
         series->setPointsVisible(!thinned_);
         series->replace(segment);
@@ -425,13 +574,9 @@ void RecordChart::drawLine() {
         flush();
         return;
     }
-    // More rows than the plot has pixels: the rows in view (and one beyond each side), each
-    // column of the plot drawn as its lowest and highest value, so no peak is lost and the
-    // points drawn stay as few as the pixels whatever the number of rows.
-    const auto first =
-        static_cast<std::size_t>(std::max(0.0, std::floor(impl_->positions->min()) - 1));
-    const auto last = std::min(
-        rows - 1, static_cast<std::size_t>(std::max(0.0, std::ceil(impl_->positions->max()) + 1)));
+    // More rows than the plot has pixels: each column of the plot drawn as its lowest and highest
+    // value, so no peak is lost and the points drawn stay as few as the pixels whatever the
+    // number of rows.
     // A column two pixels wide: its two points are as many as the plot has pixels.
     const double rowsPerColumn = static_cast<double>(last - first + 1) / (plotPixels() / 2);
     std::optional<std::size_t> low, high;

@@ -7,9 +7,12 @@
 #include <QRectF>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "views/trendlines.h"
 
 class QueryResult;
 
@@ -25,6 +28,14 @@ struct LineChartSpec {
     QString unitLabel;  // empty: none
     QPoint unitLabelPos;
     bool whitePlotArea = false;
+    // Drawn over the rows, named in the legend (which then shows): a moving average over the
+    // days, a level (a daily target) and a band of values (a healthy range) behind the line.
+    QString seriesName = {};  // the rows' own line in the legend
+    int averageDays = 0;      // 0: no moving average
+    std::function<std::optional<double>()> level = {};
+    QString levelName = {};
+    std::optional<std::pair<double, double>> band = {};
+    QString bandName = {};
 };
 
 class RecordChart : public QWidget {
@@ -39,6 +50,15 @@ class RecordChart : public QWidget {
     const QStringList& labels() const { return labels_; }
     // The points the line is drawn through now (row position, value), every segment in order.
     std::vector<QPointF> drawnPoints() const;
+    // The points of the added series of that legend name (for a band, its upper edge then its
+    // lower one); empty when there is none.
+    std::vector<QPointF> seriesPoints(const QString& name) const;
+    // The moving average of each row; empty without one.
+    const std::vector<std::optional<double>>& averages() const { return averages_; }
+    // The range shown when the chart is loaded or zoomed back: the rows of the period.
+    void setPeriod(ChartPeriod period);
+    // Draws the level again (it follows the profile).
+    void redrawLevel();
     QString title() const;
     // The visible range of the axis the user zooms and scrolls (row positions), and of the other.
     std::pair<double, double> zoomAxisRange() const;
@@ -61,19 +81,27 @@ class RecordChart : public QWidget {
 
   private:
     void reload();
+    // The rows of the period: the range the chart returns to.
+    void goHome();
     // The line of a line chart: every row, or, when the rows outnumber the plot's pixels, the
     // rows in view thinned to the lowest and highest value of each column two pixels wide.
     void drawLine();
+    // The rows' own line, from row first to row last when thinned.
+    void drawRows(std::size_t first, std::size_t last);
     double plotPixels() const;
     bool needsThinning() const;
     bool thinned_ = false;
     bool behind_ = false;  // its query re-opened while it was off view
+    ChartPeriod period_ = ChartPeriod::All;
+    LineChartSpec spec_;
     struct Impl;
     Kind kind_;
     QueryResult& source_;
     QString labelField_;
     QString valueField_;
     std::vector<std::optional<double>> values_;
+    std::vector<std::optional<QDate>> days_;  // each row's day, month or week
+    std::vector<std::optional<double>> averages_;
     QStringList labels_;
     std::unique_ptr<Impl> impl_;
 };

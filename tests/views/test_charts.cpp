@@ -1,4 +1,5 @@
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -8,6 +9,7 @@
 
 #include "app/tform1.h"
 #include "store/recordstore.h"
+#include "support/fixtures.h"
 #include "support/testwindow.h"
 #include "views/charts.h"
 
@@ -159,6 +161,125 @@ class TestCharts : public QObject {
         for (const QPointF& p : chart->drawnPoints()) inView += p.x() >= from && p.x() <= to;
         QCOMPARE(static_cast<double>(inView),
                  std::floor(to) - std::ceil(from) + 1);  // every month in view
+    }
+
+    // Over the page's own line: its 7-day average, the profile's daily target as a level that
+    // follows the profile, and on the BMI chart the healthy range behind the months.
+    void trendAndTargetLinesOverTheRows() {
+        Window w(kDays);
+        RecordChart* daily = w.chart("DBChart1");
+        QCOMPARE(daily->averages(), vals({8000, 6000, 6000}));  // 8/01's week holds only itself
+        QCOMPARE(daily->seriesPoints("7日移動平均"),
+                 (std::vector<QPointF>{{0, 8000}, {1, 6000}, {2, 6000}}));
+        QCOMPARE(daily->seriesPoints("目標歩数（8000歩）"),
+                 (std::vector<QPointF>{{-0.5, 8000}, {2.5, 8000}}));
+        QCOMPARE(daily->drawnPoints().size(), std::size_t(3));  // the rows' own line as it was
+
+        w.showPage("tabInput");
+        QTest::mouseClick(w.ui().btnPinfoUpdate, Qt::LeftButton);
+        w.ui().dbeTargetFootstep->clear();
+        QTest::keyClicks(w.ui().dbeTargetFootstep, "10000");
+        QTest::mouseClick(w.ui().btnPinfoRegi, Qt::LeftButton);
+        QCOMPARE(w.prompter.errors + w.prompter.messages, QStringList());
+        daily = w.chart("DBChart1");
+        QCOMPARE(daily->seriesPoints("目標歩数（10000歩）"),
+                 (std::vector<QPointF>{{-0.5, 10000}, {2.5, 10000}}));
+        QVERIFY(daily->otherAxisRange().second >= 10000);
+
+        RecordChart* bmi = w.chart("DBChart5");
+        QCOMPARE(bmi->seriesPoints("普通体重（BMI 18.5〜25）"),
+                 (std::vector<QPointF>{{-0.5, 25}, {1.5, 25}, {-0.5, 18.5}, {1.5, 18.5}}));
+    }
+
+    void movingAverageLeavesDaysWithoutRecordsOut_data() {
+        QTest::addColumn<QList<int>>("days");         // day of the month, 0: a row without a day
+        QTest::addColumn<QList<double>>("values");    // -1: no value
+        QTest::addColumn<QList<double>>("averages");  // -1: none
+        QTest::newRow("eight days in a row")
+            << QList<int>{1, 2, 3, 4, 5, 6, 7, 8} << QList<double>{1, 2, 3, 4, 5, 6, 7, 8}
+            << QList<double>{1, 1.5, 2, 2.5, 3, 3.5, 4, 5};
+        QTest::newRow("a gap of a week")
+            << QList<int>{1, 8, 9} << QList<double>{10, 20, 30} << QList<double>{10, 20, 25};
+        QTest::newRow("a day without its value")
+            << QList<int>{1, 2, 3} << QList<double>{10, -1, 20} << QList<double>{10, 10, 15};
+        QTest::newRow("a row without a day")
+            << QList<int>{1, 0, 2} << QList<double>{10, 99, 20} << QList<double>{10, -1, 15};
+    }
+    void movingAverageLeavesDaysWithoutRecordsOut() {
+        QFETCH(QList<int>, days);
+        QFETCH(QList<double>, values);
+        QFETCH(QList<double>, averages);
+        std::vector<std::optional<QDate>> rowDays;
+        std::vector<std::optional<double>> rowValues, expected;
+        for (int i = 0; i < days.size(); ++i) {
+            rowDays.push_back(days[i] ? std::optional(QDate(2026, 12, days[i])) : std::nullopt);
+            rowValues.push_back(values[i] < 0 ? std::nullopt : std::optional(values[i]));
+            expected.push_back(averages[i] < 0 ? std::nullopt : std::optional(averages[i]));
+        }
+        QCOMPARE(movingAverage(rowDays, rowValues, 7), expected);
+    }
+
+    // The period sets the range shown; zoom and scroll work inside it, and zooming back returns
+    // to it. 200 days from 2009/01/01, the last 2009/07/19.
+    void thePeriodSetsTheRangeZoomReturnsToIt() {
+        Window w(insertDays(0, 200).toUtf8().constData());
+        RecordChart* daily = w.chart("DBChart1");
+        RecordChart* months = w.chart("DBChart2");
+        auto* period = w.find<QComboBox>("footstepChartPeriod");
+        QCOMPARE(period->currentText(), QStringLiteral("全期間"));
+        QCOMPARE(daily->zoomAxisRange(), std::pair(-0.5, 199.5));
+        period->setFocus();
+        QTest::keyClick(period, Qt::Key_Home);  // 1か月: from 2009/06/20, the 171st day
+        QCOMPARE(period->currentText(), QStringLiteral("1か月"));
+        QCOMPARE(daily->zoomAxisRange(), std::pair(169.5, 199.5));
+        QCOMPARE(months->zoomAxisRange(), std::pair(5.5, 6.5));  // July alone
+        QTest::keyClick(period, Qt::Key_Down);  // 3か月: from 2009/04/20; May to July
+        QCOMPARE(daily->zoomAxisRange(), std::pair(108.5, 199.5));
+        QCOMPARE(months->zoomAxisRange(), std::pair(3.5, 6.5));
+
+        QTest::qWait(50);
+        const QRectF plot = daily->plotArea();
+        const double y = plot.center().y();
+        drag(daily, Qt::LeftButton, {plot.left() + plot.width() * 0.25, y},
+             {plot.left() + plot.width() * 0.75, y});
+        const auto zoomed = daily->zoomAxisRange();
+        QVERIFY(zoomed.first > 108.5 && zoomed.second < 199.5);
+        drag(daily, Qt::RightButton, {plot.center().x(), y}, {plot.center().x() + 100, y});
+        QVERIFY(daily->zoomAxisRange().first < zoomed.first);
+        drag(daily, Qt::LeftButton, {plot.right() - 10, y}, {plot.left() + 10, y});
+        QCOMPARE(daily->zoomAxisRange(), std::pair(108.5, 199.5));
+    }
+
+    // Weekly figures beside the monthly ones (weeks from Sunday), following registrations; on
+    // the BMI page, the days' weights with their average.
+    void weeksAndDaysBesideTheMonths() {
+        Window w(kDays);
+        RecordChart* months = w.chart("DBChart2");
+        auto* grouping = w.find<QComboBox>("footstepChartGrouping");
+        grouping->setFocus();
+        QTest::keyClick(grouping, Qt::Key_Down);
+        QCOMPARE(grouping->currentText(), QStringLiteral("週別"));
+        auto* weeks = w.find<RecordChart>("weekFootstepChart");
+        QVERIFY(weeks->isVisible() && !months->isVisible());
+        QCOMPARE(weeks->labels(), QStringList({"2009/07/19", "2009/07/26"}));
+        QCOMPARE(weeks->values(), vals({12000, 6000}));
+
+        w.registerToday("10000");  // Sunday 2009/08/02 starts a week
+        QCOMPARE(w.prompter.errors, QStringList());
+        w.showPageOf(weeks);
+        QCOMPARE(weeks->labels(), QStringList({"2009/07/19", "2009/07/26", "2009/08/02"}));
+        QCOMPARE(weeks->values(), vals({12000, 6000, 10000}));
+
+        w.chart("DBChart5");
+        auto* weightGrouping = w.find<QComboBox>("weightChartGrouping");
+        weightGrouping->setFocus();
+        QTest::keyClick(weightGrouping, Qt::Key_End);
+        QCOMPARE(weightGrouping->currentText(), QStringLiteral("日別"));
+        auto* weight = w.find<RecordChart>("dayWeightChart");
+        QVERIFY(weight->isVisible());
+        QCOMPARE(weight->values(), vals({65, std::nullopt, std::nullopt, 64}));
+        QCOMPARE(weight->averages(), vals({65, 65, std::nullopt, 64}));
+        QVERIFY(w.find<RecordChart>("dayBodyFatChart")->isVisible());
     }
 
     void routeChartZoomsVertically() {

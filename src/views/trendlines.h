@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDate>
+#include <optional>
+#include <vector>
+
+// What a chart draws besides its rows: the period it shows and a moving average. Rows come in
+// the order of their days, as the display queries give them.
+enum class ChartPeriod { Month, Quarter, Year, All };
+
+// The first row whose day lies within the period that ends on the last row's day (a month: the
+// days after the same day a month before); 0 for the whole period or rows without days.
+int firstRowInPeriod(const std::vector<std::optional<QDate>>& days, ChartPeriod period);
+
+// For each row, the mean of the values of the rows whose days lie within the `windowDays` days
+// ending on its own day, its own included; a day without a record is left out, not counted as 0.
+// Nothing for a row without a day or without any value in its window.
+std::vector<std::optional<double>> movingAverage(const std::vector<std::optional<QDate>>& days,
+                                                 const std::vector<std::optional<double>>& values,
+                                                 int windowDays);
