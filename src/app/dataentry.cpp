@@ -13,6 +13,7 @@
 #include "app/datapage.h"
 #include "app/prompter.h"
 #include "store/apperror.h"
+#include "store/namedqueries.h"
 #include "store/recordstore.h"
 #include "store/viewrefresh.h"
 #include "views/binding.h"
@@ -93,7 +94,8 @@ void DataEntryController::registerDay() {
     else
         store_->insertWalkRecord(plan.record);
     // An update keeps the day's stored challenge; both groups are read again to be sure.
-    TouchedGroups touched{{plan.record.ym}, {plan.record.chaCount}};
+    TouchedGroups touched{
+        {plan.record.ym}, {plan.record.chaCount}, {queries::weekOf(plan.record.date)}};
     if (loadedDay_ && loadedDay_->chaCount)
         touched.challenges.push_back(static_cast<int>(*loadedDay_->chaCount));
     loadDayRecord();

@@ -88,8 +88,15 @@ const NamedQuery& weeks() {
          {QStringLiteral("SUM(rcd_km)"), FieldKind::Decimal4},
          {QStringLiteral("AVG(rcd_weight)"), FieldKind::Decimal4},
          {QStringLiteral("AVG(bmi)"), FieldKind::Decimal4},
-         {QStringLiteral("AVG(bfp)"), FieldKind::Decimal4}}};
+         {QStringLiteral("AVG(bfp)"), FieldKind::Decimal4}},
+        {},
+        QStringLiteral(
+            R"(SELECT replace(date(rcd_date,'-6 days','weekday 0'),'-','/') as rcd_week,sum(rcd_footstep),sum(rcd_footstep)*100/sum(tgt_footstep) as stepr,sum(rcd_km),avg(rcd_weight), avg(bmi),avg(bfp) FROM "qvzelta:qvrecord" where rcd_date>=replace(:group,'/','-') and rcd_date<date(replace(:group,'/','-'),'+7 days') group by rcd_week)")};
     return q;
+}
+
+QString weekOf(const QDate& day) {
+    return day.addDays(-(day.dayOfWeek() % 7)).toString(QStringLiteral("yyyy/MM/dd"));
 }
 
 const NamedQuery& bestDays() {

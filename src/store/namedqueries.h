@@ -56,11 +56,13 @@ const NamedQuery& history();           // qryqvrecordSort
 const NamedQuery& currentChallenge();  // qryNowChaSort
 const NamedQuery& months();            // qryYMsort
 const NamedQuery& weeks();             // the same per week, Sunday first
-const NamedQuery& bestDays();          // qryFootstepBest
-const NamedQuery& worstDays();         // qryFootstepWorst
-const NamedQuery& challenges();        // qryChallengeRecord
-const NamedQuery& challengeSums();     // qryNowSum
-const NamedQuery& routeProgress();     // qryStnNavi
+// The key the weeks give a day: its week's Sunday, yyyy/MM/dd.
+QString weekOf(const QDate& day);
+const NamedQuery& bestDays();       // qryFootstepBest
+const NamedQuery& worstDays();      // qryFootstepWorst
+const NamedQuery& challenges();     // qryChallengeRecord
+const NamedQuery& challengeSums();  // qryNowSum
+const NamedQuery& routeProgress();  // qryStnNavi
 // The current challenge's first day, its kilometres of the days before today from
 // :window_start, and whether the day :today has a record: what the forecast reads.
 const NamedQuery& paceRecords();

@@ -27,7 +27,10 @@ void refreshAllViews(RecordStore& store, int chaCount,
         refreshGroups(store.months(), touched->months, false);
     else
         refresh(store.months(), {}, false);
-    refresh(store.weeks(), {}, false);
+    if (touched)
+        refreshGroups(store.weeks(), touched->weeks, false);
+    else
+        refresh(store.weeks(), {}, false);
     refresh(store.bestDays(), {}, false);
     refresh(store.worstDays(), {}, false);
     if (touched)

@@ -11,6 +11,7 @@ class RecordStore;
 struct TouchedGroups {
     std::vector<QString> months;  // yyyy/MM
     std::vector<int> challenges;
+    std::vector<QString> weeks;  // queries::weekOf
 };
 
 // Re-opens the six display queries in their fixed order (the weeks beside the months) and leaves

@@ -264,11 +264,12 @@ class TestCharts : public QObject {
         QCOMPARE(weeks->labels(), QStringList({"2009/07/19", "2009/07/26"}));
         QCOMPARE(weeks->values(), vals({12000, 6000}));
 
-        w.registerToday("10000");  // Sunday 2009/08/02 starts a week
+        w.registerToday("10000");                   // Sunday 2009/08/02 starts a week
+        w.registerDay(QDate(2009, 7, 25), "1000");  // the Saturday ending the first week
         QCOMPARE(w.prompter.errors, QStringList());
         w.showPageOf(weeks);
         QCOMPARE(weeks->labels(), QStringList({"2009/07/19", "2009/07/26", "2009/08/02"}));
-        QCOMPARE(weeks->values(), vals({12000, 6000, 10000}));
+        QCOMPARE(weeks->values(), vals({13000, 6000, 10000}));
 
         w.chart("DBChart5");
         auto* weightGrouping = w.find<QComboBox>("weightChartGrouping");
@@ -277,8 +278,8 @@ class TestCharts : public QObject {
         QCOMPARE(weightGrouping->currentText(), QStringLiteral("日別"));
         auto* weight = w.find<RecordChart>("dayWeightChart");
         QVERIFY(weight->isVisible());
-        QCOMPARE(weight->values(), vals({65, std::nullopt, std::nullopt, 64}));
-        QCOMPARE(weight->averages(), vals({65, 65, std::nullopt, 64}));
+        QCOMPARE(weight->values(), vals({65, std::nullopt, 65, std::nullopt, 64}));
+        QCOMPARE(weight->averages(), vals({65, 65, 65, std::nullopt, 64}));
         QVERIFY(w.find<RecordChart>("dayBodyFatChart")->isVisible());
     }
 
