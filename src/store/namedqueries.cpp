@@ -58,40 +58,41 @@ const NamedQuery& currentChallenge() {
     return q;
 }
 
+namespace {
+// The figures of a group of days (a month, a week) after its key: steps, their rate against the
+// targets, kilometres, the average weight, BMI and body fat.
+constexpr auto kGroupFigures =
+    R"(sum(rcd_footstep),sum(rcd_footstep)*100/sum(tgt_footstep) as stepr,sum(rcd_km),avg(rcd_weight), avg(bmi),avg(bfp) FROM "qvzelta:qvrecord" )";
+
+// The statement of one row per group in key order, and the same for the group :group alone.
+NamedQuery perGroup(const char* name, const char* key, const char* groupFilter) {
+    const QString keyName = QString::fromLatin1(key).section(u' ', -1);
+    const QString head =
+        QStringLiteral("SELECT %1,").arg(QLatin1String(key)) + QLatin1String(kGroupFigures);
+    return {QString::fromLatin1(name),
+            head + QStringLiteral("group by %1 order by %1").arg(keyName),
+            {{keyName, FieldKind::Text},
+             {QStringLiteral("SUM(rcd_footstep)"), FieldKind::Integer},
+             {QStringLiteral("stepr"), FieldKind::Integer},
+             {QStringLiteral("SUM(rcd_km)"), FieldKind::Decimal4},
+             {QStringLiteral("AVG(rcd_weight)"), FieldKind::Decimal4},
+             {QStringLiteral("AVG(bmi)"), FieldKind::Decimal4},
+             {QStringLiteral("AVG(bfp)"), FieldKind::Decimal4}},
+            {},
+            head + QStringLiteral("where %1 group by %2").arg(QLatin1String(groupFilter), keyName)};
+}
+}  // namespace
+
 const NamedQuery& months() {
-    static const NamedQuery q{
-        QStringLiteral("qryYMsort"),
-        QStringLiteral(
-            R"(SELECT rcd_ym,sum(rcd_footstep),sum(rcd_footstep)*100/sum(tgt_footstep) as stepr,sum(rcd_km),avg(rcd_weight), avg(bmi),avg(bfp) FROM "qvzelta:qvrecord" group by rcd_ym order by rcd_ym)"),
-        {{QStringLiteral("rcd_ym"), FieldKind::Text},
-         {QStringLiteral("SUM(rcd_footstep)"), FieldKind::Integer},
-         {QStringLiteral("stepr"), FieldKind::Integer},
-         {QStringLiteral("SUM(rcd_km)"), FieldKind::Decimal4},
-         {QStringLiteral("AVG(rcd_weight)"), FieldKind::Decimal4},
-         {QStringLiteral("AVG(bmi)"), FieldKind::Decimal4},
-         {QStringLiteral("AVG(bfp)"), FieldKind::Decimal4}},
-        {},
-        QStringLiteral(
-            R"(SELECT rcd_ym,sum(rcd_footstep),sum(rcd_footstep)*100/sum(tgt_footstep) as stepr,sum(rcd_km),avg(rcd_weight), avg(bmi),avg(bfp) FROM "qvzelta:qvrecord" where rcd_ym=:group group by rcd_ym)")};
+    static const NamedQuery q = perGroup("qryYMsort", "rcd_ym", "rcd_ym=:group");
     return q;
 }
 
 const NamedQuery& weeks() {
     // Weeks start on Sunday, as the calendar's do; each is named by that day.
-    static const NamedQuery q{
-        QStringLiteral("qryWeekSort"),
-        QStringLiteral(
-            R"(SELECT replace(date(rcd_date,'-6 days','weekday 0'),'-','/') as rcd_week,sum(rcd_footstep),sum(rcd_footstep)*100/sum(tgt_footstep) as stepr,sum(rcd_km),avg(rcd_weight), avg(bmi),avg(bfp) FROM "qvzelta:qvrecord" group by rcd_week order by rcd_week)"),
-        {{QStringLiteral("rcd_week"), FieldKind::Text},
-         {QStringLiteral("SUM(rcd_footstep)"), FieldKind::Integer},
-         {QStringLiteral("stepr"), FieldKind::Integer},
-         {QStringLiteral("SUM(rcd_km)"), FieldKind::Decimal4},
-         {QStringLiteral("AVG(rcd_weight)"), FieldKind::Decimal4},
-         {QStringLiteral("AVG(bmi)"), FieldKind::Decimal4},
-         {QStringLiteral("AVG(bfp)"), FieldKind::Decimal4}},
-        {},
-        QStringLiteral(
-            R"(SELECT replace(date(rcd_date,'-6 days','weekday 0'),'-','/') as rcd_week,sum(rcd_footstep),sum(rcd_footstep)*100/sum(tgt_footstep) as stepr,sum(rcd_km),avg(rcd_weight), avg(bmi),avg(bfp) FROM "qvzelta:qvrecord" where rcd_date>=replace(:group,'/','-') and rcd_date<date(replace(:group,'/','-'),'+7 days') group by rcd_week)")};
+    static const NamedQuery q = perGroup(
+        "qryWeekSort", "replace(date(rcd_date,'-6 days','weekday 0'),'-','/') as rcd_week",
+        "rcd_date>=replace(:group,'/','-') and rcd_date<date(replace(:group,'/','-'),'+7 days')");
     return q;
 }
 
