@@ -9,7 +9,6 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QValueAxis>
 #include <algorithm>
@@ -18,10 +17,10 @@
 #include "store/queryresult.h"
 #include "store/textforms.h"
 #include "views/binding.h"
+#include "views/chartdrag.h"
 #include "views/fitting.h"
 
 namespace {
-constexpr double kDragThreshold = 4;
 constexpr int kRouteLabelGap = 8;  // between a route point's name and the bar
 
 // The number a value's text reads as, taken from the stored value without making the text.
@@ -58,76 +57,6 @@ std::optional<QDate> dayOf(FieldKind kind, const QVariant& stored) {
 const char* const kAddedSeries = "addedSeries";
 }  // namespace
 
-// Zoom with the left button, scroll with the right, along one axis only.
-class DragView final : public QChartView {
-  public:
-    DragView(QChart* chart, QWidget* parent, bool vertical,
-             std::function<void(double, double)> setRange,
-             std::function<std::pair<double, double>()> range, std::function<void()> reset)
-        : QChartView(chart, parent),
-          vertical_(vertical),
-          setRange_(std::move(setRange)),
-          range_(std::move(range)),
-          reset_(std::move(reset)) {
-        setDragMode(QGraphicsView::NoDrag);
-        setRubberBand(QChartView::NoRubberBand);
-    }
-
-  protected:
-    void mousePressEvent(QMouseEvent* e) override {
-        start_ = last_ = e->position();
-        button_ = e->button();
-        e->accept();
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if (button_ == Qt::RightButton) {
-            const QRectF plot = chart()->plotArea();
-            const auto [min, max] = range_();
-            const double pixels = vertical_ ? plot.height() : plot.width();
-            const double moved =
-                vertical_ ? e->position().y() - last_.y() : e->position().x() - last_.x();
-            if (pixels > 0) {
-                const double shift = -moved * (max - min) / pixels;
-                setRange_(min + shift, max + shift);
-            }
-        }
-        last_ = e->position();
-        e->accept();
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (button_ == Qt::LeftButton) {
-            const double moved =
-                vertical_ ? e->position().y() - start_.y() : e->position().x() - start_.x();
-            if (moved > kDragThreshold) {
-                const double a = valueAt(start_), b = valueAt(e->position());
-                setRange_(std::min(a, b), std::max(a, b));
-            } else if (moved < -kDragThreshold) {
-                reset_();
-            }
-        }
-        button_ = Qt::NoButton;
-        e->accept();
-    }
-
-  private:
-    double valueAt(QPointF pos) const {
-        const QRectF plot = chart()->plotArea();
-        const auto [min, max] = range_();
-        // The vertical axis of the route chart is inverted, so its top is the minimum too.
-        const double fraction = vertical_ ? (pos.y() - plot.top()) / plot.height()
-                                          : (pos.x() - plot.left()) / plot.width();
-        return min + std::clamp(fraction, 0.0, 1.0) * (max - min);
-    }
-
-    bool vertical_;
-    std::function<void(double, double)> setRange_;
-    std::function<std::pair<double, double>()> range_;
-    std::function<void()> reset_;
-    QPointF start_;
-    QPointF last_;
-    Qt::MouseButton button_ = Qt::NoButton;
-};
-
 struct RecordChart::Impl {
     QChart* chart = nullptr;  // owned by the view
     DragView* view = nullptr;
@@ -138,6 +67,13 @@ struct RecordChart::Impl {
     double fullMax = 1;
     double homeMin = 0;  // the period's rows: where a zoom goes back to
     double homeMax = 1;
+
+    // Shows the rows from firstRow on, and makes them the range a zoom goes back to.
+    void goHome(int firstRow) {
+        homeMin = fullMin + firstRow;
+        homeMax = fullMax;
+        positions->setRange(homeMin, homeMax);
+    }
 
     void attach(QAbstractSeries* series) {
         chart->addSeries(series);
@@ -401,9 +337,7 @@ void RecordChart::reload() {
     impl_->chart->removeAllSeries();
     impl_->fullMin = -0.5;
     impl_->fullMax = std::max<double>(0.5, static_cast<double>(values_.size()) - 0.5);
-    impl_->homeMin = impl_->fullMin + firstRowInPeriod(days_, period_);
-    impl_->homeMax = impl_->fullMax;
-    impl_->positions->setRange(impl_->homeMin, impl_->homeMax);
+    impl_->goHome(firstRowInPeriod(days_, period_));
     if (kind_ == Kind::Line) {
         std::vector<double> alsoShown;
         if (spec_.level)
@@ -462,9 +396,7 @@ void RecordChart::setPeriod(ChartPeriod period) {
 }
 
 void RecordChart::goHome() {
-    impl_->homeMin = impl_->fullMin + firstRowInPeriod(days_, period_);
-    impl_->homeMax = impl_->fullMax;
-    impl_->positions->setRange(impl_->homeMin, impl_->homeMax);
+    impl_->goHome(firstRowInPeriod(days_, period_));
     impl_->relabel(labels_, false, size());
     if (thinned_ || needsThinning()) drawLine();
 }
