@@ -84,7 +84,7 @@ void ForecastView::show(const forecast::Forecast& f, int stride, const QDate& to
         if (!targetChosen_)
             targetDate_->setDate(std::max(forecast::endOfYear(today), f.firstWalkingDay));
     }
-    targetDate_->setEnabled(true);
+    targetDate_->setEnabled(!reached(f.goal));  // nothing left to plan at the goal
     showStepsNeeded();
 }
 

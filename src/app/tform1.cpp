@@ -255,6 +255,7 @@ bool TForm1::settleStartCheck() {
         // What was shown came from a file now refused: the boxes go empty, as after a start
         // that refused the file at once.
         for (QLineEdit* box : findChildren<QLineEdit*>()) box->clear();
+        entry_.forecastView().clear();
         return false;
     }
     runGuarded(*services_.prompter, [this] { runLog_.start(*store_, runStartedAt_); });
