@@ -40,9 +40,9 @@ void ForecastView::build(QWidget* dataPage, QWidget* routeArea) {
     targetDate_->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     targetDate_->setCalendarPopup(true);
     targetDate_->setFont(pixelFont(kTextPixels, false));
-    targetDate_->setGeometry(0, 37, 98, 22);
+    targetDate_->setGeometry(0, 37, 112, 22);
     targetDate_->setMaximumDate(QDate(9999, 12, 31));
-    stepsNeeded_ = line(area, QStringLiteral("forecastStepsNeeded"), {102, 39, 143, 18});
+    stepsNeeded_ = line(area, QStringLiteral("forecastStepsNeeded"), {116, 39, 129, 18});
     QObject::connect(targetDate_, &QDateEdit::userDateChanged, area, [this] {
         targetChosen_ = true;
         showStepsNeeded();
