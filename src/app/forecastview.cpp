@@ -20,6 +20,7 @@ QLabel* line(QWidget* parent, const QString& name, QRect place) {
 // A line shown whole: in a smaller size when the window's size would cut it. Screen readers
 // read what it says.
 void setWhole(QLabel* label, const QString& text) {
+    if (label->text() == text) return;  // laid out again only when it changes
     label->setFont(fitting::fittedFont(pixelFont(kTextPixels, false), text, label->width()));
     label->setText(text);
     label->setAccessibleName(text);
@@ -80,7 +81,8 @@ void ForecastView::show(const forecast::Forecast& f, int stride, const QDate& to
     {
         // Only the user's own choice is kept; the program's settings here are not one.
         const QSignalBlocker quiet(targetDate_);
-        targetDate_->setMinimumDate(f.firstWalkingDay);
+        if (targetDate_->minimumDate() != f.firstWalkingDay)
+            targetDate_->setMinimumDate(f.firstWalkingDay);
         if (!targetChosen_)
             targetDate_->setDate(std::max(forecast::endOfYear(today), f.firstWalkingDay));
     }
