@@ -326,11 +326,35 @@ QString scratchTemplate(const QString& databasePath) {
 
 }  // namespace
 
+namespace {
+// The folders of earlier readings whose lock nobody holds: their process ended without
+// removing them (killed, or the machine stopped). A folder without its lock file yet is one
+// being made, and another user's cannot be locked: both are left alone.
+void removeAbandonedReadings(const QString& ownFolder) {
+    const QDir temp = QDir::temp();
+    for (const QFileInfo& dir :
+         temp.entryInfoList({QLatin1String(ReadingCopy::kFolderPrefix) + QLatin1Char('*')},
+                            QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
+        if (dir.isSymLink() || dir.absoluteFilePath() == QFileInfo(ownFolder).absoluteFilePath())
+            continue;
+        const QString lockPath =
+            QDir(dir.filePath()).filePath(QLatin1String(ReadingCopy::kInUseName));
+        const QFileInfo lockFile(lockPath);
+        if (!lockFile.isFile() || lockFile.isSymLink()) continue;
+        FileLock abandoned;
+        if (FileLock::tryTake(lockPath, abandoned) && abandoned.held())
+            QDir(dir.filePath()).removeRecursively();
+    }
+}
+}  // namespace
+
 ReadingCopy::ReadingCopy(const QString& databasePath)
-    : scratch_(QDir::temp().filePath(QStringLiteral("zeltamora-reading-XXXXXX"))),
+    : scratch_(QDir::temp().filePath(QLatin1String(kFolderPrefix) + QStringLiteral("XXXXXX"))),
       path_(QDir(scratch_.path()).filePath(QFileInfo(databasePath).fileName())) {
     if (!scratch_.isValid())
         throw AppError(QStringLiteral("一時フォルダーに読み取り用の写しを作れません"));
+    FileLock::tryTake(QDir(scratch_.path()).filePath(QLatin1String(kInUseName)), inUse_);
+    removeAbandonedReadings(scratch_.path());
     try {
         snapshot(databasePath, path_);
     } catch (const AppError& e) {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "store/filelock.h"
+
 // Copies of the database file in a "backups" folder beside it. Each is taken through SQLite's
 // online backup, so it is a consistent snapshot even while the program writes; it is checked
 // after writing (every page, and the same records, usage-log rows and route points as the
@@ -117,16 +119,22 @@ class Candidate {
 };
 
 // A consistent copy of the database, read under a read transaction into a private temporary
-// folder, for work that only reads and may run beside a running program (an import's dry run):
-// it takes no lock and writes nothing beside the database. Removed with the object.
+// folder, for work that only reads and may run beside a running program (an import's dry run,
+// the status): it takes no lock on the database and writes nothing beside it. Removed with the
+// object; the folder of a reading whose process was killed is removed by the next reading.
 class ReadingCopy {
   public:
     // Throws AppError when the database cannot be read.
     explicit ReadingCopy(const QString& databasePath);
     const QString& path() const { return path_; }
 
+    // The temporary folders of readings are named so, with a lock file held while they are used.
+    static constexpr auto kFolderPrefix = "zeltamora-reading-";
+    static constexpr auto kInUseName = "reading.lock";
+
   private:
     QTemporaryDir scratch_;
+    FileLock inUse_;  // released before the folder goes
     QString path_;
 };
 

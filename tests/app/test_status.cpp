@@ -1,9 +1,12 @@
 // zeltamora --status: the position and the forecast as key=value lines, read without a window
 // from a database arranged by SQL, on a fixed day; also while a running window holds the file.
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QTextStream>
 
 #include "app/commandline.h"
+#include "store/backups.h"
 #include "store/database.h"
 #include "support/fixtures.h"
 
@@ -61,6 +64,41 @@ class TestStatus : public QObject {
         QCOMPARE(said, QString());
         QCOMPARE(printed.split(u'\n', Qt::SkipEmptyParts), lines);
         QCOMPARE(fileBytes(folder.databasePath()), before);
+    }
+
+    // A script or widget killed while it read leaves its copy of the records in the temporary
+    // folder: the next reading removes it, and leaves one still in use, or still being made.
+    void aKilledReadingsCopyIsRemovedByTheNext() {
+        auto reading = [](const char* name, bool lockFile) {
+            const QString path =
+                QDir::temp().filePath(QLatin1String(backups::ReadingCopy::kFolderPrefix) + name);
+            QDir().mkpath(path);
+            QFile copy(QDir(path).filePath("qvzelta.nx1"));
+            copy.open(QIODevice::WriteOnly);
+            copy.write("records");
+            if (lockFile) {
+                QFile lock(QDir(path).filePath(backups::ReadingCopy::kInUseName));
+                lock.open(QIODevice::WriteOnly);
+            }
+            return path;
+        };
+        const QString killed = reading("testKilled", true);
+        const QString inUse = reading("testInUse", true);
+        const QString beingMade = reading("testMade", false);
+        FileLock held;
+        QVERIFY(FileLock::tryTake(QDir(inUse).filePath(backups::ReadingCopy::kInUseName), held));
+        QVERIFY(held.held());
+
+        TestFolder folder;
+        FakeClock clock(kNow);
+        QString printed, said;
+        QTextStream out(&printed), err(&said);
+        QCOMPARE(commandline::run({"zeltamora", "--status"}, folder.path(), clock, out, err), 0);
+        QVERIFY(!QFileInfo::exists(killed));
+        QVERIFY(QFileInfo::exists(QDir(inUse).filePath("qvzelta.nx1")));
+        QVERIFY(QFileInfo::exists(QDir(beingMade).filePath("qvzelta.nx1")));
+        QDir(inUse).removeRecursively();
+        QDir(beingMade).removeRecursively();
     }
 };
 
