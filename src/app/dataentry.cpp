@@ -248,14 +248,7 @@ void DataEntryController::startNextChallenge() {
     store_->moveRouteCursor(0);
     refreshCurrentChallenge(*store_, before.chaCount + 1);
     store_->openRouteProgress(Decimal4());
-    // Nothing walked in the new challenge yet: the whole route ahead, the first point next.
-    progress::Progress fresh;
-    fresh.restKm = progress::kRouteLength;
-    if (!route.empty()) {
-        fresh.nextPoint = route.front().name;
-        fresh.nextPointKm = route.front().distance;
-    }
-    showForecast(fresh, before.chaCount + 1, before.pace);
+    showForecast(progress::atStart(route), before.chaCount + 1, before.pace);
     // The button just pressed is now disabled; the focus goes where a stray key does no harm.
     ui_.MonthCalendar1->setFocus();
 }

@@ -103,7 +103,7 @@ void ForecastView::clear() {
 void ForecastView::showStepsNeeded() {
     if (!shown_) return;
     if (reached(shown_->goal)) {
-        setWhole(stepsNeeded_, QStringLiteral("ゴールに着いています"));
+        setWhole(stepsNeeded_, forecast::kAtGoal);
         return;
     }
     const std::optional<qint64> steps = forecast::stepsPerDayNeeded(

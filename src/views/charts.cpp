@@ -217,12 +217,7 @@ RecordChart::RecordChart(Kind kind, QueryResult& source, QWidget* parent)
     impl_->view->setFrameShape(QFrame::NoFrame);
     // A chart off view follows its query when it comes on view: a registration then redraws
     // only what is shown.
-    connect(&source_, &QueryResult::reopened, this, [this] {
-        if (isVisible())
-            reload();
-        else
-            behind_ = true;
-    });
+    connect(&source_, &QueryResult::reopened, this, &RecordChart::reloadWhenShown);
     addVisibleViewer(source_, this);
 }
 
@@ -402,7 +397,14 @@ void RecordChart::goHome() {
 }
 
 void RecordChart::redrawLevel() {
-    if (spec_.level) reload();
+    if (spec_.level) reloadWhenShown();
+}
+
+void RecordChart::reloadWhenShown() {
+    if (isVisible())
+        reload();
+    else
+        behind_ = true;
 }
 
 double RecordChart::plotPixels() const {

@@ -81,6 +81,8 @@ class RecordChart : public QWidget {
 
   private:
     void reload();
+    // Now when on view; otherwise when it comes on view.
+    void reloadWhenShown();
     // The rows of the period: the range the chart returns to.
     void goHome();
     // The line of a line chart: every row, or, when the rows outnumber the plot's pixels, the

@@ -100,7 +100,7 @@ QString arrivalText(const Arrival& arrival) {
 }
 
 QString stepsNeededText(const std::optional<qint64>& steps, Decimal4 remainingKm) {
-    if (remainingKm <= Decimal4()) return QStringLiteral("ゴールに着いています");
+    if (remainingKm <= Decimal4()) return kAtGoal;
     if (!steps) return QStringLiteral("計算できません");
     return QStringLiteral("1日 %1 歩").arg(QLocale(QLocale::Japanese).toString(*steps));
 }

@@ -71,6 +71,7 @@ QDate endOfYear(const QDate& today);
 
 // The texts the window shows.
 inline const QString kNoForecast = QStringLiteral("記録が増えると予測が出ます");
+inline const QString kAtGoal = QStringLiteral("ゴールに着いています");
 // "12.3456 km/日（直近28日）"
 QString paceText(const Pace& pace);
 // "2026/12/20", "到着済み", or the text for no date.

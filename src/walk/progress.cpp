@@ -71,20 +71,26 @@ ProgressTexts progressTexts(const Progress& p) {
             p.nextPointKm.toText()};
 }
 
+Progress atStart(const std::vector<RoutePoint>& route) {
+    Progress p;
+    p.restKm = kRouteLength;
+    if (!route.empty()) {
+        p.nextPoint = route.front().name;
+        p.nextPointKm = route.front().distance;
+    }
+    return p;
+}
+
 ProgressTexts startOfChallenge(const std::optional<Decimal4>& wholeRouteSteps,
                                const std::vector<RoutePoint>& route) {
-    ProgressTexts t{QStringLiteral("0"),
-                    QStringLiteral("0"),
-                    wholeRouteSteps ? wholeRouteSteps->toText() : QString(),
-                    kRouteLength.toText(),
-                    QStringLiteral("0"),
-                    {},
-                    {}};
-    if (!route.empty()) {
-        t.nextStn = route.front().name;
-        t.nextStnKm = route.front().distance.toText();
-    }
-    return t;
+    const Progress p = atStart(route);
+    return {QStringLiteral("0"),
+            QStringLiteral("0"),
+            wholeRouteSteps ? wholeRouteSteps->toText() : QString(),
+            p.restKm.toText(),
+            QStringLiteral("0"),
+            p.nextPoint,
+            route.empty() ? QString() : p.nextPointKm.toText()};
 }
 
 }  // namespace progress

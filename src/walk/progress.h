@@ -58,6 +58,9 @@ struct ProgressTexts {
 };
 ProgressTexts progressTexts(const Progress& p);
 
+// A challenge with nothing walked yet: the whole route to go, the first point next.
+Progress atStart(const std::vector<RoutePoint>& route);
+
 // What the next challenge shows: nothing walked, the whole route to go, the first point next.
 ProgressTexts startOfChallenge(const std::optional<Decimal4>& wholeRouteSteps,
                                const std::vector<RoutePoint>& route);
