@@ -6,13 +6,18 @@
 #include <QTextStream>
 
 #include "app/clock.h"
+#include "app/datalocation.h"
+#include "app/healthreportcontent.h"
 #include "store/apperror.h"
 #include "store/backups.h"
 #include "store/filepaths.h"
 #include "store/recordstore.h"
 #include "store/schema.h"
 #include "views/backuppage.h"
+#include "views/csvexport.h"
+#include "views/healthreport.h"
 #include "walk/forecast.h"
+#include "walk/healthsummary.h"
 #include "walk/importrun.h"
 
 namespace commandline {
@@ -23,6 +28,7 @@ const QString kList = QStringLiteral("list-backups");
 const QString kRestore = QStringLiteral("restore");
 const QString kImport = QStringLiteral("import");
 const QString kStatus = QStringLiteral("status");
+const QString kReportPdf = QStringLiteral("report-pdf");
 const QString kDryRun = QStringLiteral("dry-run");
 const QString kOverwrite = QStringLiteral("overwrite");
 const QString kColumns = QStringLiteral("csv-columns");
@@ -47,6 +53,9 @@ const char* const kUsage =
     "      --encoding 文字コード  CSV の文字コード (utf-8 または cp932)\n"
     "      --header-line N        CSV の見出しの行 (1 から。ふだんは自動で見つけます)\n"
     "  --status                   今の挑戦の位置と到着の予測を「名前=値」の行で表示します\n"
+    "  --report-pdf 開始日 終了日 ファイル\n"
+    "                             期間 (年-月-日、例 2026-11-01) の健康レポートを PDF "
+    "ファイルに書き出します (起動中も使えます)\n"
     "  --database ファイル        qvzelta.nx1 の代わりに使うデータベースファイル (あるものに限る)\n"
     "  -h, --help                 この説明を表示します\n"
     "  -v, -V, --version          版を表示します\n"
@@ -77,6 +86,7 @@ void describe(QCommandLineParser& parser) {
     parser.addOption({kRestore, QString(), QStringLiteral("ファイル")});
     parser.addOption({kImport, QString(), QStringLiteral("ファイル")});
     parser.addOption({kStatus, QString()});
+    parser.addOption({kReportPdf, QString(), QStringLiteral("開始日")});
     parser.addOption({kDryRun, QString()});
     parser.addOption({kOverwrite, QString()});
     parser.addOption({kColumns, QString(), QStringLiteral("列")});
@@ -93,7 +103,7 @@ void describe(QCommandLineParser& parser) {
 
 int commandsAsked(const QCommandLineParser& parser) {
     return int(parser.isSet(kBackup)) + int(parser.isSet(kList)) + int(parser.isSet(kRestore)) +
-           int(parser.isSet(kImport)) + int(parser.isSet(kStatus));
+           int(parser.isSet(kImport)) + int(parser.isSet(kStatus)) + int(parser.isSet(kReportPdf));
 }
 
 // An option as the user wrote it (-x, --bogus=1), for the message.
@@ -107,8 +117,8 @@ QString asWritten(const QStringList& arguments, const QString& name) {
 }
 
 const QString kOneCommand = QStringLiteral(
-    "zeltamora: --backup、--list-backups、--restore ファイル、--import ファイル、--status の"
-    "どれか1つを指定してください");
+    "zeltamora: --backup、--list-backups、--restore ファイル、--import ファイル、--status、"
+    "--report-pdf 開始日 終了日 ファイル のどれか1つを指定してください");
 
 // Reads the arguments into the parser; what is wrong with them, empty when nothing is.
 QString readArguments(QCommandLineParser& parser, const QStringList& arguments) {
@@ -122,10 +132,16 @@ QString readArguments(QCommandLineParser& parser, const QStringList& arguments) 
             .arg(parser.errorText());
     }
     if (parser.isSet(kHelp) || parser.isSet(kVersion)) return {};
-    if (!parser.positionalArguments().isEmpty())
-        return QStringLiteral("zeltamora: 余分な引数があります: %1")
-            .arg(parser.positionalArguments().first());
     if (commandsAsked(parser) > 1) return kOneCommand;
+    // The report's end and file follow its start.
+    const QStringList positional = parser.positionalArguments();
+    const qsizetype expected = parser.isSet(kReportPdf) ? 2 : 0;
+    if (parser.isSet(kReportPdf) && positional.size() < expected)
+        return QStringLiteral(
+            "zeltamora: --report-pdf には 開始日 終了日 ファイル の3つを"
+            "指定してください");
+    if (positional.size() > expected)
+        return QStringLiteral("zeltamora: 余分な引数があります: %1").arg(positional[expected]);
     for (const QString& option : {kDryRun, kOverwrite, kColumns, kEncoding, kHeaderLine})
         if (parser.isSet(option) && !parser.isSet(kImport))
             return QStringLiteral("zeltamora: --%1 は --import ファイル と一緒に指定してください")
@@ -247,6 +263,43 @@ int printStatus(const QString& database, const Clock& clock, QTextStream& out) {
 }
 }  // namespace
 
+namespace {
+// A day as the command line gives it: yyyy-MM-dd; invalid otherwise.
+QDate isoDay(const QString& text) {
+    return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+}
+
+// Reads a copy of one moment of the file, as --status does: it may run beside the window.
+int writeReportPdf(const QCommandLineParser& parser, const QString& database, const Clock& clock,
+                   QTextStream& out, QTextStream& err) {
+    const QStringList rest = parser.positionalArguments();
+    const QDate first = isoDay(parser.value(kReportPdf));
+    const QDate last = isoDay(rest[0]);
+    if (const QString problem = health::periodProblem(first, last); !problem.isEmpty()) {
+        err << problem << Qt::endl;
+        return 1;
+    }
+    const QString target = QFileInfo(rest[1]).absoluteFilePath();
+    if (const auto problem = csv::exportTargetProblem(
+            target, programFiles(database, QFileInfo(database).absolutePath()))) {
+        err << *problem << Qt::endl;
+        return 1;
+    }
+    const backups::ReadingCopy reading(database);
+    RecordStore store(RecordStore::File{reading.path()});
+    store.database().requireIntact();
+    const HealthReport report(store.database(),
+                              healthReportContent(store, first, last, clock.now().date()));
+    if (const auto failure = saveHealthReportPdf(report, target)) {
+        err << *failure << Qt::endl;
+        return 1;
+    }
+    out << QStringLiteral("健康レポートを書き出しました: %1").arg(QDir::toNativeSeparators(target))
+        << Qt::endl;
+    return 0;
+}
+}  // namespace
+
 QString namedDatabaseProblem(const QString& path) {
     const QFileInfo file(path);
     if (!file.exists())
@@ -275,6 +328,11 @@ Request requestOf(const QStringList& arguments) {
         parser.isSet(kVersion))
         return Request::Answer;
     return commandsAsked(parser) == 1 ? Request::Command : Request::Window;
+}
+
+bool drawsPages(const QStringList& arguments) {
+    QCommandLineParser parser;
+    return readArguments(parser, arguments).isEmpty() && parser.isSet(kReportPdf);
 }
 
 int answer(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -334,6 +392,8 @@ int run(const QStringList& arguments, const QString& databaseFolder, const Clock
             return importFile(parser, database, clock, out, err);
         } else if (parser.isSet(kStatus)) {
             return printStatus(database, clock, out);
+        } else if (parser.isSet(kReportPdf)) {
+            return writeReportPdf(parser, database, clock, out, err);
         } else {
             const backups::Candidate candidate(parser.value(kRestore), database);
             const QString kept = backups::restoreClosed(candidate, database, clock.now());

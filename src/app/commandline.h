@@ -6,10 +6,10 @@
 class Clock;
 class QTextStream;
 
-// zeltamora --backup | --list-backups | --restore FILE | --import FILE | --status | --help |
-// --version: work on the database without a window, printing a one-line Japanese result (one
-// line per backup for the list, one per count for an import, key=value lines for the status,
-// the usage for --help).
+// zeltamora --backup | --list-backups | --restore FILE | --import FILE | --status |
+// --report-pdf FROM TO FILE | --help | --version: work on the database without a window,
+// printing a one-line Japanese result (one line per backup for the list, one per count for an
+// import, key=value lines for the status, the usage for --help).
 namespace commandline {
 
 // What the arguments ask for: the window (no option of ours; Qt's own, such as -platform, are
@@ -17,6 +17,9 @@ namespace commandline {
 // --version, or a command line that cannot be read).
 enum class Request { Window, Command, Answer };
 Request requestOf(const QStringList& arguments);
+// True for a command that draws pages (the report): it needs the widgets' application, run
+// off screen, though it opens no window.
+bool drawsPages(const QStringList& arguments);
 
 // Prints the answer of a Request::Answer (the usage, the version, or what is wrong followed by
 // "詳しくは zeltamora --help" on the error stream) and returns the exit status: 0, or 2 for a

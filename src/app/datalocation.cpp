@@ -49,3 +49,11 @@ QString reportFolderFor(const DataFolders& folders) {
             return folder;
     return folders.program;
 }
+
+QStringList programFiles(const QString& databasePath, const QString& reportFolder) {
+    QStringList files{databasePath, QCoreApplication::applicationFilePath(),
+                      QDir(reportFolder).filePath(QString::fromLatin1(WalkReport::kFileName))};
+    for (const char* companion : {"-journal", "-wal", "-shm", ".lock"})
+        files << databasePath + QString::fromLatin1(companion);
+    return files;
+}

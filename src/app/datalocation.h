@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Where the program finds its database and its report definition.
 struct DataFolders {
@@ -21,3 +22,7 @@ QString databaseFolderFor(const DataFolders& folders);
 // The folder whose WalkRecord.rav is read: the program's, then the user's (an edited copy),
 // then the package's; the program's when none has one (the preview then says it is missing).
 QString reportFolderFor(const DataFolders& folders);
+
+// The files an output (an export, a report) must never be written over: the database with its
+// companions, the program itself and the report definition of that folder.
+QStringList programFiles(const QString& databasePath, const QString& reportFolder);

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QTextStream>
+#include <memory>
 
 #include "app/clock.h"
 #include "app/commandline.h"
@@ -40,10 +41,22 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     const commandline::Request request = commandline::requestOf(arguments);
     if (request != commandline::Request::Window) {
-        // No window, so no display is needed.
-        QCoreApplication app(argc, argv);
+        // No window, so no display is needed: a report draws its pages off screen, and Qt's
+        // own notes about that setting stay off the one line the command prints.
+        std::unique_ptr<QCoreApplication> app;
+        if (commandline::drawsPages(arguments)) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+                if (type == QtCriticalMsg || type == QtFatalMsg)
+                    QTextStream(stderr) << m << Qt::endl;
+            });
+            app = std::make_unique<QApplication>(argc, argv);
+            QApplication::setFont(windowFont());
+        } else {
+            app = std::make_unique<QCoreApplication>(argc, argv);
+        }
         QCoreApplication::setApplicationName(QStringLiteral("zeltamora"));
-        installQtJapanese(&app);
+        installQtJapanese(app.get());
         QTextStream out(stdout);
         QTextStream err(stderr);
         // Help, the version and a mistyped command line need no data: nothing is made for them.

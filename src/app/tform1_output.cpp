@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "app/datalocation.h"
 #include "app/prompter.h"
 #include "app/tform1.h"
 #include "store/apperror.h"
@@ -11,12 +12,7 @@
 #include "views/reportwindow.h"
 
 QStringList TForm1::programFiles() const {
-    const QString database = store_->database().filePath();
-    QStringList files{database, QCoreApplication::applicationFilePath(),
-                      QDir(reportFolder()).filePath(QString::fromLatin1(WalkReport::kFileName))};
-    for (const char* companion : {"-journal", "-wal", "-shm", ".lock"})
-        files << database + QString::fromLatin1(companion);
-    return files;
+    return ::programFiles(store_->database().filePath(), reportFolder());
 }
 
 QString TForm1::reportFolder() const {

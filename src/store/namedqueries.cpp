@@ -158,6 +158,24 @@ const NamedQuery& paceRecords() {
     return q;
 }
 
+const NamedQuery& periodDays() {
+    // One index range read; a period holds at most one record a day, so :most bounds the rows
+    // even of a file whose index was lost.
+    static const NamedQuery q{
+        QStringLiteral("qryPeriodDays"),
+        QStringLiteral(
+            R"(SELECT rcd_date,rcd_footstep,tgt_footstep,rcd_km,rcd_weight,bmi,bfp,diary FROM "qvzelta:qvrecord" WHERE rcd_date>=:first AND rcd_date<:after ORDER BY rcd_date LIMIT :most)"),
+        {{QStringLiteral("rcd_date"), FieldKind::DateTime},
+         {QStringLiteral("rcd_footstep"), FieldKind::Integer},
+         {QStringLiteral("tgt_footstep"), FieldKind::Integer},
+         {QStringLiteral("rcd_km"), FieldKind::Decimal4},
+         {QStringLiteral("rcd_weight"), FieldKind::Decimal4},
+         {QStringLiteral("bmi"), FieldKind::Decimal4},
+         {QStringLiteral("bfp"), FieldKind::Decimal4},
+         {QStringLiteral("diary"), FieldKind::Text}}};
+    return q;
+}
+
 const NamedQuery& routeProgress() {
     static const NamedQuery q{
         QStringLiteral("qryStnNavi"),

@@ -101,6 +101,19 @@ struct PaceRecords {
     bool todayRecorded = false;
 };
 
+// A recorded day as a health report shows it. A stored value missing from the steps, the
+// target or the kilometres reads as 0, as the sums count it.
+struct HealthDay {
+    QDate date;
+    qint64 steps = 0;
+    qint64 targetSteps = 0;
+    Decimal4 km;
+    std::optional<Decimal4> weight;
+    std::optional<Decimal4> bmi;
+    std::optional<Decimal4> bfp;
+    QString memo;
+};
+
 struct RoutePoint {
     QString name;
     Decimal4 distance;  // km from the start

@@ -165,6 +165,32 @@ PaceRecords RecordStore::paceRecords(int challenge, const QDate& today, int wind
     return r;
 }
 
+Params RecordStore::periodParams(const QDate& first, const QDate& last) {
+    return {Param(QStringLiteral("first"), first), Param(QStringLiteral("after"), last.addDays(1)),
+            Param(QStringLiteral("most"), static_cast<qint64>(first.daysTo(last) + 1))};
+}
+
+std::vector<HealthDay> RecordStore::healthDays(const QDate& first, const QDate& last) {
+    QSqlQuery& q = db_->run(queries::periodDays().text, periodParams(first, last));
+    std::vector<HealthDay> days;
+    while (q.next()) {
+        const auto date = textforms::dateTimeOf(q.value(0));
+        if (!date) continue;
+        HealthDay d;
+        d.date = date->date();
+        d.steps = textforms::integerOf(q.value(1)).value_or(0);
+        d.targetSteps = textforms::integerOf(q.value(2)).value_or(0);
+        d.km = textforms::decimalOf(q.value(3)).value_or(Decimal4());
+        d.weight = textforms::decimalOf(q.value(4));
+        d.bmi = textforms::decimalOf(q.value(5));
+        d.bfp = textforms::decimalOf(q.value(6));
+        d.memo = q.value(7).toString();
+        days.push_back(std::move(d));
+    }
+    q.finish();
+    return days;
+}
+
 Params RecordStore::currentChallengeParams(int challenge) const {
     return {Param(QStringLiteral("cha_count"), challenge)};
 }

@@ -67,6 +67,12 @@ class RecordStore : public QObject {
     // What the forecast reads of the challenge on the day today (see PaceRecords).
     PaceRecords paceRecords(int challenge, const QDate& today, int windowDays);
 
+    // The recorded days from first to last, both included, in date order. A row whose date
+    // cannot be read is left out.
+    std::vector<HealthDay> healthDays(const QDate& first, const QDate& last);
+    // The parameters of queries::periodDays() for those days.
+    static Params periodParams(const QDate& first, const QDate& last);
+
     Params currentChallengeParams(int challenge) const;
     void openRouteProgress(Decimal4 walkedKm);
 

@@ -4,11 +4,15 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QGraphicsScene>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QPainter>
 #include <QPointer>
 #include <QValueAxis>
 #include <algorithm>
@@ -290,6 +294,32 @@ QFont RecordChart::labelsFont() const { return impl_->positions->labelsFont(); }
 
 QString RecordChart::valueLabelFormat() const {
     return impl_->values->labelsVisible() ? impl_->values->labelFormat() : QString();
+}
+
+void RecordChart::printOn(QPainter& painter, const QRectF& target) {
+    // A chart of its own, in no window, is laid out at its size off screen. Only layout requests
+    // are sent then: no input reaches the window meanwhile.
+    if (isWindow() && !isVisible()) {
+        setAttribute(Qt::WA_DontShowOnScreen);
+        show();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // The scene is drawn into the target by itself: a widget drawn through a scaled painter
+    // loses its legend to the clipping.
+    impl_->view->scene()->render(&painter, target, QRectF(QPointF(0, 0), QSizeF(size())));
+    // The unit stands on the view, outside the scene: drawn as it shows.
+    const auto* unit = findChild<QLabel*>(spec_.name + QStringLiteral("Unit"));
+    if (!unit) return;
+    const double scale = target.width() / std::max(1, width());
+    QFont font = unit->font();
+    font.setPixelSize(
+        std::max(1, static_cast<int>(std::lround(QFontInfo(unit->font()).pixelSize() * scale))));
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QPointF at = target.topLeft() + QPointF(unit->mapTo(this, QPoint(0, 0))) * scale;
+    painter.drawText(at + QPointF(0, QFontMetricsF(font, painter.device()).ascent()), unit->text());
+    painter.restore();
 }
 
 void RecordChart::showEvent(QShowEvent* event) {

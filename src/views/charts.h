@@ -14,6 +14,7 @@
 
 #include "views/trendlines.h"
 
+class QPainter;
 class QueryResult;
 
 // The charts of the program, bound to their queries: each reloads all of its values whenever
@@ -71,6 +72,10 @@ class RecordChart : public QWidget {
     QFont labelsFont() const;
     // The printf form of the value axis's labels; empty when the axis shows none.
     QString valueLabelFormat() const;
+
+    // Draws the chart as laid out at its size, scaled into the target, in lines and text (a
+    // printer or a PDF keeps them as vectors). A chart in no window is laid out off screen.
+    void printOn(QPainter& painter, const QRectF& target);
 
     void setup(const LineChartSpec& spec);  // line charts only
     void setupRoute();                      // the route chart only

@@ -77,3 +77,27 @@ QString insertDays(int first, int count, const QString& memo) {
                R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_youbi,rcd_ym,rcd_footstep,tgt_footstep,footstep_rate,rcd_pace,rcd_km,rcd_heigh,rcd_weight,bmi,bfp,rcd_age,diary,rcd_date_time) VALUES )") +
            values.join(',');
 }
+
+WalkRecordWrite walkDay(const QDate& date, int steps, const char* weight, const char* bmi,
+                        const char* bfp, const QString& memo) {
+    auto decimal = [](const char* text) {
+        return text ? Decimal4::parse(QString::fromLatin1(text)) : std::nullopt;
+    };
+    WalkRecordWrite r;
+    r.chaCount = 1;
+    r.date = date;
+    r.dateInt = date.year() * 10000 + date.month() * 100 + date.day();
+    r.youbi = QStringLiteral("日");
+    r.ym = date.toString(QStringLiteral("yyyy/MM"));
+    r.footstep = steps;
+    r.targetFootstep = 8000;
+    r.pace = 70;
+    r.km = Decimal4::fromCount(std::int64_t{steps} * 7);
+    r.heigh = Decimal4::fromInteger(170);
+    r.diary = memo;
+    r.registeredAt = QDateTime(date, QTime(21, 0));
+    r.weight = decimal(weight);
+    r.bmi = decimal(bmi);
+    r.bfp = decimal(bfp);
+    return r;
+}

@@ -7,6 +7,7 @@
 
 #include "app/clock.h"
 #include "app/prompter.h"
+#include "store/records.h"
 
 // A temporary folder holding a fresh copy of the shipped database.
 class TestFolder {
@@ -60,3 +61,9 @@ QStringList sqlOn(const QString& databasePath, const QString& statement);
 // An INSERT of `count` days of challenge 1 from 2009-01-01 + first on, every field filled; the
 // memo's "%1" becomes the day's number.
 QString insertDays(int first, int count, const QString& memo = QStringLiteral("散歩 %1"));
+
+// A day of challenge 1 as registration stores it: 70 cm a step (10,000 steps are 7 km), a target
+// of 8,000 steps; weight, BMI and body fat as texts, none when null.
+WalkRecordWrite walkDay(const QDate& date, int steps, const char* weight = nullptr,
+                        const char* bmi = nullptr, const char* bfp = nullptr,
+                        const QString& memo = {});

@@ -1,0 +1,365 @@
+#include "views/healthreport.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextLayout>
+#include <cerrno>
+#include <functional>
+
+#include "store/namedqueries.h"
+#include "store/queryresult.h"
+#include "store/recordstore.h"
+#include "views/charts.h"
+#include "views/csvexport.h"
+#include "views/fitting.h"
+
+namespace {
+constexpr double kMarginMm = 15;
+// The size the charts are laid out at, in the window's pixels: their fonts then read at about
+// 8 points across the page's width.
+constexpr QSize kChartSize(720, 290);
+const QColor kRule(150, 150, 150);
+const QColor kHeaderFill(225, 225, 225);
+
+QFont pointFont(double points, bool bold = false) {
+    QFont font = pixelFont(12, bold);
+    font.setPointSizeF(points);
+    return font;
+}
+
+LineChartSpec chartSpec(const char* name, const char* title, const char* value, const char* unit,
+                        const char* seriesName) {
+    LineChartSpec spec{QString::fromLatin1(name),
+                       QString::fromUtf8(title),
+                       QStringLiteral("rcd_date"),
+                       QString::fromLatin1(value),
+                       QColor(Qt::blue),
+                       QString::fromUtf8(unit),
+                       QPoint(17, 16),
+                       true};
+    spec.seriesName = QString::fromUtf8(seriesName);
+    spec.averageDays = 7;
+    return spec;
+}
+
+// Text wrapped to a width, at any place between characters where a line may break.
+class Paragraph {
+  public:
+    Paragraph(const QString& text, const QFont& font, double width, QPaintDevice* device)
+        : layout_(QString(text).replace(u'\n', QChar::LineSeparator), font, device) {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout_.setTextOption(option);
+        layout_.setCacheEnabled(true);
+        const double leading = QFontMetricsF(font, device).leading();
+        layout_.beginLayout();
+        for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, height_));
+            height_ += line.height() + leading;
+        }
+        layout_.endLayout();
+    }
+    double height() const { return height_; }
+    void draw(QPainter& painter, QPointF at) const { layout_.draw(&painter, at); }
+
+  private:
+    QTextLayout layout_;
+    double height_ = 0;
+};
+
+// The report's pages: blocks placed one under another, each whole on one page; a day-table row
+// that starts a page has the table's headings drawn above it.
+class PageFlow {
+  public:
+    using Draw = std::function<void(QPainter&, double top)>;
+
+    explicit PageFlow(QPagedPaintDevice& device) : device_(device) {
+        const double dpi = device.logicalDpiY();
+        pixelsPerMm_ = dpi / 25.4;
+        area_ = device.pageLayout().paintRectPixels(device.logicalDpiX());
+        footerFont_ = pointFont(7.5);
+        bottom_ = area_.height() - QFontMetricsF(footerFont_, &device).height() - mm(3);
+    }
+    double mm(double millimetres) const { return millimetres * pixelsPerMm_; }
+    double width() const { return area_.width(); }
+    QPagedPaintDevice& device() { return device_; }
+
+    void setTableHeading(double height, Draw draw) { tableHeading_ = {height, std::move(draw)}; }
+    void add(double height, Draw draw, bool tableRow = false) {
+        // The table's headings go above its first row and above every row that starts a page.
+        const bool headed = tableRow && (!inTable_ || top_ == 0);
+        const double needed = height + (headed ? tableHeading_.height : 0);
+        if (top_ > 0 && top_ + needed > bottom_) {
+            ++page_;
+            top_ = 0;
+        }
+        if (tableRow && (!inTable_ || top_ == 0)) place(tableHeading_.height, tableHeading_.draw);
+        inTable_ = tableRow;
+        place(height, std::move(draw));
+    }
+    // Leaves room under the last block.
+    void space(double height) {
+        if (top_ > 0) top_ += height;
+    }
+
+    int draw(QPainter& painter, const QString& footer) const {
+        for (int page = 0; page <= page_; ++page) {
+            if (page > 0) device_.newPage();
+            for (const Placed& p : placed_)
+                if (p.page == page) p.draw(painter, p.top);
+            painter.setFont(footerFont_);
+            painter.setPen(Qt::black);
+            const QRectF line(0, bottom_ + mm(3), width(), area_.height() - bottom_ - mm(3));
+            painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, footer);
+            painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter,
+                             QStringLiteral("%1 / %2").arg(page + 1).arg(page_ + 1));
+        }
+        return page_ + 1;
+    }
+
+  private:
+    struct Block {
+        double height = 0;
+        Draw draw;
+    };
+    struct Placed {
+        int page;
+        double top;
+        Draw draw;
+    };
+    void place(double height, Draw draw) {
+        placed_.push_back({page_, top_, std::move(draw)});
+        top_ += height;
+    }
+
+    QPagedPaintDevice& device_;
+    double pixelsPerMm_ = 1;
+    QRectF area_;
+    QFont footerFont_;
+    double bottom_ = 0;
+    Block tableHeading_;
+    std::vector<Placed> placed_;
+    int page_ = 0;
+    double top_ = 0;
+    bool inTable_ = false;
+};
+
+void addTitle(PageFlow& flow, const HealthReportContent& c) {
+    const QFont title = pointFont(16, true);
+    const QFont heading = pointFont(9.5);
+    const double titleHeight = QFontMetricsF(title, &flow.device()).height();
+    const double lineHeight = QFontMetricsF(heading, &flow.device()).height() * 1.25;
+    const double height =
+        titleHeight + flow.mm(2) + lineHeight * static_cast<double>(c.heading.size()) + flow.mm(2);
+    const double width = flow.width();
+    const double rule = flow.mm(0.4), gap = flow.mm(2);
+    flow.add(height, [=](QPainter& painter, double top) {
+        painter.setPen(Qt::black);
+        painter.setFont(title);
+        painter.drawText(QRectF(0, top, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         c.title);
+        painter.setFont(heading);
+        double y = top + titleHeight + gap;
+        for (const QString& line : c.heading) {
+            painter.drawText(QRectF(0, y, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                             line);
+            y += lineHeight;
+        }
+        painter.setPen(QPen(Qt::black, rule));
+        painter.drawLine(QPointF(0, top + height - rule), QPointF(width, top + height - rule));
+    });
+    flow.space(flow.mm(4));
+}
+
+void addSection(PageFlow& flow, const QString& name) {
+    const QFont font = pointFont(11, true);
+    const double height = QFontMetricsF(font, &flow.device()).height() * 1.4;
+    const double width = flow.width();
+    flow.add(height, [=](QPainter& painter, double top) {
+        painter.setPen(Qt::black);
+        painter.setFont(font);
+        painter.drawText(QRectF(0, top, width, height), Qt::AlignLeft | Qt::AlignVCenter, name);
+    });
+}
+
+void addParagraph(PageFlow& flow, const QString& text, const QFont& font, double indent = 0) {
+    auto paragraph = std::make_shared<Paragraph>(text, font, flow.width() - indent, &flow.device());
+    flow.add(paragraph->height() + flow.mm(0.8), [=](QPainter& painter, double top) {
+        painter.setPen(Qt::black);
+        paragraph->draw(painter, QPointF(indent, top));
+    });
+}
+
+void addSummary(PageFlow& flow, const HealthReportContent& c) {
+    addSection(flow, QStringLiteral("まとめ"));
+    const QFont font = pointFont(9.5);
+    const double pad = flow.mm(1.1);
+    const double height = QFontMetricsF(font, &flow.device()).height() + 2 * pad;
+    const double labelWidth = flow.mm(62), width = flow.mm(150), rule = flow.mm(0.15);
+    for (const auto& [label, value] : c.summary) {
+        flow.add(height, [=](QPainter& painter, double top) {
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(pad, top, labelWidth - pad, height),
+                             Qt::AlignLeft | Qt::AlignVCenter, label);
+            painter.drawText(QRectF(labelWidth, top, width - labelWidth, height),
+                             Qt::AlignLeft | Qt::AlignVCenter, value);
+            painter.setPen(QPen(kRule, rule));
+            painter.drawLine(QPointF(0, top + height), QPointF(width, top + height));
+        });
+    }
+    flow.space(flow.mm(2.5));
+    const QFont noteFont = pointFont(7.5);
+    for (const QString& note : c.notes) addParagraph(flow, QStringLiteral("※ ") + note, noteFont);
+    flow.space(flow.mm(4));
+}
+
+void addCharts(PageFlow& flow, const std::vector<std::unique_ptr<RecordChart>>& charts) {
+    if (charts.empty()) return;
+    addSection(flow, QStringLiteral("グラフ"));
+    const double width = flow.width();
+    const double height = width * kChartSize.height() / kChartSize.width();
+    for (const auto& chart : charts) {
+        RecordChart* drawn = chart.get();
+        flow.add(height + flow.mm(3), [=](QPainter& painter, double top) {
+            drawn->printOn(painter, QRectF(0, top, width, height));
+        });
+    }
+    flow.space(flow.mm(2));
+}
+
+void addDays(PageFlow& flow, const HealthReportContent& c) {
+    if (c.dayRows.empty()) return;
+    addSection(flow, QStringLiteral("日ごとの記録"));
+    const QFont font = pointFont(8);
+    const QFont bold = pointFont(8, true);
+    const double pad = flow.mm(0.9), rule = flow.mm(0.15);
+    // Widths of the fixed columns; the last (the memo) takes the rest of the line.
+    std::vector<double> widths;
+    for (const double millimetres : {28.0, 15.0, 17.0, 17.0, 16.0, 20.0}) {
+        if (widths.size() + 1 >= static_cast<std::size_t>(c.dayColumns.size())) break;
+        widths.push_back(flow.mm(millimetres));
+    }
+    double fixed = 0;
+    for (const double w : widths) fixed += w;
+    widths.push_back(flow.width() - fixed);
+    const double width = flow.width();
+    const double lineHeight = QFontMetricsF(font, &flow.device()).height();
+    // One row's cells: the fixed ones in a line, numbers to the right, the last one wrapped.
+    auto drawCells = [=](QPainter& painter, double top, double height, const QStringList& cells,
+                         const Paragraph* last) {
+        double x = 0;
+        for (qsizetype i = 0; i + 1 < cells.size() && i + 1 < qsizetype(widths.size()); ++i) {
+            const Qt::Alignment align = i == 0 ? Qt::AlignLeft : Qt::AlignRight;
+            painter.drawText(QRectF(x + pad, top, widths[i] - 2 * pad, lineHeight + 2 * pad),
+                             align | Qt::AlignVCenter, cells[i]);
+            x += widths[i];
+        }
+        if (last) last->draw(painter, QPointF(x + 3 * pad, top + pad));
+        painter.setPen(QPen(kRule, rule));
+        painter.drawLine(QPointF(0, top + height), QPointF(width, top + height));
+        painter.setPen(Qt::black);
+    };
+    const double headingHeight = lineHeight + 2 * pad;
+    flow.setTableHeading(headingHeight, [=](QPainter& painter, double top) {
+        painter.fillRect(QRectF(0, top, width, headingHeight), kHeaderFill);
+        painter.setFont(bold);
+        painter.setPen(Qt::black);
+        const auto heading =
+            std::make_shared<Paragraph>(c.dayColumns.value(c.dayColumns.size() - 1), bold,
+                                        widths.back() - 4 * pad, painter.device());
+        drawCells(painter, top, headingHeight, c.dayColumns, heading.get());
+    });
+    for (const QStringList& row : c.dayRows) {
+        auto memo = std::make_shared<Paragraph>(row.value(row.size() - 1), font,
+                                                widths.back() - 4 * pad, &flow.device());
+        const double height = std::max(lineHeight, memo->height()) + 2 * pad;
+        flow.add(
+            height,
+            [=](QPainter& painter, double top) {
+                painter.setFont(font);
+                painter.setPen(Qt::black);
+                drawCells(painter, top, height, row, memo.get());
+            },
+            true);
+    }
+}
+}  // namespace
+
+HealthReport::HealthReport(Database& db, HealthReportContent content)
+    : content_(std::move(content)),
+      rows_(std::make_unique<QueryResult>(db, queries::periodDays())) {
+    if (!content_.emptyNotice.isEmpty()) return;
+    rows_->open(RecordStore::periodParams(content_.first, content_.last));
+    LineChartSpec steps =
+        chartSpec("reportStepsChart", "日別歩数", "rcd_footstep", "（歩）", "歩数");
+    if (const auto target = content_.targetSteps) {
+        steps.level = [level = static_cast<double>(*target)] { return std::optional(level); };
+        steps.levelName = QStringLiteral("目標歩数（%1歩）");
+    }
+    std::vector<LineChartSpec> specs = {steps};
+    if (content_.weightRecorded)
+        specs.push_back(chartSpec("reportWeightChart", "日別体重", "rcd_weight", "（kg）", "体重"));
+    if (content_.bodyFatRecorded)
+        specs.push_back(
+            chartSpec("reportBodyFatChart", "日別体脂肪率", "bfp", "（%）", "体脂肪率"));
+    for (const LineChartSpec& spec : specs) {
+        auto chart = std::make_unique<RecordChart>(RecordChart::Kind::Line, *rows_, nullptr);
+        chart->resize(kChartSize);
+        chart->setup(spec);
+        charts_.push_back(std::move(chart));
+    }
+}
+
+HealthReport::~HealthReport() = default;
+
+void HealthReport::setUpPage(QPagedPaintDevice& device) {
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                                     QPageLayout::Millimeter));
+}
+
+int HealthReport::render(QPagedPaintDevice& device) const {
+    PageFlow flow(device);
+    addTitle(flow, content_);
+    if (!content_.emptyNotice.isEmpty()) {
+        addParagraph(flow, content_.emptyNotice, pointFont(11));
+    } else {
+        addSummary(flow, content_);
+        addCharts(flow, charts_);
+        addDays(flow, content_);
+    }
+    QPainter painter(&device);
+    if (!painter.isActive()) return 0;
+    painter.setRenderHint(QPainter::Antialiasing);
+    return flow.draw(painter, content_.footer);
+}
+
+std::optional<QString> saveHealthReportPdf(const HealthReport& report, const QString& path) {
+    QSaveFile file(path);
+    errno = 0;
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly))
+        return csv::fileErrorMessage(QFileInfo(path).isDir() ? EISDIR : errno != 0 ? errno : EIO);
+    // The user's health records: a new file is theirs alone whatever the umask; a file replaced
+    // keeps the mode its owner gave it.
+    if (!QFileInfo::exists(path))
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        QPdfWriter pdf(&file);
+        pdf.setTitle(report.content().title + QStringLiteral(" ") + report.content().footer);
+        pdf.setCreator(QStringLiteral("Zeltamora 1.0"));
+        pdf.setResolution(300);
+        HealthReport::setUpPage(pdf);
+        if (report.render(pdf) == 0) return csv::fileErrorMessage(errno != 0 ? errno : EIO);
+    }  // the writer puts its last bytes out as it goes
+    errno = 0;
+    if (file.error() != QFileDevice::NoError || !file.commit())
+        return csv::fileErrorMessage(errno != 0 ? errno : EIO);
+    return std::nullopt;
+}

@@ -1,0 +1,202 @@
+// zeltamora --report-pdf FROM TO FILE: a period's health report written as a PDF without a
+// window, read back with pdftotext; a refusal writes nothing. November 2026 holds four days of
+// known figures, with a day stored on each side of it.
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include "app/commandline.h"
+#include "store/recordstore.h"
+#include "support/childprocess.h"
+#include "support/fixtures.h"
+
+namespace {
+const QDateTime kNow(QDate(2026, 12, 16), QTime(9, 0));
+// Wider than the memo column: it wraps over lines, each break between two characters.
+const QString kLongMemo = QStringLiteral("公園を1周 (2.5km)、坂道も歩いた。").repeated(9);
+
+void storeNovember(const QString& folder) {
+    RecordStore store(folder);
+    store.insertWalkRecord(walkDay({2026, 10, 31}, 99999, "60"));
+    store.insertWalkRecord(
+        walkDay({2026, 11, 1}, 8000, "72.5", "25.0865", "22.5", QStringLiteral("朝の散歩")));
+    store.insertWalkRecord(walkDay({2026, 11, 2}, 3001, nullptr, nullptr, nullptr, kLongMemo));
+    store.insertWalkRecord(walkDay({2026, 11, 5}, 12500, "71.8", "24.8443", "22.1"));
+    store.insertWalkRecord(walkDay({2026, 11, 30}, 3001, "72.9", "25.2249", "21.9"));
+    store.insertWalkRecord(walkDay({2026, 12, 1}, 99999, "80", "27", "30"));
+}
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run reportPdf(const QString& folder, const QStringList& arguments) {
+    FakeClock clock(kNow);
+    Run run;
+    QTextStream out(&run.out), err(&run.err);
+    run.status = commandline::run(QStringList{"zeltamora", "--report-pdf"} + arguments, folder,
+                                  clock, out, err);
+    out.flush();
+    err.flush();
+    return run;
+}
+
+// What a poppler tool prints about the file.
+QString popplerSays(const QString& tool, const QStringList& arguments) {
+    QProcess p;
+    p.start(tool, arguments);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString pdfText(const QString& path) {
+    return popplerSays(QStringLiteral("pdftotext"), {"-enc", "UTF-8", path, "-"});
+}
+
+QString withoutBlanks(QString text) {
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+}  // namespace
+
+class TestReportPdf : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils, installed by ./test.sh) reads the PDF's text");
+    }
+
+    void theReportOfAPeriod() {
+        TestFolder folder;
+        storeNovember(folder.path());
+        const QByteArray records = fileBytes(folder.databasePath());
+        const QString pdf = QDir(folder.path()).filePath(QStringLiteral("健康レポート.pdf"));
+        const Run run = reportPdf(folder.path(), {"2026-11-01", "2026-11-30", pdf});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QStringLiteral("健康レポートを書き出しました: %1\n").arg(pdf));
+        QCOMPARE(fileMode(pdf), 0600);
+        QCOMPARE(fileBytes(folder.databasePath()), records);  // read from a copy
+
+        // Compared without blanks: the text's spacing is poppler's guess.
+        const QString text = pdfText(pdf);
+        const QString compact = withoutBlanks(text);
+        for (const char* expected : {"期間 2026/11/01 – 2026/11/30（30日間）",
+                                     "作成日 2026/12/16",
+                                     "身長 170 cm",
+                                     "4 日 / 30 日",
+                                     "26,502 歩",
+                                     "6,626 歩",
+                                     "12,500 歩（2026/11/05）",
+                                     "3,001 歩（2026/11/02）",
+                                     "18.5514 km",
+                                     "2 日 / 4 日",
+                                     "+0.4 kg",
+                                     "71.8 kg（2026/11/05）",
+                                     "-0.6 ポイント",
+                                     "小数点以下を四捨五入",
+                                     "日別歩数",
+                                     "目標歩数（8000歩）",
+                                     "日別体重",
+                                     "日別体脂肪率",
+                                     "2026/11/30（月）",
+                                     "朝の散歩"})
+            QVERIFY2(compact.contains(withoutBlanks(QString::fromUtf8(expected))),
+                     qPrintable(QStringLiteral("%1 not in:\n%2").arg(expected, text)));
+        QVERIFY(!text.contains(QStringLiteral("99,999")));  // days outside the period
+        // Wrapped, not cut: every character of the memo, in order.
+        QVERIFY2(compact.contains(withoutBlanks(kLongMemo)), qPrintable(text));
+        // Charts in lines and text, not pictures.
+        const QString images = popplerSays(QStringLiteral("pdfimages"), {"-list", pdf});
+        QCOMPARE(images.split(u'\n', Qt::SkipEmptyParts).size(), 2);  // the heading lines only
+    }
+
+    void aPeriodWithoutRecordsSaysSo() {
+        TestFolder folder;
+        storeNovember(folder.path());
+        const QString pdf = QDir(folder.path()).filePath(QStringLiteral("february.pdf"));
+        const Run run = reportPdf(folder.path(), {"2026-02-01", "2026-02-28", pdf});
+        QCOMPARE(run.status, 0);
+        const QString text = pdfText(pdf);
+        QVERIFY2(withoutBlanks(text).contains(withoutBlanks(
+                     QStringLiteral("この期間 (2026/02/01 – 2026/02/28) の記録はありません。"))),
+                 qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("まとめ")));
+        QVERIFY(popplerSays(QStringLiteral("pdfinfo"), {pdf})
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    }
+
+    void refusalsWriteNothing_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        const QString pdf = QStringLiteral("report.pdf");
+        QTest::newRow("no such day") << QStringList{"2026-02-30", "2026-03-01", pdf} << 1
+                                     << QStringLiteral("期間の日付を読めません");
+        QTest::newRow("another form") << QStringList{"2026/11/01", "2026/11/30", pdf} << 1
+                                      << QStringLiteral("期間の日付を読めません");
+        QTest::newRow("reversed") << QStringList{"2026-11-30", "2026-11-01", pdf} << 1
+                                  << QStringLiteral("より後です");
+        QTest::newRow("too long") << QStringList{"2000-01-01", "2026-11-30", pdf} << 1
+                                  << QStringLiteral("10 年以内");
+        QTest::newRow("a pipe") << QStringList{"2026-11-01", "2026-11-30", "pipe"} << 1
+                                << QStringLiteral("通常のファイルではない");
+        QTest::newRow("the records") << QStringList{"2026-11-01", "2026-11-30", "qvzelta.nx1"} << 1
+                                     << QStringLiteral("このプログラムが使っているファイル");
+        QTest::newRow("no folder") << QStringList{"2026-11-01", "2026-11-30", "missing/r.pdf"} << 1
+                                   << QStringLiteral("ファイル名の指定が間違っています");
+        QTest::newRow("no file") << QStringList{"2026-11-01", "2026-11-30"} << 2
+                                 << QStringLiteral("3つを指定してください");
+        QTest::newRow("one more") << QStringList{"2026-11-01", "2026-11-30", pdf, "x"} << 2
+                                  << QStringLiteral("余分な引数があります: x");
+    }
+    void refusalsWriteNothing() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        TestFolder folder;
+        storeNovember(folder.path());
+        const QString pipe = QDir(folder.path()).filePath(QStringLiteral("pipe"));
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        if (!arguments.isEmpty() && arguments.size() >= 3)
+            arguments[2] = QDir(folder.path()).filePath(arguments[2]);
+        const QStringList before = entries(folder.path());
+        const QByteArray records = fileBytes(folder.databasePath());
+        const Run run = reportPdf(folder.path(), arguments);
+        QCOMPARE(run.status, status);
+        QVERIFY2(run.err.contains(said), qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+        QCOMPARE(entries(folder.path()), before);
+        QCOMPARE(fileBytes(folder.databasePath()), records);
+    }
+
+    // The program itself, where no display can be opened: it draws off screen and prints its one
+    // line, with nothing from Qt on the error stream.
+    void needsNoDisplay() {
+        TestFolder folder;
+        storeNovember(folder.path());
+        const QString pdf = QDir(folder.path()).filePath(QStringLiteral("r.pdf"));
+        const ChildRun run = runChild(
+            QStringLiteral(ZELTAMORA_PROGRAM),
+            {"--report-pdf", "2026-11-01", "2026-11-30", pdf, "--database", folder.databasePath()},
+            {"QT_QPA_PLATFORM=xcb", "DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR="});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QStringLiteral("健康レポートを書き出しました: %1\n").arg(pdf));
+        QVERIFY(pdfText(pdf).contains(QStringLiteral("26,502 歩")));
+    }
+};
+
+QTEST_MAIN(TestReportPdf)
+#include "test_reportpdf.moc"
