@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTabWidget>
@@ -171,6 +173,22 @@ int main(int argc, char** argv) {
         preview->resize(1004, 703);
         for (int n = 0; n < 20; ++n) QApplication::processEvents();
         preview->grab().save(QDir(args[2]).filePath(QStringLiteral("12-report-preview.png")));
+        preview->close();
+    }
+    // The health report: its dialog on last month, then its first page as the preview shows it.
+    form.pages()->setCurrentIndex(1);
+    form.findChild<QPushButton*>(QStringLiteral("healthReportButton"))->click();
+    if (auto* dialog = form.findChild<QDialog*>(QStringLiteral("healthReportDialog"))) {
+        for (int n = 0; n < 5; ++n) QApplication::processEvents();
+        dialog->grab().save(QDir(args[2]).filePath(QStringLiteral("20-health-report-dialog.png")));
+        dialog->findChild<QPushButton*>(QStringLiteral("healthReportPreview"))->click();
+        if (auto* preview = dialog->findChild<QPrintPreviewDialog*>()) {
+            preview->resize(780, 1000);
+            for (int n = 0; n < 20; ++n) QApplication::processEvents();
+            preview->findChild<QPrintPreviewWidget*>()->fitInView();
+            for (int n = 0; n < 20; ++n) QApplication::processEvents();
+            preview->grab().save(QDir(args[2]).filePath(QStringLiteral("21-health-report.png")));
+        }
     }
     return 0;
 }

@@ -80,6 +80,17 @@ const QHash<QString, QString>& table() {
         // History page and grids
         {QStringLiteral("Button11"), QStringLiteral("CSV出力")},
         {QStringLiteral("Button12"), QStringLiteral("プレビューと印刷")},
+        {QStringLiteral("healthReportButton"), QStringLiteral("健康レポート")},
+        // The health report's dialog
+        {QStringLiteral("healthReportPeriod"), QStringLiteral("期間")},
+        {QStringLiteral("healthReportFrom"), QStringLiteral("期間の開始日")},
+        {QStringLiteral("healthReportTo"), QStringLiteral("期間の終了日")},
+        {QStringLiteral("healthReportDays"), QStringLiteral("レポートの期間")},
+        {QStringLiteral("healthReportPreview"), QStringLiteral("プレビュー")},
+        {QStringLiteral("healthReportSave"), QStringLiteral("PDFに保存")},
+        {QStringLiteral("healthReportPrint"), QStringLiteral("印刷")},
+        {QStringLiteral("healthReportClose"), QStringLiteral("閉じる")},
+        {QStringLiteral("healthReportStatus"), QStringLiteral("レポートの結果")},
         {QStringLiteral("dbgWalkRecord"), QStringLiteral("データ履歴の一覧")},
         {QStringLiteral("dbgRailRoad"), QStringLiteral("歩行Naviの地点一覧")},
         {QStringLiteral("dbgFootstepBest"), QStringLiteral("歩数ベストの一覧")},

@@ -15,14 +15,6 @@
 #include "walk/importrun.h"
 
 namespace {
-// A wait cursor while a copy is written.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 QString confirmationText(const backups::Candidate& candidate) {
     const backups::Summary& s = candidate.summary();
     return QStringLiteral(

@@ -47,6 +47,9 @@ MainPages buildMainPages(QWidget* window) {
                                  QStringLiteral("CSV出力(&C)"), {27, 10, 185, 36});
     p.reportButton = namedButton(p.grids.history, QStringLiteral("Button12"),
                                  QStringLiteral("プレビューと印刷(&P)"), {248, 10, 233, 36});
+    // Beside the two outputs, in the free stretch before the exit button.
+    p.healthReportButton = namedButton(p.grids.history, QStringLiteral("healthReportButton"),
+                                       QStringLiteral("健康レポート…"), {517, 10, 185, 36});
 
     QWidget* railroad = addPage(p, QStringLiteral("tabRailroad"), QStringLiteral("歩行Navi"));
     p.route = buildRouteArea(railroad);

@@ -19,10 +19,11 @@ struct MainPages {
     RouteArea route;
     GridPages grids;
     ChartPages charts;
-    QWidget* guide = nullptr;               // its texts are built when it first comes on view
-    QWidget* dataManagement = nullptr;      // backups and restore, built when first on view
-    QPushButton* exportButton = nullptr;    // Button11
-    QPushButton* reportButton = nullptr;    // Button12
+    QWidget* guide = nullptr;             // its texts are built when it first comes on view
+    QWidget* dataManagement = nullptr;    // backups and restore, built when first on view
+    QPushButton* exportButton = nullptr;  // Button11
+    QPushButton* reportButton = nullptr;  // Button12
+    QPushButton* healthReportButton = nullptr;
     std::vector<QPushButton*> exitButtons;  // one per page, all running the one exit procedure
 };
 

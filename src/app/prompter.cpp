@@ -1,5 +1,6 @@
 #include "app/prompter.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 #include "store/apperror.h"
@@ -29,6 +30,9 @@ QString errorBoxText(const QString& message) {
     if (!message.isEmpty() && message.back() <= QChar(u'.')) return message;
     return message + u'.';
 }
+
+BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
 
 void DialogPrompter::message(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, kAppTitle, text, QMessageBox::Ok, parent_);

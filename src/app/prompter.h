@@ -29,6 +29,15 @@ void runGuarded(Prompter& prompter, const std::function<void()>& body);
 // A full stop is appended unless the message's last character sorts at or below ".".
 QString errorBoxText(const QString& message);
 
+// A wait cursor while it lives: work on the window's thread that takes a moment (a copy, a
+// report's pages).
+struct BusyCursor {
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 class DialogPrompter final : public Prompter {
   public:
     explicit DialogPrompter(QWidget* parent = nullptr) : parent_(parent) {}

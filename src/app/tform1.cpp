@@ -130,6 +130,7 @@ void TForm1::connectHandlers() {
     connect(pages_.tabs, &QTabWidget::currentChanged, this, &TForm1::PageControl1Change);
     connect(pages_.exportButton, &QPushButton::clicked, this, &TForm1::Button11Click);
     connect(pages_.reportButton, &QPushButton::clicked, this, &TForm1::Button12Click);
+    connect(pages_.healthReportButton, &QPushButton::clicked, this, &TForm1::healthReportClicked);
     // While a restore works the window takes no input: what it would change is being replaced.
     connect(&manage_, &DataManagementController::restoring, pages_.tabs,
             [this](bool busy) { pages_.tabs->setEnabled(!busy); });

@@ -17,6 +17,7 @@
 class Clock;
 class LetterAccelerators;
 class Prompter;
+class QPrinter;
 class QPushButton;
 class QTabWidget;
 class RecordStore;
@@ -38,6 +39,10 @@ struct FormServices {
     std::function<std::optional<QString>(const QString& folder)> chooseRestoreFile = {};
     // The open dialog of an import. Empty: the real one.
     std::function<std::optional<QString>()> chooseImportFile = {};
+    // The health report's save dialog (a suggested path in, the chosen one out) and print
+    // dialog (false when cancelled). Empty: the real ones.
+    std::function<std::optional<QString>(const QString& suggested)> chooseReportFile = {};
+    std::function<bool(QPrinter& printer)> setUpPrinter = {};
     // Where WalkRecord.rav is read; empty: the database's folder.
     QString reportFolder = {};
     // Another database file (--database); empty: qvzelta.nx1 in databaseFolder.
@@ -77,8 +82,9 @@ class TForm1 : public QMainWindow {
     void btnPinfoUpdateClick();
     void btnPinfoRegiClick();
     void btnNextChallengeClick();
-    void Button11Click();       // CSV export
-    void Button12Click();       // walk report
+    void Button11Click();  // CSV export
+    void Button12Click();  // walk report
+    void healthReportClicked();
     void PageControl1Change();  // a page comes on view: its views catch up
   private:
     // Opens the database file; a file it refuses is said in the error box and leaves no store.

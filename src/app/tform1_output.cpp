@@ -1,8 +1,9 @@
-// The output handlers of the main window: the CSV export and the walk report.
+// The output handlers of the main window: the CSV export, the walk report and the health report.
 #include <QCoreApplication>
 #include <QDir>
 
 #include "app/datalocation.h"
+#include "app/healthreportdialog.h"
 #include "app/prompter.h"
 #include "app/tform1.h"
 #include "store/apperror.h"
@@ -45,5 +46,17 @@ void TForm1::Button12Click() {
         store_->history().reopenIfStale();
         report_->open(this, reportFolder(), store_->history(),
                       [this](const QString& message) { services_.prompter->error(message); });
+    });
+}
+
+void TForm1::healthReportClicked() {
+    guarded([this] {
+        requireDatabase();
+        auto* dialog = new HealthReportDialog(
+            {store_.get(), services_.clock, services_.prompter, programFiles(),
+             services_.chooseReportFile, services_.setUpPrinter},
+            this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
     });
 }

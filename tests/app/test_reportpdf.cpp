@@ -56,14 +56,6 @@ QString popplerSays(const QString& tool, const QStringList& arguments) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QString pdfText(const QString& path) {
-    return popplerSays(QStringLiteral("pdftotext"), {"-enc", "UTF-8", path, "-"});
-}
-
-QString withoutBlanks(QString text) {
-    return text.remove(QRegularExpression(QStringLiteral("\\s")));
-}
-
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }

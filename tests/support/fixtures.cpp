@@ -4,6 +4,8 @@
 
 #include <QDate>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -100,4 +102,17 @@ WalkRecordWrite walkDay(const QDate& date, int steps, const char* weight, const 
     r.bmi = decimal(bmi);
     r.bfp = decimal(bfp);
     return r;
+}
+
+QString pdfText(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString withoutBlanks(QString text) {
+    static const QRegularExpression blanks(QStringLiteral("\\s"));
+    return text.remove(blanks);
 }

@@ -67,3 +67,8 @@ QString insertDays(int first, int count, const QString& memo = QStringLiteral("æ
 WalkRecordWrite walkDay(const QDate& date, int steps, const char* weight = nullptr,
                         const char* bmi = nullptr, const char* bfp = nullptr,
                         const QString& memo = {});
+
+// A PDF file's text as pdftotext reads it (UTF-8), and the same without blanks: the spacing is
+// the reader's guess. Empty when pdftotext is not installed.
+QString pdfText(const QString& path);
+QString withoutBlanks(QString text);

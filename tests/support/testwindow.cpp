@@ -4,6 +4,7 @@
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -46,6 +47,15 @@ TForm1& TestWindow::start() {
     services.homePage = homePage;
     services.chooseRestoreFile = [this](const QString&) { return restorePath; };
     services.chooseImportFile = [this] { return importPath; };
+    services.chooseReportFile = [this](const QString& suggested) {
+        offeredReportNames << suggested;
+        return reportPath;
+    };
+    services.setUpPrinter = [this](QPrinter& printer) {
+        if (!printTo) return false;
+        printer.setOutputFileName(*printTo);
+        return true;
+    };
     services.workInForeground = workInForeground;
     form = std::make_unique<TForm1>(services);
     form->show();

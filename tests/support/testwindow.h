@@ -78,6 +78,9 @@ class TestWindow {
     std::optional<QString> homePage;     // the guide's address; nothing: the build's
     std::optional<QString> restorePath;  // the restore dialog's answer; nothing: cancelled
     std::optional<QString> importPath;   // the import dialog's answer; nothing: cancelled
+    std::optional<QString> reportPath;   // the health report's save dialog's answer
+    QStringList offeredReportNames;      // the paths that save dialog was offered
+    std::optional<QString> printTo;      // the print dialog's answer: print to this PDF file
     // An import's and a restore's work ends before the click returns; false: on its own thread.
     bool workInForeground = true;
     std::unique_ptr<TForm1> form;
