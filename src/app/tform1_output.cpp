@@ -1,7 +1,4 @@
 // The output handlers of the main window: the CSV export, the walk report and the health report.
-#include <QCoreApplication>
-#include <QDir>
-
 #include "app/datalocation.h"
 #include "app/healthreportdialog.h"
 #include "app/prompter.h"

@@ -93,13 +93,13 @@ class PageFlow {
     void setTableHeading(double height, Draw draw) { tableHeading_ = {height, std::move(draw)}; }
     void add(double height, Draw draw, bool tableRow = false) {
         // The table's headings go above its first row and above every row that starts a page.
-        const bool headed = tableRow && (!inTable_ || top_ == 0);
-        const double needed = height + (headed ? tableHeading_.height : 0);
+        auto headed = [&] { return tableRow && tableHeading_.draw && (!inTable_ || top_ == 0); };
+        const double needed = height + (headed() ? tableHeading_.height : 0);
         if (top_ > 0 && top_ + needed > bottom_) {
             ++page_;
             top_ = 0;
         }
-        if (tableRow && (!inTable_ || top_ == 0)) place(tableHeading_.height, tableHeading_.draw);
+        if (headed()) place(tableHeading_.height, tableHeading_.draw);
         inTable_ = tableRow;
         place(height, std::move(draw));
     }

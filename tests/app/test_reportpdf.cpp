@@ -129,6 +129,34 @@ class TestReportPdf : public QObject {
                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
     }
 
+    // 70 days fill several pages: every day once, in order, and the table's headings on each
+    // page that holds its rows.
+    void theDayTableRunsOverPagesWithItsHeadings() {
+        TestFolder folder;
+        sqlOn(folder.databasePath(), insertDays(0, 70));  // 2009/01/01 to 2009/03/11
+        const QString pdf = QDir(folder.path()).filePath(QStringLiteral("r.pdf"));
+        QCOMPARE(reportPdf(folder.path(), {"2009-01-01", "2009-03-31", pdf}).status, 0);
+        const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+        const int count =
+            pages.match(popplerSays(QStringLiteral("pdfinfo"), {pdf})).captured(1).toInt();
+        QVERIFY(count >= 3);
+        const QRegularExpression row(QStringLiteral("(2009/\\d\\d/\\d\\d)（[日月火水木金土]）"));
+        QStringList days;
+        for (int page = 1; page <= count; ++page) {
+            const QString text = popplerSays(QStringLiteral("pdftotext"),
+                                             {"-enc", "UTF-8", "-f", QString::number(page), "-l",
+                                              QString::number(page), pdf, "-"});
+            QStringList onPage;
+            for (auto m = row.globalMatch(text); m.hasNext();) onPage << m.next().captured(1);
+            if (!onPage.isEmpty())
+                QVERIFY2(text.contains(QStringLiteral("日付")), qPrintable(text));
+            days += onPage;
+        }
+        QCOMPARE(days.size(), 70);
+        for (int i = 0; i < 70; ++i)
+            QCOMPARE(days[i], QDate(2009, 1, 1).addDays(i).toString(QStringLiteral("yyyy/MM/dd")));
+    }
+
     void refusalsWriteNothing_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");

@@ -10,22 +10,6 @@
 namespace {
 const QDate kToday(2026, 12, 16);
 
-WalkRecordWrite day(QDate date, int steps) {
-    WalkRecordWrite r;
-    r.chaCount = 1;
-    r.date = date;
-    r.dateInt = date.year() * 10000 + date.month() * 100 + date.day();
-    r.youbi = QStringLiteral("水");
-    r.ym = date.toString(QStringLiteral("yyyy/MM"));
-    r.footstep = steps;
-    r.targetFootstep = 8000;
-    r.pace = 70;
-    r.km = Decimal4::fromCount(std::int64_t{steps} * 7);
-    r.heigh = Decimal4::fromInteger(170);
-    r.registeredAt = QDateTime(date, QTime(21, 0));
-    return r;
-}
-
 using Days = QList<QPair<int, int>>;  // (days from today, steps)
 
 struct Read {
@@ -37,7 +21,7 @@ Read readStore(const Days& days) {
     TestFolder folder;
     RecordStore store(folder.path());
     for (const auto& [offset, steps] : days) {
-        store.insertWalkRecord(day(kToday.addDays(offset), steps));
+        store.insertWalkRecord(walkDay(kToday.addDays(offset), steps));
     }
     const progress::Progress p =
         progress::updateProgress({store.challengeTotals(1), 70, store.routePoints(), false});
@@ -109,10 +93,10 @@ class TestForecast : public QObject {
     void onlyTheCurrentChallengeSetsThePace() {
         TestFolder folder;
         RecordStore store(folder.path());
-        WalkRecordWrite old = day(kToday.addDays(-20), 100000);
+        WalkRecordWrite old = walkDay(kToday.addDays(-20), 100000);
         old.chaCount = 0;
         store.insertWalkRecord(old);
-        store.insertWalkRecord(day(kToday.addDays(-2), 10000));
+        store.insertWalkRecord(walkDay(kToday.addDays(-2), 10000));
         const PaceRecords r = store.paceRecords(1, kToday, forecast::kPaceDays);
         QCOMPARE(r.firstDay, std::optional(kToday.addDays(-2)));
         QCOMPARE(r.windowKm, Decimal4::fromInteger(7));
