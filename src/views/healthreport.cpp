@@ -10,6 +10,7 @@
 #include <QTextLayout>
 #include <cerrno>
 #include <functional>
+#include <utility>
 
 #include "store/namedqueries.h"
 #include "store/queryresult.h"
@@ -91,10 +92,11 @@ class PageFlow {
     QPagedPaintDevice& device() { return device_; }
 
     void setTableHeading(double height, Draw draw) { tableHeading_ = {height, std::move(draw)}; }
-    void add(double height, Draw draw, bool tableRow = false) {
+    // withNext: the room the next block takes, kept on the same page (under a section's name).
+    void add(double height, Draw draw, bool tableRow = false, double withNext = 0) {
         // The table's headings go above its first row and above every row that starts a page.
         auto headed = [&] { return tableRow && tableHeading_.draw && (!inTable_ || top_ == 0); };
-        const double needed = height + (headed() ? tableHeading_.height : 0);
+        const double needed = height + withNext + (headed() ? tableHeading_.height : 0);
         if (top_ > 0 && top_ + needed > bottom_) {
             ++page_;
             top_ = 0;
@@ -159,14 +161,14 @@ void addTitle(PageFlow& flow, const HealthReportContent& c) {
         titleHeight + flow.mm(2) + lineHeight * static_cast<double>(c.heading.size()) + flow.mm(2);
     const double width = flow.width();
     const double rule = flow.mm(0.4), gap = flow.mm(2);
-    flow.add(height, [=](QPainter& painter, double top) {
+    flow.add(height, [=, text = c.title, lines = c.heading](QPainter& painter, double top) {
         painter.setPen(Qt::black);
         painter.setFont(title);
         painter.drawText(QRectF(0, top, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         c.title);
+                         text);
         painter.setFont(heading);
         double y = top + titleHeight + gap;
-        for (const QString& line : c.heading) {
+        for (const QString& line : lines) {
             painter.drawText(QRectF(0, y, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                              line);
             y += lineHeight;
@@ -177,15 +179,19 @@ void addTitle(PageFlow& flow, const HealthReportContent& c) {
     flow.space(flow.mm(4));
 }
 
-void addSection(PageFlow& flow, const QString& name) {
+// A section's name, kept on the page of what follows it (withNext high).
+void addSection(PageFlow& flow, const QString& name, double withNext) {
     const QFont font = pointFont(11, true);
     const double height = QFontMetricsF(font, &flow.device()).height() * 1.4;
     const double width = flow.width();
-    flow.add(height, [=](QPainter& painter, double top) {
-        painter.setPen(Qt::black);
-        painter.setFont(font);
-        painter.drawText(QRectF(0, top, width, height), Qt::AlignLeft | Qt::AlignVCenter, name);
-    });
+    flow.add(
+        height,
+        [=](QPainter& painter, double top) {
+            painter.setPen(Qt::black);
+            painter.setFont(font);
+            painter.drawText(QRectF(0, top, width, height), Qt::AlignLeft | Qt::AlignVCenter, name);
+        },
+        false, withNext);
 }
 
 void addParagraph(PageFlow& flow, const QString& text, const QFont& font, double indent = 0) {
@@ -197,10 +203,10 @@ void addParagraph(PageFlow& flow, const QString& text, const QFont& font, double
 }
 
 void addSummary(PageFlow& flow, const HealthReportContent& c) {
-    addSection(flow, QStringLiteral("まとめ"));
     const QFont font = pointFont(9.5);
     const double pad = flow.mm(1.1);
     const double height = QFontMetricsF(font, &flow.device()).height() + 2 * pad;
+    addSection(flow, QStringLiteral("まとめ"), height);
     const double labelWidth = flow.mm(62), width = flow.mm(150), rule = flow.mm(0.15);
     for (const auto& [label, value] : c.summary) {
         flow.add(height, [=](QPainter& painter, double top) {
@@ -222,9 +228,9 @@ void addSummary(PageFlow& flow, const HealthReportContent& c) {
 
 void addCharts(PageFlow& flow, const std::vector<std::unique_ptr<RecordChart>>& charts) {
     if (charts.empty()) return;
-    addSection(flow, QStringLiteral("グラフ"));
     const double width = flow.width();
     const double height = width * kChartSize.height() / kChartSize.width();
+    addSection(flow, QStringLiteral("グラフ"), height + flow.mm(3));
     for (const auto& chart : charts) {
         RecordChart* drawn = chart.get();
         flow.add(height + flow.mm(3), [=](QPainter& painter, double top) {
@@ -236,7 +242,6 @@ void addCharts(PageFlow& flow, const std::vector<std::unique_ptr<RecordChart>>& 
 
 void addDays(PageFlow& flow, const HealthReportContent& c) {
     if (c.dayRows.empty()) return;
-    addSection(flow, QStringLiteral("日ごとの記録"));
     const QFont font = pointFont(8);
     const QFont bold = pointFont(8, true);
     const double pad = flow.mm(0.9), rule = flow.mm(0.15);
@@ -267,19 +272,21 @@ void addDays(PageFlow& flow, const HealthReportContent& c) {
         painter.setPen(Qt::black);
     };
     const double headingHeight = lineHeight + 2 * pad;
-    flow.setTableHeading(headingHeight, [=](QPainter& painter, double top) {
+    flow.setTableHeading(headingHeight, [=, columns = c.dayColumns](QPainter& painter, double top) {
         painter.fillRect(QRectF(0, top, width, headingHeight), kHeaderFill);
         painter.setFont(bold);
         painter.setPen(Qt::black);
-        const auto heading =
-            std::make_shared<Paragraph>(c.dayColumns.value(c.dayColumns.size() - 1), bold,
-                                        widths.back() - 4 * pad, painter.device());
-        drawCells(painter, top, headingHeight, c.dayColumns, heading.get());
+        const auto heading = std::make_shared<Paragraph>(columns.value(columns.size() - 1), bold,
+                                                         widths.back() - 4 * pad, painter.device());
+        drawCells(painter, top, headingHeight, columns, heading.get());
     });
+    bool first = true;
     for (const QStringList& row : c.dayRows) {
         auto memo = std::make_shared<Paragraph>(row.value(row.size() - 1), font,
                                                 widths.back() - 4 * pad, &flow.device());
         const double height = std::max(lineHeight, memo->height()) + 2 * pad;
+        if (std::exchange(first, false))
+            addSection(flow, QStringLiteral("日ごとの記録"), headingHeight + height);
         flow.add(
             height,
             [=](QPainter& painter, double top) {

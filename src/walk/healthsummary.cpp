@@ -174,10 +174,13 @@ std::vector<QString> footnotes() {
 
 QString printedMemo(const QString& memo) {
     QString text = textforms::wellFormed(memo);
-    for (QChar& c : text)
-        if (c != u'\n' && (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+    int breaks = 0;
+    for (QChar& c : text) {
+        const bool lineBreak = c == u'\n' && ++breaks <= kMemoLineBreaks;
+        if (!lineBreak && (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
                            c == QChar::ParagraphSeparator))
             c = u' ';
+    }
     QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
     int counted = 0;
     while (characters.toNextBoundary() >= 0) {

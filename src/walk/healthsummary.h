@@ -82,10 +82,12 @@ QString groupedText(qint64 count);
 // The report of a period without records says so in place of the figures.
 QString noRecordsText(const QDate& first, const QDate& last);
 
-// The most of a memo a report prints, in characters as the user sees them.
+// The most of a memo a report prints, in characters as the user sees them, and its most line
+// breaks: a day's row then always fits on a page.
 inline constexpr int kMemoCharacters = 300;
-// The memo as printed: controls other than line breaks made blanks, cut after kMemoCharacters
-// characters (never inside one) with "…" added.
+inline constexpr int kMemoLineBreaks = 10;
+// The memo as printed: controls made blanks, and line breaks after the first kMemoLineBreaks;
+// cut after kMemoCharacters characters (never inside one) with "…" added.
 QString printedMemo(const QString& memo);
 
 }  // namespace health

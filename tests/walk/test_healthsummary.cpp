@@ -144,6 +144,9 @@ class TestHealthSummary : public QObject {
         QTest::newRow("accents") << accented.repeated(health::kMemoCharacters + 5)
                                  << accented.repeated(health::kMemoCharacters) + ellipsis;
         QTest::newRow("controls") << QStringLiteral("a\tb\rc\u0007d") << QStringLiteral("a b c d");
+        QTest::newRow("line breaks")
+            << QStringLiteral("行\n").repeated(health::kMemoLineBreaks + 2)
+            << QStringLiteral("行\n").repeated(health::kMemoLineBreaks) + QStringLiteral("行 行 ");
     }
     void printedMemo() {
         QFETCH(QString, memo);
