@@ -164,7 +164,7 @@ const NamedQuery& periodDays() {
     static const NamedQuery q{
         QStringLiteral("qryPeriodDays"),
         QStringLiteral(
-            R"(SELECT rcd_date,rcd_footstep,tgt_footstep,rcd_km,rcd_weight,bmi,bfp,diary FROM "qvzelta:qvrecord" WHERE rcd_date>=:first AND rcd_date<:after ORDER BY rcd_date LIMIT :most)"),
+            R"(SELECT rcd_date,rcd_footstep,tgt_footstep,rcd_km,rcd_weight,bmi,bfp,diary FROM "qvzelta:qvrecord" WHERE rcd_date>=:first AND rcd_date<=:last ORDER BY rcd_date LIMIT :most)"),
         {{QStringLiteral("rcd_date"), FieldKind::DateTime},
          {QStringLiteral("rcd_footstep"), FieldKind::Integer},
          {QStringLiteral("tgt_footstep"), FieldKind::Integer},

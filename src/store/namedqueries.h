@@ -66,8 +66,8 @@ const NamedQuery& routeProgress();  // qryStnNavi
 // The current challenge's first day, its kilometres of the days before today from
 // :window_start, and whether the day :today has a record: what the forecast reads.
 const NamedQuery& paceRecords();
-// The days from :first up to (not including) :after, in date order, at most :most of them, with
-// what a health report shows of each.
+// The days from :first to :last, in date order, at most :most of them, with what a health report
+// shows of each.
 const NamedQuery& periodDays();
 
 // Walk-record changes.

@@ -166,7 +166,10 @@ PaceRecords RecordStore::paceRecords(int challenge, const QDate& today, int wind
 }
 
 Params RecordStore::periodParams(const QDate& first, const QDate& last) {
-    return {Param(QStringLiteral("first"), first), Param(QStringLiteral("after"), last.addDays(1)),
+    // Up to the last day's last second, not the next day's start: the day after 9999/12/31 would
+    // be written in five digits and sort before it.
+    return {Param(QStringLiteral("first"), first),
+            Param(QStringLiteral("last"), QDateTime(last, QTime(23, 59, 59))),
             Param(QStringLiteral("most"), static_cast<qint64>(first.daysTo(last) + 1))};
 }
 

@@ -54,6 +54,15 @@ class TestHealthSummary : public QObject {
         QCOMPARE(health::summaryLines(s), expected);
     }
 
+    // The day after 9999/12/31 is written in five digits and sorts before it: the period's end is
+    // its last day's last second instead.
+    void theLastDayThereIsIsIncluded() {
+        TestFolder folder;
+        RecordStore store(folder.path());
+        store.insertWalkRecord(walkDay({9999, 12, 31}, 5000));
+        QCOMPARE(store.healthDays({9999, 12, 1}, {9999, 12, 31}).size(), std::size_t{1});
+    }
+
     void aPeriodWithoutRecordsSaysNone() {
         const health::Summary s = health::summarize({}, {2026, 2, 1}, {2026, 2, 28});
         QCOMPARE(s.daysInPeriod, 28);
