@@ -1,12 +1,11 @@
 #include "app/healthreportcontent.h"
 
 #include "store/recordstore.h"
+#include "store/textforms.h"
 #include "walk/dates.h"
 #include "walk/healthsummary.h"
 
 namespace {
-QString dayText(const QDate& day) { return day.toString(QStringLiteral("yyyy/MM/dd")); }
-
 QString valueText(const std::optional<Decimal4>& value) {
     return value ? value->toText() : QString();
 }
@@ -31,10 +30,10 @@ HealthReportContent healthReportContent(RecordStore& store, const QDate& first, 
 
     HealthReportContent c;
     c.title = QStringLiteral("健康レポート");
-    c.heading = {
-        personLine(profile, today),
-        QStringLiteral("期間 %1（%2日間）").arg(period, health::groupedText(summary.daysInPeriod)),
-        QStringLiteral("作成日 %1").arg(dayText(today))};
+    c.heading = {personLine(profile, today),
+                 QStringLiteral("期間 %1（%2日間）")
+                     .arg(period, textforms::groupedText(summary.daysInPeriod)),
+                 QStringLiteral("作成日 %1").arg(DateText(today))};
     QStringList footer = {c.title, profile.name.trimmed(), period};
     footer.removeAll(QString());
     c.footer = footer.join(QStringLiteral("　"));
@@ -55,8 +54,8 @@ HealthReportContent healthReportContent(RecordStore& store, const QDate& first, 
                     QStringLiteral("メモ")};
     c.dayRows.reserve(days.size());
     for (const HealthDay& d : days)
-        c.dayRows.push_back({QStringLiteral("%1（%2）").arg(dayText(d.date), WeekdayText(d.date)),
-                             health::groupedText(d.steps), d.km.toText(), valueText(d.weight),
+        c.dayRows.push_back({QStringLiteral("%1（%2）").arg(DateText(d.date), WeekdayText(d.date)),
+                             textforms::groupedText(d.steps), d.km.toText(), valueText(d.weight),
                              valueText(d.bmi), valueText(d.bfp), health::printedMemo(d.memo)});
     return c;
 }

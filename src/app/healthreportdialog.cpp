@@ -19,6 +19,7 @@
 #include "app/prompter.h"
 #include "store/apperror.h"
 #include "store/recordstore.h"
+#include "store/textforms.h"
 #include "views/csvexport.h"
 #include "views/healthreport.h"
 #include "walk/healthsummary.h"
@@ -140,7 +141,7 @@ void HealthReportDialog::periodChanged() {
     for (QPushButton* b : {preview_, save_, print_}) b->setEnabled(problem.isEmpty());
     days_->setText(problem.isEmpty() ? QStringLiteral("%1（%2日間）")
                                            .arg(health::periodText(first, last),
-                                                health::groupedText(first.daysTo(last) + 1))
+                                                textforms::groupedText(first.daysTo(last) + 1))
                                      : problem);
     days_->setStyleSheet(problem.isEmpty() ? QString() : QStringLiteral("color: #b00000;"));
     status_->clear();

@@ -1,5 +1,6 @@
 #include "store/textforms.h"
 
+#include <QLocale>
 #include <cmath>
 
 #include "store/apperror.h"
@@ -36,6 +37,8 @@ QString storedDateTimeText(const QString& iso) {
     return text;
 }
 }  // namespace
+
+QString groupedText(qint64 count) { return QLocale(QLocale::Japanese).toString(count); }
 
 QString dateTimeText(const QDateTime& moment) {
     QString text = dateText(moment.date());

@@ -26,6 +26,8 @@ QString dateTimeText(const QDateTime& moment);
 // The storage form of a date-time.
 QString isoText(const QDateTime& moment);
 QDateTime fromIsoText(const QString& text);
+// A count with thousands separators: "12,345".
+QString groupedText(qint64 count);
 // "H:mm:ss", hours may pass 24.
 QString durationText(qint64 seconds);
 // A stored integer or Decimal4 value; nothing for a null. A real is cut toward zero (integer)

@@ -268,20 +268,31 @@ void appendField(std::string& out, std::string_view bytes) {
     out += '"';
 }
 
+std::optional<QString> openOutput(QSaveFile& file) {
+    const QString path = file.fileName();
+    errno = 0;
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly))
+        return fileErrorMessage(QFileInfo(path).isDir() ? EISDIR : errno != 0 ? errno : EIO);
+    // It holds the user's health records.
+    if (!QFileInfo::exists(path))
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return std::nullopt;
+}
+
+std::optional<QString> commitOutput(QSaveFile& file) {
+    errno = 0;
+    if (file.error() == QFileDevice::NoError && file.commit())  // flushed, synced, renamed
+        return std::nullopt;
+    return fileErrorMessage(errno != 0 ? errno : EIO);
+}
+
 ExportOutcome exportWalkRecords(RecordStore& store, const QString& path) {
     ExportOutcome outcome;
     QSaveFile file(path);
-    errno = 0;
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) {
-        outcome.error = fileErrorMessage(QFileInfo(path).isDir() ? EISDIR
-                                         : errno != 0            ? errno
-                                                                 : EIO);
+    if (const auto failure = openOutput(file)) {
+        outcome.error = *failure;
         return outcome;
     }
-    // A new file holds the user's health records, so it is theirs alone whatever the umask; a
-    // file replaced keeps the mode its owner gave it.
-    if (!QFileInfo::exists(path))
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     Cp932Writer encoder;
     auto write = [&](std::string_view bytes) {
         errno = 0;
@@ -316,9 +327,8 @@ ExportOutcome exportWalkRecords(RecordStore& store, const QString& path) {
     });
     if (failed || !write(chunk)) return outcome;
     store.history().last();
-    errno = 0;
-    if (!file.commit()) {  // flushed, synced, then renamed over the target
-        outcome.error = fileErrorMessage(errno != 0 ? errno : EIO);
+    if (const auto failure = commitOutput(file)) {
+        outcome.error = *failure;
         return outcome;
     }
     outcome.written = true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+class QSaveFile;
 class QStringEncoder;
 
 class RecordStore;
@@ -63,5 +64,11 @@ ExportOutcome exportWalkRecords(RecordStore& store, const QString& path);
 
 // The message for a failed file operation, by the system's error number.
 QString fileErrorMessage(int systemError);
+
+// An output the user names (the export, a report) is written to a new file beside it and put in
+// place by commitOutput only when whole. A new file is the user's alone whatever the umask; a
+// file replaced keeps the mode its owner gave it. Each gives the message when it fails.
+std::optional<QString> openOutput(QSaveFile& file);
+std::optional<QString> commitOutput(QSaveFile& file);
 
 }  // namespace csv

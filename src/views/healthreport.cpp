@@ -1,6 +1,5 @@
 #include "views/healthreport.h"
 
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -8,7 +7,6 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextLayout>
-#include <cerrno>
 #include <functional>
 #include <utility>
 
@@ -350,23 +348,14 @@ int HealthReport::render(QPagedPaintDevice& device) const {
 
 std::optional<QString> saveHealthReportPdf(const HealthReport& report, const QString& path) {
     QSaveFile file(path);
-    errno = 0;
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly))
-        return csv::fileErrorMessage(QFileInfo(path).isDir() ? EISDIR : errno != 0 ? errno : EIO);
-    // The user's health records: a new file is theirs alone whatever the umask; a file replaced
-    // keeps the mode its owner gave it.
-    if (!QFileInfo::exists(path))
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (auto failure = csv::openOutput(file)) return failure;
     {
         QPdfWriter pdf(&file);
         pdf.setTitle(report.content().title + QStringLiteral(" ") + report.content().footer);
         pdf.setCreator(QStringLiteral("Zeltamora 1.0"));
         pdf.setResolution(300);
         HealthReport::setUpPage(pdf);
-        if (report.render(pdf) == 0) return csv::fileErrorMessage(errno != 0 ? errno : EIO);
+        if (report.render(pdf) == 0) return csv::fileErrorMessage(EIO);
     }  // the writer puts its last bytes out as it goes
-    errno = 0;
-    if (file.error() != QFileDevice::NoError || !file.commit())
-        return csv::fileErrorMessage(errno != 0 ? errno : EIO);
-    return std::nullopt;
+    return csv::commitOutput(file);
 }

@@ -1,6 +1,5 @@
 #include "walk/forecast.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <limits>
 
@@ -102,7 +101,7 @@ QString arrivalText(const Arrival& arrival) {
 QString stepsNeededText(const std::optional<qint64>& steps, Decimal4 remainingKm) {
     if (remainingKm <= Decimal4()) return kAtGoal;
     if (!steps) return QStringLiteral("計算できません");
-    return QStringLiteral("1日 %1 歩").arg(QLocale(QLocale::Japanese).toString(*steps));
+    return QStringLiteral("1日 %1 歩").arg(textforms::groupedText(*steps));
 }
 
 }  // namespace forecast

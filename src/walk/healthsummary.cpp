@@ -1,11 +1,11 @@
 #include "walk/healthsummary.h"
 
-#include <QLocale>
 #include <QTextBoundaryFinder>
 #include <limits>
 
 #include "store/apperror.h"
 #include "store/textforms.h"
+#include "walk/dates.h"
 
 namespace health {
 
@@ -29,8 +29,7 @@ QString periodProblem(const QDate& first, const QDate& last) {
         return QStringLiteral("期間の日付を読めません (年-月-日、例 2026-11-01)");
     if (first > last)
         return QStringLiteral("期間の始まり (%1) が終わり (%2) より後です")
-            .arg(first.toString(QStringLiteral("yyyy/MM/dd")),
-                 last.toString(QStringLiteral("yyyy/MM/dd")));
+            .arg(DateText(first), DateText(last));
     if (last >= first.addYears(kMostYears))
         return QStringLiteral("期間は %1 年以内にしてください").arg(kMostYears);
     return {};
@@ -88,11 +87,8 @@ Summary summarize(const std::vector<HealthDay>& days, const QDate& first, const 
     return s;
 }
 
-QString groupedText(qint64 count) { return QLocale(QLocale::Japanese).toString(count); }
-
 QString periodText(const QDate& first, const QDate& last) {
-    return QStringLiteral("%1 – %2").arg(first.toString(QStringLiteral("yyyy/MM/dd")),
-                                         last.toString(QStringLiteral("yyyy/MM/dd")));
+    return QStringLiteral("%1 – %2").arg(DateText(first), DateText(last));
 }
 
 QString noRecordsText(const QDate& first, const QDate& last) {
@@ -102,13 +98,11 @@ QString noRecordsText(const QDate& first, const QDate& last) {
 namespace {
 const QString kNone = QStringLiteral("記録なし");
 
-QString dayText(const QDate& day) { return day.toString(QStringLiteral("yyyy/MM/dd")); }
-
 QString withDay(const QString& value, const QDate& day) {
-    return QStringLiteral("%1（%2）").arg(value, dayText(day));
+    return QStringLiteral("%1（%2）").arg(value, DateText(day));
 }
 
-QString stepsText(qint64 steps) { return groupedText(steps) + QStringLiteral(" 歩"); }
+QString stepsText(qint64 steps) { return textforms::groupedText(steps) + QStringLiteral(" 歩"); }
 
 QString signedText(Decimal4 change) {
     if (change == Decimal4()) return QStringLiteral("±0");
@@ -135,7 +129,7 @@ std::vector<Line> summaryLines(const Summary& s) {
     std::vector<Line> lines = {
         {QStringLiteral("記録した日"),
          QStringLiteral("%1 日 / %2 日")
-             .arg(groupedText(s.daysRecorded), groupedText(s.daysInPeriod))},
+             .arg(textforms::groupedText(s.daysRecorded), textforms::groupedText(s.daysInPeriod))},
         {QStringLiteral("歩数の合計"), stepsText(s.totalSteps)},
         {QStringLiteral("1日平均歩数"), s.averageSteps ? stepsText(*s.averageSteps) : kNone},
         {QStringLiteral("歩数の最も多い日"),
@@ -145,7 +139,7 @@ std::vector<Line> summaryLines(const Summary& s) {
         {QStringLiteral("歩いた距離"), s.km.toText() + QStringLiteral(" km")},
         {QStringLiteral("目標歩数を達成した日"),
          QStringLiteral("%1 日 / %2 日")
-             .arg(groupedText(s.daysAtTarget), groupedText(s.daysRecorded))},
+             .arg(textforms::groupedText(s.daysAtTarget), textforms::groupedText(s.daysRecorded))},
     };
     addReadings(lines, QStringLiteral("体重"), s.weight, QStringLiteral(" kg"),
                 QStringLiteral(" kg"), true);

@@ -77,8 +77,6 @@ std::vector<QString> footnotes();
 
 // yyyy/MM/dd – yyyy/MM/dd
 QString periodText(const QDate& first, const QDate& last);
-// "12,345": steps and counts with thousands separators.
-QString groupedText(qint64 count);
 // The report of a period without records says so in place of the figures.
 QString noRecordsText(const QDate& first, const QDate& last);
 
