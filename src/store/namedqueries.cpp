@@ -160,11 +160,12 @@ const NamedQuery& paceRecords() {
 
 const NamedQuery& periodDays() {
     // One index range read; a period holds at most one record a day, so :most bounds the rows
-    // even of a file whose index was lost.
+    // even of a file whose index was lost. A memo is read only as far as a report can print it
+    // (a memo may hold a million characters): the memory stays bounded whatever the file holds.
     static const NamedQuery q{
         QStringLiteral("qryPeriodDays"),
         QStringLiteral(
-            R"(SELECT rcd_date,rcd_footstep,tgt_footstep,rcd_km,rcd_weight,bmi,bfp,diary FROM "qvzelta:qvrecord" WHERE rcd_date>=:first AND rcd_date<=:last ORDER BY rcd_date LIMIT :most)"),
+            R"(SELECT rcd_date,rcd_footstep,tgt_footstep,rcd_km,rcd_weight,bmi,bfp,substr(diary,1,2400) AS diary FROM "qvzelta:qvrecord" WHERE rcd_date>=:first AND rcd_date<=:last ORDER BY rcd_date LIMIT :most)"),
         {{QStringLiteral("rcd_date"), FieldKind::DateTime},
          {QStringLiteral("rcd_footstep"), FieldKind::Integer},
          {QStringLiteral("tgt_footstep"), FieldKind::Integer},

@@ -67,7 +67,8 @@ const NamedQuery& routeProgress();  // qryStnNavi
 // :window_start, and whether the day :today has a record: what the forecast reads.
 const NamedQuery& paceRecords();
 // The days from :first to :last, in date order, at most :most of them, with what a health report
-// shows of each.
+// shows of each: its memo's first 2,400 characters (eight a printed character, whatever they
+// combine into).
 const NamedQuery& periodDays();
 
 // Walk-record changes.

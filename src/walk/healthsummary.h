@@ -82,7 +82,7 @@ QString noRecordsText(const QDate& first, const QDate& last);
 
 // The most of a memo a report prints, in characters as the user sees them, and its most line
 // breaks: a day's row then always fits on a page.
-inline constexpr int kMemoCharacters = 300;
+inline constexpr int kMemoCharacters = 300;  // the store brings eight code points for each
 inline constexpr int kMemoLineBreaks = 10;
 // The memo as printed: controls made blanks, and line breaks after the first kMemoLineBreaks;
 // cut after kMemoCharacters characters (never inside one) with "…" added.

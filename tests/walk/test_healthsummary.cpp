@@ -63,6 +63,18 @@ class TestHealthSummary : public QObject {
         QCOMPARE(store.healthDays({9999, 12, 1}, {9999, 12, 31}).size(), std::size_t{1});
     }
 
+    // A memo of a million characters is read only as far as it is printed.
+    void aLongMemoIsReadOnlyAsFarAsPrinted() {
+        TestFolder folder;
+        RecordStore store(folder.path());
+        store.insertWalkRecord(
+            walkDay({2026, 11, 1}, 5000, nullptr, nullptr, nullptr, QString(1000000, u'歩')));
+        const std::vector<HealthDay> days = store.healthDays({2026, 11, 1}, {2026, 11, 1});
+        QCOMPARE(days.at(0).memo.size(), 2400);
+        QCOMPARE(health::printedMemo(days[0].memo),
+                 QString(health::kMemoCharacters, u'歩') + QStringLiteral("…"));
+    }
+
     void aPeriodWithoutRecordsSaysNone() {
         const health::Summary s = health::summarize({}, {2026, 2, 1}, {2026, 2, 28});
         QCOMPARE(s.daysInPeriod, 28);
