@@ -12,6 +12,7 @@
 #include "store/backups.h"
 #include "store/filepaths.h"
 #include "store/recordstore.h"
+#include "store/runfolder.h"
 #include "store/schema.h"
 #include "views/backuppage.h"
 #include "views/csvexport.h"
@@ -359,6 +360,8 @@ int run(const QStringList& arguments, const QString& databaseFolder, const Clock
         case Request::Command:
             break;
     }
+    // Copies of the records and partial outputs that a killed run left: this run is the next.
+    runfolder::removeAbandoned();
     QCommandLineParser parser;
     readArguments(parser, arguments);
     QString database = schema::databaseFileIn(databaseFolder);

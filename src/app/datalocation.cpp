@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "store/apperror.h"
+#include "store/backups.h"
 #include "store/database.h"
 #include "store/privatefiles.h"
 #include "store/schema.h"
@@ -53,7 +54,8 @@ QString reportFolderFor(const DataFolders& folders) {
 QStringList programFiles(const QString& databasePath, const QString& reportFolder) {
     QStringList files{databasePath, QCoreApplication::applicationFilePath(),
                       QDir(reportFolder).filePath(QString::fromLatin1(WalkReport::kFileName))};
-    for (const char* companion : {"-journal", "-wal", "-shm", ".lock"})
+    for (const char* companion : {"-journal", "-wal", "-shm", ".lock", ".partial"})
         files << databasePath + QString::fromLatin1(companion);
+    files << backups::folderOf(databasePath);
     return files;
 }

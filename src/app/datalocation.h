@@ -24,5 +24,6 @@ QString databaseFolderFor(const DataFolders& folders);
 QString reportFolderFor(const DataFolders& folders);
 
 // The files an output (an export, a report) must never be written over: the database with its
-// companions, the program itself and the report definition of that folder.
+// companions, the program itself and the report definition of that folder; and its backups
+// folder, in which nothing may be written.
 QStringList programFiles(const QString& databasePath, const QString& reportFolder);

@@ -21,6 +21,7 @@
 #include "store/apperror.h"
 #include "store/filepaths.h"
 #include "store/recordstore.h"
+#include "store/runfolder.h"
 #include "store/schema.h"
 #include "store/viewrefresh.h"
 #include "views/binding.h"
@@ -188,6 +189,7 @@ void TForm1::openStore() {
         // The database lives in the program's own folder; tests choose another.
         store_ = std::make_unique<RecordStore>(RecordStore::File{databasePath()});
         backups::removeLeftovers(databasePath());  // what a crash left: the lock is ours now
+        runfolder::removeAbandoned();  // and what killed runs left in the temporary folder
         entry_.attach(store_.get());
         manage_.attach(store_.get(), databasePath());
     } catch (const DatabaseInUse& e) {

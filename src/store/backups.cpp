@@ -17,6 +17,7 @@
 #include "store/filepaths.h"
 #include "store/namedqueries.h"
 #include "store/privatefiles.h"
+#include "store/runfolder.h"
 #include "store/sqliteconnection.h"
 #include "store/textforms.h"
 
@@ -314,56 +315,30 @@ const Outcome& StartCopy::outcome() {
 
 namespace {
 const QString kScratchPrefix = QStringLiteral(".restore-");
-
-// A restore's private folder: in the backups folder, where a start that finds one left by a
-// crash removes it; in the system's temporary folder when that cannot be made.
-QString scratchTemplate(const QString& databasePath) {
-    const QString folder = folderOf(databasePath);
-    return privatefiles::makeFolder(folder)
-               ? QDir(folder).filePath(kScratchPrefix + QStringLiteral("XXXXXX"))
-               : QDir::temp().filePath(QStringLiteral("zeltamora-restore-XXXXXX"));
-}
-
-}  // namespace
-
-namespace {
-// The folders of earlier readings whose lock nobody holds: their process ended without
-// removing them (killed, or the machine stopped). A folder without its lock file yet is one
-// being made, and another user's cannot be locked: both are left alone.
-void removeAbandonedReadings(const QString& ownFolder) {
-    const QDir temp = QDir::temp();
-    for (const QFileInfo& dir :
-         temp.entryInfoList({QLatin1String(ReadingCopy::kFolderPrefix) + QLatin1Char('*')},
-                            QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
-        if (dir.isSymLink() || dir.absoluteFilePath() == QFileInfo(ownFolder).absoluteFilePath())
-            continue;
-        const QString lockPath =
-            QDir(dir.filePath()).filePath(QLatin1String(ReadingCopy::kInUseName));
-        const QFileInfo lockFile(lockPath);
-        if (!lockFile.isFile() || lockFile.isSymLink()) continue;
-        FileLock abandoned;
-        if (FileLock::tryTake(lockPath, abandoned) && abandoned.held())
-            QDir(dir.filePath()).removeRecursively();
-    }
-}
 }  // namespace
 
 ReadingCopy::ReadingCopy(const QString& databasePath)
-    : scratch_(QDir::temp().filePath(QLatin1String(kFolderPrefix) + QStringLiteral("XXXXXX"))),
-      path_(QDir(scratch_.path()).filePath(QFileInfo(databasePath).fileName())) {
-    if (!scratch_.isValid())
+    : scratch_(runfolder::scratch(QStringLiteral("reading"))), databasePath_(databasePath) {
+    if (!scratch_->isValid())
         throw AppError(QStringLiteral("一時フォルダーに読み取り用の写しを作れません"));
-    FileLock::tryTake(QDir(scratch_.path()).filePath(QLatin1String(kInUseName)), inUse_);
-    removeAbandonedReadings(scratch_.path());
+    path_ = QDir(scratch_->path()).filePath(QFileInfo(databasePath).fileName());
     try {
         snapshot(databasePath, path_);
     } catch (const AppError& e) {
-        throw AppError(QStringLiteral("データベースを読み取れません: %1").arg(e.message()));
+        throw AppError(
+            QStringLiteral("データベースを読み取れません: %1").arg(ofDatabase(e).message()));
     }
 }
 
+AppError ReadingCopy::ofDatabase(const AppError& failure) const {
+    return AppError(
+        QString(failure.message())
+            .replace(path_, QDir::toNativeSeparators(databasePath_))
+            .replace(QDir::toNativeSeparators(path_), QDir::toNativeSeparators(databasePath_)));
+}
+
 Candidate::Candidate(const QString& path, const QString& databasePath)
-    : scratch_(scratchTemplate(databasePath)), path_(path) {
+    : scratch_(runfolder::scratch(QStringLiteral("restore"))), path_(path) {
     const QFileInfo chosen(path);
     auto refuse = [&](const QString& why) {
         return AppError(
@@ -375,9 +350,9 @@ Candidate::Candidate(const QString& path, const QString& databasePath)
     std::error_code same;
     if (std::filesystem::equivalent(nativePath(path), nativePath(databasePath), same))
         throw refuse(QStringLiteral("今使っているデータベースファイルそのものです"));
-    if (!scratch_.isValid())
+    if (!scratch_->isValid())
         throw refuse(QStringLiteral("一時フォルダーに確認用の写しを作れません"));
-    prepared_ = QDir(scratch_.path()).filePath(QFileInfo(databasePath).fileName());
+    prepared_ = QDir(scratch_->path()).filePath(QFileInfo(databasePath).fileName());
     // Read through SQLite under a read transaction, so a file another program is writing
     // comes as one consistent state, never as bytes torn between two commits. A file SQLite
     // cannot read so (a journal or log left by a crash, which it would have to write to
@@ -442,7 +417,7 @@ void remove(const QString& path) {
 
 QString restoreClosed(const Candidate& candidate, const QString& databasePath,
                       const QDateTime& now) {
-    const FileLock lock = holdDatabase(databasePath);
+    const DatabaseLock lock = holdDatabase(databasePath);
     QString kept;
     if (!QFileInfo::exists(databasePath)) {
         putFileInPlace(candidate.preparedPath(), databasePath);  // nothing to keep

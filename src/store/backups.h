@@ -5,9 +5,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <future>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "store/apperror.h"
 #include "store/filelock.h"
 
 // Copies of the database file in a "backups" folder beside it. Each is taken through SQLite's
@@ -111,30 +113,28 @@ class Candidate {
     const QDateTime& takenAt() const { return takenAt_; }
 
   private:
-    QTemporaryDir scratch_;
+    std::unique_ptr<QTemporaryDir> scratch_;  // in the run's private folder
     QString path_;
     QString prepared_;
     Summary summary_;
     QDateTime takenAt_;
 };
 
-// A consistent copy of the database, read under a read transaction into a private temporary
+// A consistent copy of the database, read under a read transaction into the run's private
 // folder, for work that only reads and may run beside a running program (an import's dry run,
 // the status): it takes no lock on the database and writes nothing beside it. Removed with the
-// object; the folder of a reading whose process was killed is removed by the next reading.
+// object; the folder of a run that was killed is removed by the next run.
 class ReadingCopy {
   public:
     // Throws AppError when the database cannot be read.
     explicit ReadingCopy(const QString& databasePath);
     const QString& path() const { return path_; }
-
-    // The temporary folders of readings are named so, with a lock file held while they are used.
-    static constexpr auto kFolderPrefix = "zeltamora-reading-";
-    static constexpr auto kInUseName = "reading.lock";
+    // A failure met while working on the copy, said of the user's file instead.
+    AppError ofDatabase(const AppError& failure) const;
 
   private:
-    QTemporaryDir scratch_;
-    FileLock inUse_;  // released before the folder goes
+    std::unique_ptr<QTemporaryDir> scratch_;
+    QString databasePath_;
     QString path_;
 };
 

@@ -17,6 +17,7 @@
 
 #include "store/filepaths.h"
 #include "store/privatefiles.h"
+#include "store/runfolder.h"
 #include "store/schema.h"
 #include "store/sqliteconnection.h"
 
@@ -77,9 +78,11 @@ QStringList pendingCompanions(const QString& path) {
 
 }  // namespace
 
-FileLock holdDatabase(const QString& path) {
-    FileLock lock;
-    if (!FileLock::tryTake(canonicalFile(path) + QStringLiteral(".lock"), lock))
+DatabaseLock holdDatabase(const QString& path) {
+    DatabaseLock lock;
+    const QString file = canonicalFile(path);
+    if (!FileLock::tryTake(file + QStringLiteral(".lock"), lock.name) ||
+        !FileLock::tryTakeOnFile(file, lock.file))
         throw DatabaseInUse(
             QStringLiteral("Zeltamora はすでに起動しています。データベースファイル \"%1\" は"
                            "起動中の Zeltamora が使っているため、この Zeltamora は終了します")
@@ -117,7 +120,7 @@ std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
     if (!std::filesystem::is_regular_file(fileStatus(filePath)))
         throw fileError(filePath, QStringLiteral("通常のファイルではありません"));
     if (!info.isReadable()) throw fileError(filePath, QStringLiteral("ファイルを読み取れません"));
-    FileLock singleUse = holdDatabase(filePath);
+    DatabaseLock singleUse = holdDatabase(filePath);
     if (!hasSqliteHeader(filePath))
         throw fileError(filePath, QStringLiteral("データベースファイルではありません"));
 
@@ -125,12 +128,12 @@ std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
     // companion that does not belong to this file never touches it.
     const QStringList companions = pendingCompanions(filePath);
     if (!companions.isEmpty()) {
-        QTemporaryDir scratch;
-        const QString copy = QDir(scratch.path()).filePath(info.fileName());
-        bool copied = scratch.isValid() && QFile::copy(filePath, copy);
+        const std::unique_ptr<QTemporaryDir> scratch = runfolder::scratch(QStringLiteral("trial"));
+        const QString copy = QDir(scratch->path()).filePath(info.fileName());
+        bool copied = scratch->isValid() && QFile::copy(filePath, copy);
         for (const QString& name : companions)
             copied = copied &&
-                     QFile::copy(info.dir().filePath(name), QDir(scratch.path()).filePath(name));
+                     QFile::copy(info.dir().filePath(name), QDir(scratch->path()).filePath(name));
         if (!copied)
             throw fileError(filePath, QStringLiteral("一時フォルダーに確認用の写しを作れません"));
         try {
@@ -252,6 +255,8 @@ void Database::replaceWith(const QString& preparedPath) {
         reopen();
         throw;
     }
+    // The file in place is a new one: the lock moves to it (the lock beside its name held on).
+    FileLock::tryTakeOnFile(filePath_, singleUse_.file);
     reopen();
     try {
         verifyShape();
@@ -397,7 +402,7 @@ void putFileInPlace(const QString& source, const QString& target) {
     auto failed = [&](int systemError) {
         return AppError(QStringLiteral("\"%1\" を書き換えられませんでした (%2)")
                             .arg(QDir::toNativeSeparators(target),
-                                 privatefiles::writeFailureText(systemError, out.errorString())));
+                                 privatefiles::causeOf(systemError, out.errorString())));
     };
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
                   QFile::ReadOwner | QFile::WriteOwner))
@@ -414,9 +419,7 @@ void putFileInPlace(const QString& source, const QString& target) {
     out.close();
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         QFile::remove(target + QString::fromLatin1(suffix));
-    std::error_code renamed;
-    std::filesystem::rename(nativePath(partial), nativePath(target), renamed);
-    if (renamed) throw failed(renamed.value());
+    if (const int why = privatefiles::replaceFile(partial, target); why != 0) throw failed(why);
     removePartial.dismiss();
     privatefiles::syncFolder(
         QFileInfo(target).absolutePath());  // the rename itself survives a power cut

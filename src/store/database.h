@@ -15,6 +15,16 @@
 #include "store/namedqueries.h"
 #include "store/storedrows.h"
 
+// A lock held for a run, so that a second copy of the program does not write the same file:
+// one on a lock file beside the file's name (every link followed; it holds while the file is
+// missing or being replaced) and one on the file itself, which any other name of the same file
+// (a hard link, a bind mount) meets. The system releases both with their process, so a crash
+// leaves nothing that blocks the next start.
+struct DatabaseLock {
+    FileLock name;
+    FileLock file;
+};
+
 // One SQLite database file. Statements are prepared once and kept; every failure throws
 // AppError with a Japanese message that names the cause.
 class Database {
@@ -97,18 +107,15 @@ class Database {
     QString filePath_;
     QString connectionName_;
     std::unordered_map<QString, Statement> statements_;
-    FileLock singleUse_;
+    DatabaseLock singleUse_;
     std::future<QString> integrity_;  // the check begun at opening: the problem, or empty
     QString damage_;                  // what it found
     std::vector<std::shared_future<void>> readers_;
 };
 
-// A lock held for a run, so that a second copy of the program does not write the same file,
-// taken on the file itself (every link followed), so another spelling of its path meets it.
-// The system releases it with its process, so a crash leaves nothing that blocks the next
-// start. Throws DatabaseInUse while another process holds it; unheld in a folder that takes
-// no lock file (and so no journal either: nothing is written there).
-FileLock holdDatabase(const QString& path);
+// Throws DatabaseInUse while another process holds either; unheld in a folder that takes no
+// lock file (and so no journal either: nothing is written there).
+DatabaseLock holdDatabase(const QString& path);
 
 // SQLite's check of every page of a file, on a connection of its own (so it can run beside
 // other work): quick at a start; full (indexes against their tables too) for a copy that is to

@@ -3,6 +3,12 @@
 #include <QFile>
 #include <utility>
 
+namespace {
+// Far beyond SQLite's own lock bytes (at 1 GiB) and any page: the lock on a database file
+// itself never meets SQLite's locks or reads.
+constexpr qint64 kFarByte = qint64{1} << 62;
+}  // namespace
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -32,6 +38,26 @@ bool FileLock::tryTake(const QString& path, FileLock& lock) {
     return true;
 }
 
+bool FileLock::tryTakeOnFile(const QString& path, FileLock& lock) {
+    lock = FileLock();
+    HANDLE h =
+        CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return true;
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(kFarByte & 0xffffffff);
+    at.OffsetHigh = static_cast<DWORD>(kFarByte >> 32);
+    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        const DWORD why = GetLastError();
+        CloseHandle(h);
+        return why != ERROR_LOCK_VIOLATION && why != ERROR_IO_PENDING;
+    }
+    lock.path_ = path;
+    lock.handle_ = h;
+    return true;
+}
+
 bool FileLock::held() const { return handle_ != nullptr; }
 
 void FileLock::release() noexcept {
@@ -40,12 +66,15 @@ void FileLock::release() noexcept {
 }
 
 FileLock::FileLock(FileLock&& other) noexcept
-    : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, nullptr)) {}
+    : path_(std::move(other.path_)),
+      removeOnRelease_(other.removeOnRelease_),
+      handle_(std::exchange(other.handle_, nullptr)) {}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
     if (this != &other) {
         release();
         path_ = std::move(other.path_);
+        removeOnRelease_ = other.removeOnRelease_;
         handle_ = std::exchange(other.handle_, nullptr);
     }
     return *this;
@@ -88,9 +117,31 @@ bool FileLock::tryTake(const QString& path, FileLock& lock) {
         }
         lock.path_ = path;
         lock.fd_ = fd;
+        lock.removeOnRelease_ = true;
         return true;
     }
     return false;
+}
+
+bool FileLock::tryTakeOnFile(const QString& path, FileLock& lock) {
+    lock = FileLock();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return true;
+    // An open-file-description lock: closing another descriptor of the file (SQLite's) leaves
+    // it, and ours closing leaves SQLite's, unlike the process-wide record locks.
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = kFarByte;
+    range.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &range) != 0) {
+        const int why = errno;
+        ::close(fd);
+        return why != EAGAIN && why != EACCES;  // else a file system without such locks
+    }
+    lock.path_ = path;
+    lock.fd_ = fd;
+    return true;
 }
 
 bool FileLock::held() const { return fd_ >= 0; }
@@ -100,19 +151,23 @@ void FileLock::release() noexcept {
     // Removed while still held, so that no one locks a file that is about to go.
     const QByteArray name = QFile::encodeName(path_);
     struct stat opened {};
-    if (::fstat(fd_, &opened) == 0 && S_ISREG(opened.st_mode) && sameFile(fd_, name))
+    if (removeOnRelease_ && ::fstat(fd_, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        sameFile(fd_, name))
         ::unlink(name.constData());
     ::close(fd_);
     fd_ = -1;
 }
 
 FileLock::FileLock(FileLock&& other) noexcept
-    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+    : path_(std::move(other.path_)),
+      removeOnRelease_(other.removeOnRelease_),
+      fd_(std::exchange(other.fd_, -1)) {}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
     if (this != &other) {
         release();
         path_ = std::move(other.path_);
+        removeOnRelease_ = other.removeOnRelease_;
         fd_ = std::exchange(other.fd_, -1);
     }
     return *this;

@@ -6,9 +6,12 @@
 
 #ifdef Q_OS_WIN
 #include <io.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cstdio>
 #endif
 
 namespace privatefiles {
@@ -38,6 +41,20 @@ bool syncToDisk(const QString& path) {
     return file.open(QIODevice::ReadWrite) && syncToDisk(file);
 }
 
+int replaceFile(const QString& from, const QString& to) {
+#ifdef Q_OS_WIN
+    if (MoveFileExW(reinterpret_cast<const wchar_t*>(from.utf16()),
+                    reinterpret_cast<const wchar_t*>(to.utf16()),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    return GetLastError() == ERROR_DISK_FULL ? ENOSPC : EACCES;
+#else
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0
+               ? 0
+               : errno;
+#endif
+}
+
 void syncFolder(const QString& folder) {
 #ifndef Q_OS_WIN
     const int fd =
@@ -50,7 +67,7 @@ void syncFolder(const QString& folder) {
 #endif
 }
 
-QString writeFailureText(int systemError, const QString& fallback) {
+QString causeOf(int systemError, const QString& fallback) {
     switch (systemError) {
         case ENOSPC:
 #ifdef EDQUOT
@@ -60,13 +77,25 @@ QString writeFailureText(int systemError, const QString& fallback) {
             return QStringLiteral("ディスクの空き容量が足りません");
         case EACCES:
         case EPERM:
-            return QStringLiteral("アクセスが拒否されました");
+            return QStringLiteral("その場所を使う許可がありません");
         case EROFS:
             return QStringLiteral("読み取り専用の場所です");
+        case EISDIR:
+            return QStringLiteral("フォルダーです。ファイル名を指定してください");
+        case ENOENT:
+            return QStringLiteral("ファイルまたはフォルダーが見つかりません");
+        case ENOTDIR:
+            return QStringLiteral("途中の名前がフォルダーではありません");
+        case ENAMETOOLONG:
+            return QStringLiteral("名前が長すぎます");
+        case EMFILE:
+        case ENFILE:
+            return QStringLiteral("開いているファイルが多すぎます");
         case EIO:
-            return QStringLiteral("ディスクのエラーが起きました");
+            return QStringLiteral("ディスクの読み書きでエラーが起きました");
         default:
-            return fallback;
+            return fallback.isEmpty() ? QStringLiteral("システムのエラー %1").arg(systemError)
+                                      : fallback;
     }
 }
 

@@ -16,10 +16,16 @@ bool createFile(const QString& path);
 // Puts a file's written bytes on the disk.
 bool syncToDisk(QFile& file);
 bool syncToDisk(const QString& path);
+// Renames a file over another in one step (the target is wholly the old or the new file);
+// returns the system's error number, 0 when it worked.
+int replaceFile(const QString& from, const QString& to);
+
 // Puts a folder's entries (a rename, a new name) on the disk, where the system allows it.
 void syncFolder(const QString& folder);
 
-// Why a write failed, in Japanese, from the system's error number; the fallback otherwise.
-QString writeFailureText(int systemError, const QString& fallback);
+// The cause of a failed file operation, in Japanese, from the system's error number: the one
+// place such numbers become words (a full disk, a missing permission, a folder, ...). The
+// fallback, or the number itself, for one without words of its own.
+QString causeOf(int systemError, const QString& fallback = {});
 
 }  // namespace privatefiles

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringEncoder>
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +13,7 @@
 
 #include "store/filepaths.h"
 #include "store/namedqueries.h"
+#include "store/outputfile.h"
 #include "store/queryresult.h"
 #include "store/recordstore.h"
 #include "store/textforms.h"
@@ -115,10 +115,33 @@ bool sameFile(const QString& a, const QString& b) {
     return fa.absolutePath() == fb.absolutePath() &&
            fa.fileName().compare(fb.fileName(), Qt::CaseInsensitive) == 0;
 }
+
+// True when the path lies in the folder or below it, each folder on the way compared with it as a
+// file on the disk (device and inode), so another spelling, a link or a bind mount is caught.
+bool liesIn(const QString& path, const QString& folder) {
+    QString at = QFileInfo(QDir::cleanPath(QFileInfo(path).absoluteFilePath())).absolutePath();
+    for (int depth = 0; depth < 256; ++depth) {
+        std::error_code error;
+        if (std::filesystem::equivalent(nativePath(at), nativePath(folder), error)) return true;
+        const QString up = QFileInfo(at).absolutePath();
+        if (up == at) break;
+        at = up;
+    }
+    return false;
+}
 }  // namespace
 
 std::optional<QString> exportTargetProblem(const QString& path, const QStringList& programFiles) {
     for (const QString& own : programFiles) {
+        if (QFileInfo(own).isDir()) {
+            if (liesIn(path, own))
+                return QStringLiteral(
+                           "\"%1\" はこのプログラムが使っているファイルのフォルダー (%2) "
+                           "の中のため、"
+                           "出力先にできません。別の場所を指定してください")
+                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(own));
+            continue;
+        }
         if (sameFile(path, own))
             return QStringLiteral(
                        "\"%1\" はこのプログラムが使っているファイルのため、出力先にできません。"
@@ -268,37 +291,28 @@ void appendField(std::string& out, std::string_view bytes) {
     out += '"';
 }
 
-std::optional<QString> openOutput(QSaveFile& file) {
-    const QString path = file.fileName();
-    errno = 0;
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly))
-        return fileErrorMessage(QFileInfo(path).isDir() ? EISDIR : errno != 0 ? errno : EIO);
-    // It holds the user's health records.
-    if (!QFileInfo::exists(path))
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+std::optional<QString> openOutput(OutputFile& file) {
+    if (const int why = file.open(); why != 0) return fileErrorMessage(why);
     return std::nullopt;
 }
 
-std::optional<QString> commitOutput(QSaveFile& file) {
-    errno = 0;
-    if (file.error() == QFileDevice::NoError && file.commit())  // flushed, synced, renamed
-        return std::nullopt;
-    return fileErrorMessage(errno != 0 ? errno : EIO);
+std::optional<QString> commitOutput(OutputFile& file) {
+    if (const int why = file.commit(); why != 0) return fileErrorMessage(why);
+    return std::nullopt;
 }
 
 ExportOutcome exportWalkRecords(RecordStore& store, const QString& path) {
     ExportOutcome outcome;
-    QSaveFile file(path);
+    OutputFile file(path);
     if (const auto failure = openOutput(file)) {
         outcome.error = *failure;
         return outcome;
     }
     Cp932Writer encoder;
     auto write = [&](std::string_view bytes) {
-        errno = 0;
         if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
             static_cast<qint64>(bytes.size())) {
-            outcome.error = fileErrorMessage(errno != 0 ? errno : EIO);
+            outcome.error = fileErrorMessage(file.writeFailure() != 0 ? file.writeFailure() : EIO);
             return false;
         }
         return true;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-class QSaveFile;
+class OutputFile;
 class QStringEncoder;
 
 class RecordStore;
@@ -50,9 +50,10 @@ struct ExportOutcome {
     int replacedCharacters = 0;
 };
 
-// Why a path cannot take the export, if it cannot: one of the program's own files (compared as
-// the same file, so another spelling or a link is caught), or something other than a regular
-// file that a write would hang on or destroy.
+// Why a path cannot take the export, if it cannot: one of the program's own files, or a file in
+// one of its folders (given among them: the backups), compared as the same file on the disk, so
+// another spelling, a link or a hard link is caught; or something other than a regular file that
+// a write would hang on or destroy.
 std::optional<QString> exportTargetProblem(const QString& path, const QStringList& programFiles);
 
 // Writes the header and every record, in the history's order, to a new file beside the target
@@ -65,10 +66,9 @@ ExportOutcome exportWalkRecords(RecordStore& store, const QString& path);
 // The message for a failed file operation, by the system's error number.
 QString fileErrorMessage(int systemError);
 
-// An output the user names (the export, a report) is written to a new file beside it and put in
-// place by commitOutput only when whole. A new file is the user's alone whatever the umask; a
-// file replaced keeps the mode its owner gave it. Each gives the message when it fails.
-std::optional<QString> openOutput(QSaveFile& file);
-std::optional<QString> commitOutput(QSaveFile& file);
+// The export's file opened and put in place (OutputFile), each giving the export's message of a
+// failure.
+std::optional<QString> openOutput(OutputFile& file);
+std::optional<QString> commitOutput(OutputFile& file);
 
 }  // namespace csv

@@ -5,12 +5,12 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextLayout>
 #include <functional>
 #include <utility>
 
 #include "store/namedqueries.h"
+#include "store/outputfile.h"
 #include "store/queryresult.h"
 #include "store/recordstore.h"
 #include "views/charts.h"
@@ -347,15 +347,17 @@ int HealthReport::render(QPagedPaintDevice& device) const {
 }
 
 std::optional<QString> saveHealthReportPdf(const HealthReport& report, const QString& path) {
-    QSaveFile file(path);
-    if (auto failure = csv::openOutput(file)) return failure;
+    OutputFile file(path);
+    if (const int why = file.open(); why != 0) return outputFailureText(path, why);
     {
         QPdfWriter pdf(&file);
         pdf.setTitle(report.content().title + QStringLiteral(" ") + report.content().footer);
         pdf.setCreator(QStringLiteral("Zeltamora 1.0"));
         pdf.setResolution(300);
         HealthReport::setUpPage(pdf);
-        if (report.render(pdf) == 0) return csv::fileErrorMessage(EIO);
+        if (report.render(pdf) == 0 || file.writeFailure() != 0)
+            return outputFailureText(path, file.writeFailure() != 0 ? file.writeFailure() : EIO);
     }  // the writer puts its last bytes out as it goes
-    return csv::commitOutput(file);
+    if (const int why = file.commit(); why != 0) return outputFailureText(path, why);
+    return std::nullopt;
 }

@@ -76,17 +76,17 @@ class TestBackgroundWork : public QObject {
         QTest::keyClick(preview, Qt::Key_Escape);
         preview->close();
         QVERIFY(preview->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!m.manage->busy(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m.manage->busy(), kPatientMs);
         QVERIFY2(ticks > 0, "the window's thread waited for the reading");
         QVERIFY2(m.counts().startsWith("新規 3129 日"), qPrintable(m.counts()));
 
         QTest::mouseClick(preview->findChild<QPushButton*>("btnImportApply"), Qt::LeftButton);
         QVERIFY(m.manage->busy());
         QVERIFY(preview->working());
-        QTRY_VERIFY_WITH_TIMEOUT(!m.manage->busy(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m.manage->busy(), kPatientMs);
         QCOMPARE(m.prompter.errors, QStringList());
         QCOMPARE(m.imported, 1);
-        QTRY_VERIFY(!m.preview());  // accepted and gone
+        QTRY_VERIFY_WITH_TIMEOUT(!m.preview(), kPatientMs);  // accepted and gone
         QCOMPARE(sqlOn(m.folder.databasePath(), R"(SELECT count(*) FROM "qvzelta:qvrecord")"),
                  QStringList{"3129"});
     }
@@ -99,12 +99,12 @@ class TestBackgroundWork : public QObject {
         m.manage->import();
         ImportPreview* preview = m.preview();
         QTest::mouseClick(preview->findChild<QPushButton*>("btnImportCancel"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!m.manage->busy(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m.manage->busy(), kPatientMs);
         QVERIFY(preview->isVisible());
         QCOMPARE(m.counts(), QStringLiteral("読み込みを取りやめました"));
         QVERIFY(!preview->findChild<QPushButton*>("btnImportApply")->isEnabled());
         QTest::mouseClick(preview->findChild<QPushButton*>("btnImportCancel"), Qt::LeftButton);
-        QTRY_VERIFY(!m.preview());
+        QTRY_VERIFY_WITH_TIMEOUT(!m.preview(), kPatientMs);
         QCOMPARE(fileBytes(m.folder.databasePath()), before);
         QCOMPARE(m.imported, 0);
     }
@@ -121,7 +121,7 @@ class TestBackgroundWork : public QObject {
         QCOMPARE(restoring.size(), 1);
         QVERIFY(!m.page.restore->isEnabled());  // no second restore meanwhile
         // The check, the question, then the copy of the current file, each in its turn.
-        QTRY_VERIFY_WITH_TIMEOUT(m.restarted == 1, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(m.restarted == 1, kPatientMs);
         QCOMPARE(m.prompter.errors, QStringList());
         QCOMPARE(m.prompter.questions.size(), 1);
         QVERIFY(!m.manage->busy());

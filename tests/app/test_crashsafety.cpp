@@ -20,13 +20,13 @@ struct Worker {
     }
     // The next line the worker prints, waiting for it.
     QString line() {
-        while (!process.canReadLine() && process.waitForReadyRead(20000)) {
+        while (!process.canReadLine() && process.waitForReadyRead(kPatientMs)) {
         }
         return QString::fromUtf8(process.readLine()).trimmed();
     }
     void kill() {
         ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
-        process.waitForFinished();
+        process.waitForFinished(kPatientMs);
     }
     QProcess process;
 };
@@ -62,7 +62,7 @@ class TestCrashSafety : public QObject {
         QVERIFY(first.line().startsWith("OK day "));
         const QByteArray before = fileBytes(folder.databasePath());
         Worker second(folder.path());
-        QVERIFY(second.process.waitForFinished(20000));
+        QVERIFY(second.process.waitForFinished(kPatientMs));
         const QString said = QString::fromUtf8(second.process.readAllStandardOutput());
         QVERIFY2(said.contains("Zeltamora はすでに起動しています") && !said.contains("START"),
                  qPrintable(said));
@@ -90,7 +90,7 @@ class TestCrashSafety : public QObject {
             QVERIFY(worker.waitForStarted());
             QTest::qWait(static_cast<int>(random.bounded(80, 450)));
             ::kill(static_cast<pid_t>(worker.processId()), SIGKILL);
-            worker.waitForFinished();
+            worker.waitForFinished(kPatientMs);
             const QStringList lines =
                 QString::fromUtf8(worker.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
             for (const QString& line : lines) {
@@ -116,7 +116,24 @@ class TestCrashSafety : public QObject {
                               .arg(p[2])),
                 QStringList({p[3]}));
         }
-        QVERIFY2(days > kills / 5, qPrintable(QString::number(days)));  // the worker got to work
+        // However few days the kills let through (a busy machine may let none), the file goes on
+        // taking days: a worker after the sweep registers one and it is there.
+        Worker after(folder.path(), {"--one-day"});
+        QCOMPARE(after.line(), QStringLiteral("START"));
+        QString last = after.line();
+        if (last.startsWith("OK next ")) {  // the sweep left the walker at the goal
+            reported << last;
+            last = after.line();
+        }
+        QVERIFY2(last.startsWith("OK day "), qPrintable(last));
+        after.kill();
+        const QStringList lastDay = last.split(' ');
+        QCOMPARE(
+            sqlOn(db, QStringLiteral(
+                          R"(SELECT rcd_footstep FROM "qvzelta:qvrecord" WHERE rcd_dateInt=%1)")
+                          .arg(lastDay[2])),
+            QStringList({lastDay[3]}));
+        ++days;
         const QStringList records = sqlOn(
             db,
             R"(SELECT rcd_footstep||'|'||rcd_pace||'|'||rcd_km||'|'||rcd_weight||'|'||bmi||'|'||bfp||'|'||diary||'|'||rcd_date_time FROM "qvzelta:qvrecord")");

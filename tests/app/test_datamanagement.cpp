@@ -325,7 +325,7 @@ class TestDataManagement : public QObject {
         if (situation == "one copy")
             backups::make(folder.databasePath(), kEvening, backups::Kind::Automatic);
         if (situation == "missing") QFile::remove(folder.databasePath());
-        FileLock running;
+        DatabaseLock running;
         if (situation == "running") running = holdDatabase(folder.databasePath());
         const QByteArray before = fileBytes(folder.databasePath());
         QString printed, said;

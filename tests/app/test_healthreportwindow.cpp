@@ -133,7 +133,8 @@ class TestHealthReportWindow : public QObject {
         auto* preview = dialog->findChild<QPrintPreviewDialog*>();
         QVERIFY(preview && preview->isVisible());
         auto* pages = preview->findChild<QPrintPreviewWidget*>();
-        QTRY_VERIFY(pages->pageCount() >= 2);  // the summary, then charts and days
+        QTRY_VERIFY_WITH_TIMEOUT(pages->pageCount() >= 2,
+                                 kPatientMs);  // the summary, then charts and days
         preview->close();
     }
 

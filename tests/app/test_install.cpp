@@ -90,7 +90,7 @@ class TestInstall : public QObject {
         install.setProcessEnvironment(env);
         install.start(QStringLiteral(ZELTAMORA_CMAKE),
                       {"--install", QStringLiteral(ZELTAMORA_BUILD_DIR), "--prefix", "/usr"});
-        QVERIFY(install.waitForFinished(120000));
+        QVERIFY(install.waitForFinished(kPatientMs));
         QCOMPARE(install.exitCode(), 0);
     }
 
@@ -130,14 +130,14 @@ class TestInstall : public QObject {
             QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(mine) &&
                                          sqlOn(mine, R"(SELECT count(*) FROM "qvzelta:gcount")") ==
                                              QStringList{QString::number(expectedRuns)},
-                                     30000);
+                                     kPatientMs);
             // The day's copy, made beside the start, is complete before the program ends.
             QTRY_VERIFY_WITH_TIMEOUT(!QDir(home.filePath(".local/share/zeltamora/backups"))
                                           .entryList({"*.nx1"}, QDir::Files)
                                           .isEmpty(),
-                                     30000);
+                                     kPatientMs);
             program.kill();
-            program.waitForFinished();
+            program.waitForFinished(kPatientMs);
         };
         const mode_t umaskBefore = ::umask(022);  // the usual umask: readable by everyone
         const auto restoreUmask = qScopeGuard([&] { ::umask(umaskBefore); });
@@ -202,13 +202,13 @@ class TestInstall : public QObject {
         QProcess cpack;
         cpack.setWorkingDirectory(QStringLiteral(ZELTAMORA_BUILD_DIR));
         cpack.start(QStringLiteral(ZELTAMORA_CPACK), {"-G", "DEB", "-B", out.path()});
-        QVERIFY(cpack.waitForFinished(300000));
+        QVERIFY(cpack.waitForFinished(kPatientMs));
         QVERIFY2(cpack.exitCode() == 0, cpack.readAllStandardError().constData());
         const QStringList debs = QDir(out.path()).entryList({"zeltamora_1.0_*.deb"}, QDir::Files);
         QCOMPARE(debs.size(), 1);
         QProcess lintian;
         lintian.start("lintian", {"--fail-on", "error,warning", out.filePath(debs.first())});
-        QVERIFY(lintian.waitForFinished(300000));
+        QVERIFY(lintian.waitForFinished(kPatientMs));
         const QString said = QString::fromUtf8(lintian.readAllStandardOutput());
         QVERIFY2(lintian.exitCode() == 0 && !said.contains(QRegularExpression(
                                                 "^[EW]: ", QRegularExpression::MultilineOption)),
@@ -252,7 +252,7 @@ class TestInstall : public QObject {
         QProcess program;
         program.setProcessEnvironment(userEnvironment(home.path()));
         program.start(stage_.filePath("usr/bin/zeltamora"), arguments);
-        QVERIFY(program.waitForFinished(20000));  // never a window that waits for the user
+        QVERIFY(program.waitForFinished(kPatientMs));  // never a window that waits for the user
         const QString out = QString::fromUtf8(program.readAllStandardOutput());
         const QString err = QString::fromUtf8(program.readAllStandardError());
         QVERIFY2(program.exitCode() == status, qPrintable(out + err));
@@ -268,7 +268,7 @@ class TestInstall : public QObject {
         // Every option the program reads is in --help and in both manual pages.
         QProcess help;
         help.start(stage_.filePath("usr/bin/zeltamora"), {"--help"});
-        QVERIFY(help.waitForFinished(20000));
+        QVERIFY(help.waitForFinished(kPatientMs));
         const QString usage = QString::fromUtf8(help.readAllStandardOutput());
         QStringList options;
         static const QRegularExpression option(QStringLiteral("(?<![\\w-])--?[A-Za-z][a-z-]*"));
@@ -279,7 +279,7 @@ class TestInstall : public QObject {
              {"share/man/man1/zeltamora.1.gz", "share/man/ja/man1/zeltamora.1.gz"}) {
             QProcess read;
             read.start("gzip", {"-dc", stage_.filePath("usr/" + QString::fromLatin1(page))});
-            QVERIFY(read.waitForFinished(20000));
+            QVERIFY(read.waitForFinished(kPatientMs));
             // roff writes a minus sign in an option as "\-".
             const QString text =
                 QString::fromUtf8(read.readAllStandardOutput()).replace(QStringLiteral("\\-"), "-");

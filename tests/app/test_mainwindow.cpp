@@ -88,10 +88,11 @@ class TestMainWindow : public QObject {
         w.showPage("tabWalkRecord");
         QSignalSpy exportClicks(w.find<QPushButton>("Button11"), &QPushButton::clicked);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
-        QTRY_COMPARE(exportClicks.count(), 1);  // a mnemonic animates the click
+        QTRY_COMPARE_WITH_TIMEOUT(exportClicks.count(), 1,
+                                  kPatientMs);  // a mnemonic animates the click
         w.showPage("tabChallengRecord");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
-        QTRY_VERIFY(!w.form->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.form->isVisible(), kPatientMs);
         QCOMPARE(w.usageEnds(), QStringList({"2009-07-26 21:00:00"}));
     }
 

@@ -235,7 +235,7 @@ class TestReadability : public QObject {
         renderWalkReport(definition, w.form->store()->history(), printer);
         QProcess text;
         text.start("pdftotext", {out.filePath("report.pdf"), "-"});
-        QVERIFY(text.waitForFinished());
+        QVERIFY(text.waitForFinished(kPatientMs));
         const QString printed = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY2(printed.contains(memo.left(5)) && printed.contains(QStringLiteral("…")) &&
                      !printed.contains(memo),

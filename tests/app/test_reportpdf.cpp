@@ -2,9 +2,11 @@
 // window, read back with pdftotext; a refusal writes nothing. November 2026 holds four days of
 // known figures, with a day stored on each side of it.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,7 +54,7 @@ Run reportPdf(const QString& folder, const QStringList& arguments) {
 QString popplerSays(const QString& tool, const QStringList& arguments) {
     QProcess p;
     p.start(tool, arguments);
-    p.waitForFinished(30000);
+    p.waitForFinished(kPatientMs);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -175,7 +177,18 @@ class TestReportPdf : public QObject {
         QTest::newRow("the records") << QStringList{"2026-11-01", "2026-11-30", "qvzelta.nx1"} << 1
                                      << QStringLiteral("このプログラムが使っているファイル");
         QTest::newRow("no folder") << QStringList{"2026-11-01", "2026-11-30", "missing/r.pdf"} << 1
-                                   << QStringLiteral("ファイル名の指定が間違っています");
+                                   << QStringLiteral("フォルダーが見つかりません");
+        QTest::newRow("a folder") << QStringList{"2026-11-01", "2026-11-30", "folder"} << 1
+                                  << QStringLiteral("フォルダーです。ファイル名を指定してください");
+        QTest::newRow("a read-only folder")
+            << QStringList{"2026-11-01", "2026-11-30", "locked/r.pdf"} << 1
+            << QStringLiteral("に書き込む許可がありません");
+        QTest::newRow("a backup copy")
+            << QStringList{"2026-11-01", "2026-11-30", "backups/qvzelta-20261101-090000.nx1"} << 1
+            << QStringLiteral("このプログラムが使っているファイル");
+        QTest::newRow("the backups folder")
+            << QStringList{"2026-11-01", "2026-11-30", "backups/new.pdf"} << 1
+            << QStringLiteral("このプログラムが使っているファイル");
         QTest::newRow("no file") << QStringList{"2026-11-01", "2026-11-30"} << 2
                                  << QStringLiteral("3つを指定してください");
         QTest::newRow("one more") << QStringList{"2026-11-01", "2026-11-30", pdf, "x"} << 2
@@ -189,6 +202,18 @@ class TestReportPdf : public QObject {
         storeNovember(folder.path());
         const QString pipe = QDir(folder.path()).filePath(QStringLiteral("pipe"));
         QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const QDir root(folder.path());
+        QVERIFY(root.mkdir("folder") && root.mkdir("locked") && root.mkdir("backups"));
+        QVERIFY(QFile::setPermissions(root.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner));
+        const auto unlock = qScopeGuard([&] {
+            QFile::setPermissions(root.filePath("locked"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        if (QByteArray(QTest::currentDataTag()) == "a read-only folder" && ::geteuid() == 0)
+            QSKIP("root writes into any folder");
+        const QString copy = root.filePath("backups/qvzelta-20261101-090000.nx1");
+        QVERIFY(QFile::copy(folder.databasePath(), copy));
+        QFile::setPermissions(copy, QFile::ReadOwner);
         if (!arguments.isEmpty() && arguments.size() >= 3)
             arguments[2] = QDir(folder.path()).filePath(arguments[2]);
         const QStringList before = entries(folder.path());
@@ -198,6 +223,7 @@ class TestReportPdf : public QObject {
         QVERIFY2(run.err.contains(said), qPrintable(run.err));
         QCOMPARE(run.out, QString());
         QCOMPARE(entries(folder.path()), before);
+        QCOMPARE(entries(root.filePath("backups")), QStringList{"qvzelta-20261101-090000.nx1"});
         QCOMPARE(fileBytes(folder.databasePath()), records);
     }
 

@@ -145,7 +145,7 @@ class TestSafety : public QObject {
         const QStringList runsBefore = sqlOn(w.db(), runs);
         w.start();
         if (damaged) {
-            QTRY_COMPARE(w.prompter.errors.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(w.prompter.errors.size(), 1, kPatientMs);
             QVERIFY2(w.firstError().contains("壊れて"), qPrintable(w.firstError()));
             QVERIFY(w.form->store() == nullptr);
             QCOMPARE(w.ui().dbeName->text(), QString());
@@ -154,8 +154,9 @@ class TestSafety : public QObject {
             QCOMPARE(w.prompter.errors.size(), 2);
             QVERIFY(snapshot(w.folder.path()) == before);
         } else {
-            QTRY_COMPARE(sqlOn(w.db(), runs),
-                         QStringList{QString::number(runsBefore.value(0).toInt() + 1)});
+            QTRY_COMPARE_WITH_TIMEOUT(sqlOn(w.db(), runs),
+                                      QStringList{QString::number(runsBefore.value(0).toInt() + 1)},
+                                      kPatientMs);
             w.registerDay("8000");
             QCOMPARE(w.prompter.errors, QStringList());
         }

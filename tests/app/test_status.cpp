@@ -8,6 +8,7 @@
 #include "app/commandline.h"
 #include "store/backups.h"
 #include "store/database.h"
+#include "store/runfolder.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -51,7 +52,7 @@ class TestStatus : public QObject {
                 R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_ym,rcd_footstep,tgt_footstep,rcd_km) VALUES )" +
                     days.join(u','));
         // As while the window runs: the file is held, and must come out untouched.
-        const FileLock held = holdDatabase(folder.databasePath());
+        const DatabaseLock held = holdDatabase(folder.databasePath());
         const QByteArray before = fileBytes(folder.databasePath());
         const QStringList arguments{"zeltamora", "--status"};
         QCOMPARE(commandline::requestOf(arguments), commandline::Request::Command);
@@ -71,13 +72,13 @@ class TestStatus : public QObject {
     void aKilledReadingsCopyIsRemovedByTheNext() {
         auto reading = [](const char* name, bool lockFile) {
             const QString path =
-                QDir::temp().filePath(QLatin1String(backups::ReadingCopy::kFolderPrefix) + name);
+                QDir::temp().filePath(QLatin1String(runfolder::kFolderPrefix) + name);
             QDir().mkpath(path);
             QFile copy(QDir(path).filePath("qvzelta.nx1"));
             copy.open(QIODevice::WriteOnly);
             copy.write("records");
             if (lockFile) {
-                QFile lock(QDir(path).filePath(backups::ReadingCopy::kInUseName));
+                QFile lock(QDir(path).filePath(runfolder::kLockName));
                 lock.open(QIODevice::WriteOnly);
             }
             return path;
@@ -86,7 +87,7 @@ class TestStatus : public QObject {
         const QString inUse = reading("testInUse", true);
         const QString beingMade = reading("testMade", false);
         FileLock held;
-        QVERIFY(FileLock::tryTake(QDir(inUse).filePath(backups::ReadingCopy::kInUseName), held));
+        QVERIFY(FileLock::tryTake(QDir(inUse).filePath(runfolder::kLockName), held));
         QVERIFY(held.held());
 
         TestFolder folder;

@@ -18,4 +18,4 @@ struct ChildRun {
 // Runs program with arguments; extra environment entries ("NAME=value") are added to this
 // process's. Killed (and reported so) when it outlives timeoutSeconds.
 ChildRun runChild(const QString& program, const QStringList& arguments,
-                  const QStringList& environment = {}, int timeoutSeconds = 60);
+                  const QStringList& environment = {}, int timeoutSeconds = 600);

@@ -1,7 +1,8 @@
 // Works the real window without end so a test can kill it at any moment: registers new days,
 // saves the profile now and then and starts the next challenge at every goal. After each
 // operation that succeeded it prints one line and flushes: crashworker FOLDER
-// With --one-day it registers one day, reports it and then waits to be killed.
+// With --one-day it registers one day (starting the next challenge first at the goal), reports
+// it and then waits to be killed.
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -50,8 +51,9 @@ int main(int argc, char** argv) {
                   .addDays(1)
             : QDate(2000, 1, 1);
     const bool oneDay = app.arguments().contains(QStringLiteral("--one-day"));
+    bool dayReported = false;
     for (int op = 0;; ++op) {
-        if (oneDay && op == 1) return QApplication::exec();
+        if (oneDay && dayReported) return QApplication::exec();
         const int before = prompter.failures;
         if (ui.btnNextChallenge->isEnabled()) {
             ui.btnNextChallenge->click();
@@ -69,8 +71,10 @@ int main(int argc, char** argv) {
             const int steps = 150000 + op % 1000;
             registerDay(form, day, QString::number(steps), QStringLiteral("64.5"),
                         QStringLiteral("19.5"), QStringLiteral("day %1").arg(op));
-            if (prompter.failures == before)
+            if (prompter.failures == before) {
                 std::printf("OK day %s %d\n", qPrintable(day.toString("yyyyMMdd")), steps);
+                dayReported = true;
+            }
             day = day.addDays(1);
         }
         std::fflush(stdout);

@@ -108,7 +108,7 @@ QString pdfText(const QString& path) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"),
             {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
+    p.waitForFinished(kPatientMs);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

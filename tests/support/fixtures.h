@@ -9,6 +9,10 @@
 #include "app/prompter.h"
 #include "store/records.h"
 
+// How long a test waits for something that only ends early: what the work needs on a machine
+// ten times slower than the development one, busy with other work. A wait never decides a test.
+inline constexpr int kPatientMs = 600000;
+
 // A temporary folder holding a fresh copy of the shipped database.
 class TestFolder {
   public:

@@ -172,7 +172,7 @@ class TestOutput : public QObject {
         QCOMPARE(progress.size(), pages);
         QProcess text;
         text.start("pdftotext", {"-layout", out.filePath("report.pdf"), "-"});
-        QVERIFY(text.waitForFinished());
+        QVERIFY(text.waitForFinished(kPatientMs));
         const QString printed = QString::fromUtf8(text.readAllStandardOutput());
         QCOMPARE(printed.count(QStringLiteral("歩行記録")), pages);
         QVERIFY(printed.contains("2009/01/01"));
@@ -195,7 +195,7 @@ class TestOutput : public QObject {
         QVERIFY(preview->isVisible());
         QVERIFY(preview->windowState() & Qt::WindowMaximized);
         QCOMPARE(preview->preview()->zoomFactor(), 1.0);
-        QTRY_VERIFY(preview->pageCount() >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(preview->pageCount() >= 1, kPatientMs);
         QVERIFY(!preview->isModal());
         // The main window keeps working meanwhile.
         w.form->dataPage().edtRFootstep->setText("5000");

@@ -1,0 +1,124 @@
+#include "store/runfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "store/filelock.h"
+
+namespace runfolder {
+
+namespace {
+const QString kRunPrefix = QLatin1String(kFolderPrefix);
+// A folder being made: its lock is taken before it gets the run's name, so a folder of that name
+// is always held while its run lives.
+const QString kNewPrefix = QStringLiteral("zeltamora-new-");
+const QString kOutputsName = QStringLiteral("outputs");
+// The folders of an earlier version's readings, each with a lock of its own.
+const QString kReadingPrefix = QStringLiteral("zeltamora-reading-");
+const QString kReadingLockName = QStringLiteral("reading.lock");
+constexpr qint64 kMaxNotedBytes = 1 << 20;
+
+struct Run {
+    Run();
+    ~Run() {
+        held = FileLock();
+        if (!folder.isEmpty()) QDir(folder).removeRecursively();
+    }
+    QString folder;
+    FileLock held;
+};
+
+Run::Run() {
+    for (int attempt = 0; attempt < 8 && folder.isEmpty(); ++attempt) {
+        QTemporaryDir fresh(QDir::temp().filePath(kNewPrefix + QStringLiteral("XXXXXX")));
+        if (!fresh.isValid()) break;
+        FileLock lock;
+        if (!FileLock::tryTake(QDir(fresh.path()).filePath(QLatin1String(kLockName)), lock) ||
+            !lock.held())
+            continue;
+        const QString named = QDir::temp().filePath(
+            kRunPrefix + QFileInfo(fresh.path()).fileName().mid(kNewPrefix.size()));
+        if (!QDir().rename(fresh.path(), named)) continue;
+        fresh.setAutoRemove(false);
+        folder = named;
+        held = std::move(lock);
+    }
+}
+
+Run& theRun() {
+    static Run run;
+    return run;
+}
+
+QMutex& outputsMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+
+bool isOwnRegularFile(const QFileInfo& file) { return !file.isSymLink() && file.isFile(); }
+
+// The partial outputs a run noted: only files of the partial outputs' name, never a link.
+void removeNotedOutputs(const QString& folder) {
+    QFile noted(QDir(folder).filePath(kOutputsName));
+    if (!isOwnRegularFile(QFileInfo(noted.fileName())) || !noted.open(QIODevice::ReadOnly)) return;
+    for (const QByteArray& line : noted.read(kMaxNotedBytes).split('\n')) {
+        const QFileInfo partial(QString::fromUtf8(line));
+        if (!line.isEmpty() && isPartialOutputName(partial.fileName()) && isOwnRegularFile(partial))
+            QFile::remove(partial.filePath());
+    }
+}
+
+void removeIfAbandoned(const QFileInfo& dir, const QString& lockName) {
+    if (dir.isSymLink() || !dir.isDir()) return;
+    const QString lockPath = QDir(dir.filePath()).filePath(lockName);
+    if (!isOwnRegularFile(QFileInfo(lockPath))) return;  // being made, or not ours
+    FileLock abandoned;
+    if (!FileLock::tryTake(lockPath, abandoned) || !abandoned.held()) return;  // alive
+    removeNotedOutputs(dir.filePath());
+    abandoned = FileLock();
+    QDir(dir.filePath()).removeRecursively();
+}
+}  // namespace
+
+QString path() { return theRun().folder; }
+
+std::unique_ptr<QTemporaryDir> scratch(const QString& purpose) {
+    const QString folder = path();
+    if (folder.isEmpty()) return std::make_unique<QTemporaryDir>(QString());  // invalid
+    return std::make_unique<QTemporaryDir>(
+        QDir(folder).filePath(purpose + QStringLiteral("-XXXXXX")));
+}
+
+bool noteOutput(const QString& partialPath) {
+    const QString folder = path();
+    if (folder.isEmpty()) return false;
+    const QMutexLocker locked(&outputsMutex());
+    QFile noted(QDir(folder).filePath(kOutputsName));
+    if (!noted.open(QIODevice::Append)) return false;
+    const QByteArray line = QFileInfo(partialPath).absoluteFilePath().toUtf8() + '\n';
+    return noted.write(line) == line.size() && noted.flush();
+}
+
+bool isPartialOutputName(const QString& fileName) {
+    static const QRegularExpression pattern(QStringLiteral(R"(^.+\.zeltamora-[A-Za-z0-9]{6}$)"));
+    return pattern.match(fileName).hasMatch();
+}
+
+void removeAbandoned() {
+    const QString own = QFileInfo(path()).fileName();
+    const QDir temp = QDir::temp();
+    const auto folders = [&](const QString& prefix) {
+        return temp.entryInfoList({prefix + u'*'}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden);
+    };
+    for (const QFileInfo& dir : folders(kRunPrefix))
+        if (dir.fileName() != own) removeIfAbandoned(dir, QLatin1String(kLockName));
+    for (const QFileInfo& dir : folders(kNewPrefix))
+        removeIfAbandoned(dir, QLatin1String(kLockName));
+    for (const QFileInfo& dir : folders(kReadingPrefix)) removeIfAbandoned(dir, kReadingLockName);
+}
+
+}  // namespace runfolder

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QTemporaryDir;
+
+// One private folder (0700) in the system's temporary folder for everything this run copies of
+// the user's data: a reading's snapshot, a journal tried on a copy, a file checked before a
+// restore. A lock in it is held while the process lives, and the folder goes when the process
+// ends normally. What a killed run leaves, the next run removes: its folder, and the outputs it
+// was writing beside their targets (noted in its folder before each was made).
+namespace runfolder {
+
+// A run's folder is named so in the temporary folder, and holds its lock under this name.
+inline constexpr auto kFolderPrefix = "zeltamora-run-";
+inline constexpr auto kLockName = "run.lock";
+
+// A new private folder inside the run's folder for one piece of work, removed with the object.
+// Invalid when none can be made.
+std::unique_ptr<QTemporaryDir> scratch(const QString& purpose);
+
+// Notes a file about to be written beside an output's target, so that the next run removes it
+// should this one be killed before it is renamed into place. False when it cannot be noted.
+bool noteOutput(const QString& partialPath);
+// The name a partial output takes: the target's with ".zeltamora-" and six letters after it.
+bool isPartialOutputName(const QString& fileName);
+
+// Removes what runs of this user that ended without cleaning up left behind: their folders and
+// the partial outputs they noted. A run still alive, or another user's, is left alone.
+void removeAbandoned();
+
+// The folder itself; empty when it cannot be made.
+QString path();
+
+}  // namespace runfolder
