@@ -9,6 +9,7 @@
 #include "app/clock.h"
 #include "app/commandline.h"
 #include "app/datalocation.h"
+#include "app/interruption.h"
 #include "app/prompter.h"
 #include "app/qttranslations.h"
 #include "app/tform1.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     const commandline::Request request = commandline::requestOf(arguments);
+    if (request == commandline::Request::Command) interruption::endRunOnSignals();
     if (request != commandline::Request::Window) {
         // No window, so no display is needed: a report draws its pages off screen, and Qt's
         // own notes about that setting stay off the one line the command prints.

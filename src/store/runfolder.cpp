@@ -49,6 +49,7 @@ Run::Run() {
     }
 }
 
+// Made at its first use; a run that never copies anything makes none.
 Run& theRun() {
     static Run run;
     return run;
@@ -85,6 +86,14 @@ void removeIfAbandoned(const QFileInfo& dir, const QString& lockName) {
 }  // namespace
 
 QString path() { return theRun().folder; }
+
+void removeOwnNow() {
+    // Waits for a folder being made on another thread to be whole, so none is left half made.
+    const QString folder = theRun().folder;
+    if (folder.isEmpty()) return;
+    removeNotedOutputs(folder);
+    QDir(folder).removeRecursively();
+}
 
 std::unique_ptr<QTemporaryDir> scratch(const QString& purpose) {
     const QString folder = path();

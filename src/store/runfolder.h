@@ -30,6 +30,10 @@ bool isPartialOutputName(const QString& fileName);
 // the partial outputs they noted. A run still alive, or another user's, is left alone.
 void removeAbandoned();
 
+// Removes this run's folder and the partial outputs it noted, at once: for a run about to end
+// without returning (interrupted).
+void removeOwnNow();
+
 // The folder itself; empty when it cannot be made.
 QString path();
 

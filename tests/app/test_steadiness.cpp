@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 
 #include "support/childprocess.h"
 #include "support/fixtures.h"
@@ -29,6 +30,54 @@ QString writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.write(bytes);
     return path;
+}
+
+// A command of the real program on a database with sixty days, its temporary folder a private
+// one, so what it leaves there is seen.
+struct Command {
+    Command() {
+        sqlOn(folder.databasePath(), insertDays(0, 60));
+        report = QDir(folder.path()).filePath("r.pdf");
+        writeFile(report, "an earlier report");
+        csv = writeFile(QDir(sources.path()).filePath("days.csv"),
+                        "date,steps\n2009/03/02,8000\n2009/03/03,9000\n");
+    }
+    QStringList arguments(const QString& which) const {
+        if (which == "report")
+            return {"--report-pdf", "2009-01-01", "2009-03-01",
+                    report,         "--database", folder.databasePath()};
+        if (which == "status") return {"--status", "--database", folder.databasePath()};
+        return {"--import", csv, "--database", folder.databasePath()};
+    }
+    ChildRun run(const QString& which, const QStringList& environment = {}) const {
+        return program(arguments(which), QStringList{"TMPDIR=" + temp.path()} + environment);
+    }
+    // Files of the user's data that no run should leave: partial outputs beside the report or
+    // the database, and the runs' private folders. (A journal an ended transaction leaves is
+    // the database's own: the next opening rolls it back, as after any kill.)
+    QStringList leftovers() const {
+        QStringList found =
+            QDir(folder.path())
+                .entryList({"*.zeltamora-*", "*.partial"}, QDir::Files | QDir::Hidden);
+        found << QDir(temp.path()).entryList({"zeltamora-*"}, QDir::Dirs | QDir::Hidden);
+        return found;
+    }
+    // The calls that change files in a whole run of the command.
+    int changingCalls(const QString& which) const {
+        const QString count = QDir(sources.path()).filePath("count");
+        run(which, {"LD_PRELOAD=" ZELTAMORA_KILLPOINT, "ZELTAMORA_KILL_COUNT=" + count});
+        QFile f(count);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt() : 0;
+    }
+    TestFolder folder;
+    QTemporaryDir sources;
+    QTemporaryDir temp;
+    QString report;
+    QString csv;
+};
+
+int records(const QString& db) {
+    return sqlOn(db, R"(SELECT count(*) FROM "qvzelta:qvrecord")").value(0).toInt();
 }
 }  // namespace
 
@@ -59,6 +108,73 @@ class TestSteadiness : public QObject {
         QCOMPARE(fileBytes(w.db()), before);
         QCOMPARE(fileBytes(hard), before);
         QVERIFY(!QFileInfo::exists(elsewhere.filePath("backups")));
+    }
+
+    // Ctrl+C (or a request to end) at any instant: the run ends at once with one line, the report
+    // is the earlier one or the new one whole, the records the old or the new ones, and nothing
+    // of the run is left beside them or in the temporary folder.
+    void anInterruptedCommandLeavesNothingHalf_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("signal");
+        QTest::newRow("report, Ctrl+C") << "report" << SIGINT;
+        QTest::newRow("import, Ctrl+C") << "import" << SIGINT;
+        QTest::newRow("import, asked to end") << "import" << SIGTERM;
+    }
+    void anInterruptedCommandLeavesNothingHalf() {
+        QFETCH(QString, which);
+        QFETCH(int, signal);
+        const int calls = Command().changingCalls(which);
+        QVERIFY(calls > 5);
+        for (int at = 1; at <= calls; at += std::max(1, calls / 12)) {
+            Command c;
+            const ChildRun run =
+                c.run(which, {"LD_PRELOAD=" ZELTAMORA_KILLPOINT,
+                              QStringLiteral("ZELTAMORA_KILL_AT=%1").arg(at),
+                              QStringLiteral("ZELTAMORA_KILL_SIGNAL=%1").arg(signal)});
+            const QString seen =
+                QStringLiteral("at %1 of %2: %3").arg(at).arg(calls).arg(said(run));
+            QVERIFY2(run.status == 128 + signal || run.status == 0, qPrintable(seen));
+            if (run.status != 0) {
+                QVERIFY2(run.err.contains("中断しました") && run.err.count('\n') == 1,
+                         qPrintable(seen));
+            }
+            QVERIFY2(c.leftovers().isEmpty(), qPrintable(c.leftovers().join(' ') + seen));
+            const QByteArray report = fileBytes(c.report);
+            QVERIFY2(report == "an earlier report" || report.endsWith("%%EOF\n"), qPrintable(seen));
+            const int held = records(c.folder.databasePath());
+            QVERIFY2(held == 60 || held == 62, qPrintable(QString::number(held) + seen));
+            QCOMPARE(sqlOn(c.folder.databasePath(), "PRAGMA integrity_check"), QStringList{"ok"});
+        }
+    }
+
+    // A run killed outright leaves what it was making (a report beside its target, a copy of
+    // the records trying a crash's journal); the next run of the program removes it.
+    void whatAKilledRunLeftTheNextRemoves_data() {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<bool>("journalBeside");
+        QTest::newRow("report onto an existing file") << "report" << false;
+        QTest::newRow("a start trying a journal on a copy") << "import" << true;
+    }
+    void whatAKilledRunLeftTheNextRemoves() {
+        QFETCH(QString, which);
+        QFETCH(bool, journalBeside);
+        Command counting;
+        if (journalBeside)
+            writeFile(counting.folder.databasePath() + "-journal", "left by no transaction");
+        const int calls = counting.changingCalls(which);
+        QVERIFY(calls > 5);
+        for (int at = 1; at <= calls; at += std::max(1, calls / 12)) {
+            Command c;
+            if (journalBeside)
+                writeFile(c.folder.databasePath() + "-journal", "left by no transaction");
+            c.run(which, {"LD_PRELOAD=" ZELTAMORA_KILLPOINT,
+                          QStringLiteral("ZELTAMORA_KILL_AT=%1").arg(at)});
+            c.run("status");  // the next run
+            const QString seen = QStringLiteral("at %1 of %2: ").arg(at).arg(calls);
+            QStringList left = c.leftovers();
+            left.removeAll(QFileInfo(c.folder.databasePath()).fileName() + "-journal");
+            QVERIFY2(left.isEmpty(), qPrintable(seen + left.join(' ')));
+        }
     }
 };
 

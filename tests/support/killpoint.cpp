@@ -1,6 +1,7 @@
 // Preloaded into a program under test: counts the calls that change files (writes, syncs,
 // truncations, renames, removals) and kills the process with SIGKILL just before the call
-// numbered ZELTAMORA_KILL_AT, as a power cut or a crash would at that instant. Without the
+// numbered ZELTAMORA_KILL_AT, as a power cut or a crash would at that instant (or sends it
+// ZELTAMORA_KILL_SIGNAL instead, as a user's Ctrl+C would). Without the
 // variable it only counts, and prints the count to ZELTAMORA_KILL_COUNT's file at exit. With
 // ZELTAMORA_KILL_AFTER_ARM set, counting starts when the program calls zeltamora_killpoint_arm
 // (a worker arms it just before the operation under test, after the start it shares with others).
@@ -29,7 +30,12 @@ long killAt() {
 void point() {
     if (!armed) return;
     const long n = ++calls;
-    if (killAt() > 0 && n == killAt()) raise(SIGKILL);
+    // ZELTAMORA_KILL_SIGNAL: another signal than SIGKILL (Ctrl+C's SIGINT, say), sent once.
+    static const int signal = [] {
+        const char* text = getenv("ZELTAMORA_KILL_SIGNAL");
+        return text ? atoi(text) : SIGKILL;
+    }();
+    if (killAt() > 0 && n == killAt()) kill(getpid(), signal);
 }
 
 struct CountAtExit {

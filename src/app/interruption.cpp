@@ -1,0 +1,75 @@
+#include "app/interruption.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "store/runfolder.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <thread>
+#endif
+
+namespace interruption {
+
+namespace {
+const char kEnded[] =
+    "zeltamora: 中断しました。書きかけのファイルと一時的な写しは残していません。\n";
+
+#ifdef _WIN32
+[[noreturn]] void endNow(int status) {
+    runfolder::removeOwnNow();
+    std::fputs(kEnded, stderr);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+#else
+[[noreturn]] void endNow(int status) {
+    // The work goes on meanwhile on its own thread and may yet fail at what is being removed:
+    // its words go nowhere, so the one line said is this one.
+    const int said = ::dup(STDERR_FILENO);
+    if (const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC); nowhere >= 0) {
+        ::dup2(nowhere, STDOUT_FILENO);
+        ::dup2(nowhere, STDERR_FILENO);
+    }
+    runfolder::removeOwnNow();
+    if (said >= 0 && ::write(said, kEnded, sizeof kEnded - 1) < 0) {
+    }
+    std::_Exit(status);
+}
+#endif
+}  // namespace
+
+#ifdef _WIN32
+void endRunOnSignals() {
+    SetConsoleCtrlHandler(
+        [](DWORD) -> BOOL {
+            endNow(130);  // runs on a thread of its own, as the system calls it
+        },
+        TRUE);
+}
+#else
+void endRunOnSignals() {
+    // Blocked here, before any thread is made, so every thread inherits the mask and only the
+    // watcher below takes them: the cleanup then runs as ordinary code, not in a handler.
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGINT);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGHUP);
+    if (pthread_sigmask(SIG_BLOCK, &ending, nullptr) != 0) return;
+    std::thread([ending] {
+        int which = 0;
+        while (sigwait(&ending, &which) != 0) {
+        }
+        endNow(128 + which);
+    }).detach();
+}
+#endif
+
+}  // namespace interruption

@@ -1,0 +1,10 @@
+#pragma once
+
+// Ctrl+C and a request to end (SIGINT, SIGTERM; the console's Ctrl+C and close on Windows) end a
+// command-line run at once, as a kill would: what it was writing is never half in place (each
+// write is renamed into place or committed whole), and what it left beside (a partial output,
+// its copies of the records) is removed before it ends, with a one-line message. Call first in
+// main, before any thread starts, for a run without a window.
+namespace interruption {
+void endRunOnSignals();
+}
