@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 
 #include <QCommandLineParser>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
@@ -63,7 +64,7 @@ const char* const kUsage =
     "\n"
     "終了ステータス: 0 成功、1 失敗 (理由はエラー出力に)、2 コマンドラインの誤り\n";
 
-const QString kMoreHelp = QStringLiteral("詳しくは zeltamora --help");
+const QString kMoreHelp = QStringLiteral("詳しくは zeltamora --help を見てください");
 
 // Qt's own options of a window program, read by Qt when the window opens: with a value, then
 // without. Accepted here so that they are not taken for mistakes.
@@ -169,6 +170,40 @@ QString entryLine(const backups::Entry& e) {
 }  // namespace
 
 namespace {
+// Works on a copy of one moment of the file (it writes nothing and may run beside the window);
+// a failure met there is said of the user's file, not of the copy.
+int onReadingCopy(const QString& database, const std::function<int(RecordStore&)>& work) {
+    const backups::ReadingCopy reading(database);
+    try {
+        RecordStore store(RecordStore::File{reading.path()});
+        store.database().requireIntact();
+        return work(store);
+    } catch (const AppError& e) {
+        throw reading.ofDatabase(e);
+    }
+}
+
+// The longest a reading of another program's file may take before it is given up: far more
+// than any export people make needs (ZELTAMORA_READ_LIMIT_SECONDS sets another).
+int readingLimitSeconds() {
+    const int set = qEnvironmentVariableIntValue("ZELTAMORA_READ_LIMIT_SECONDS");
+    return set > 0 ? set : 600;
+}
+
+imports::SourceRead readOutsideFile(const QString& path, const imports::ReadOptions& options) {
+    const int limit = readingLimitSeconds();
+    const QDeadlineTimer deadline{std::chrono::seconds{limit}};
+    try {
+        return imports::readSource(path, options,
+                                   [&](qint64, qint64) { return !deadline.hasExpired(); });
+    } catch (const imports::Cancelled&) {
+        throw AppError(QStringLiteral("\"%1\" を %2 秒以内に読み終えられないため、読むのを"
+                                      "やめました。何も書き込んでいません")
+                           .arg(QDir::toNativeSeparators(path))
+                           .arg(limit));
+    }
+}
+
 int importFile(const QCommandLineParser& parser, const QString& database, const Clock& clock,
                QTextStream& out, QTextStream& err) {
     imports::ReadOptions options;
@@ -205,16 +240,23 @@ int importFile(const QCommandLineParser& parser, const QString& database, const 
     // A dry run writes nothing, so it needs no lock: it plans against a private copy of one
     // moment of the file and may run while the window is open.
     const bool dryRun = parser.isSet(kDryRun);
-    std::optional<backups::ReadingCopy> reading;
-    if (dryRun) reading.emplace(database);
-    RecordStore store(RecordStore::File{dryRun ? reading->path() : database});
-    if (!dryRun) backups::removeLeftovers(database);  // what a crash left: the lock is ours now
-    store.database().requireIntact();
     const QDateTime now = clock.now();
-    const imports::SourceRead source = imports::readSource(parser.value(kImport), options);
-    const imports::ImportPlan plan =
-        imports::planAgainst(store, source, now, parser.isSet(kOverwrite));
-    if (!dryRun) imports::applyPlan(store, plan, now);
+    const QString path = parser.value(kImport);
+    imports::ImportPlan plan;
+    const auto planAndApply = [&](RecordStore& store) {
+        plan = imports::planAgainst(store, readOutsideFile(path, options), now,
+                                    parser.isSet(kOverwrite));
+        if (!dryRun) imports::applyPlan(store, plan, now);
+        return 0;
+    };
+    if (dryRun) {
+        onReadingCopy(database, planAndApply);
+    } else {
+        RecordStore store(RecordStore::File{database});
+        backups::removeLeftovers(database);  // what a crash left: the lock is ours now
+        store.database().requireIntact();
+        planAndApply(store);
+    }
     // Only counts that came true (or would, for a dry run): a failure above prints none.
     for (const imports::Outcome outcome : imports::kOutcomes)
         out << imports::outcomeKey(outcome) << u'=' << plan.count(outcome) << Qt::endl;
@@ -238,11 +280,7 @@ QString statusDate(const forecast::Arrival& arrival, const QDate& today) {
     return {};
 }
 
-// Reads a copy of one moment of the file, so it writes nothing and may run beside the window.
-int printStatus(const QString& database, const Clock& clock, QTextStream& out) {
-    const backups::ReadingCopy reading(database);
-    RecordStore store(RecordStore::File{reading.path()});
-    store.database().requireIntact();
+int printStatusOf(RecordStore& store, const Clock& clock, QTextStream& out) {
     const Profile profile = store.currentProfile();
     const QDate today = clock.now().date();
     const progress::Progress p = progress::updateProgress(
@@ -261,6 +299,12 @@ int printStatus(const QString& database, const Clock& clock, QTextStream& out) {
     };
     for (const auto& [key, value] : lines) out << key << u'=' << value << Qt::endl;
     return 0;
+}
+
+// Reads a copy of one moment of the file, so it writes nothing and may run beside the window.
+int printStatus(const QString& database, const Clock& clock, QTextStream& out) {
+    return onReadingCopy(database,
+                         [&](RecordStore& store) { return printStatusOf(store, clock, out); });
 }
 }  // namespace
 
@@ -286,15 +330,16 @@ int writeReportPdf(const QCommandLineParser& parser, const QString& database, co
         err << *problem << Qt::endl;
         return 1;
     }
-    const backups::ReadingCopy reading(database);
-    RecordStore store(RecordStore::File{reading.path()});
-    store.database().requireIntact();
-    const HealthReport report(store.database(),
-                              healthReportContent(store, first, last, clock.now().date()));
-    if (const auto failure = saveHealthReportPdf(report, target)) {
-        err << *failure << Qt::endl;
-        return 1;
-    }
+    const int status = onReadingCopy(database, [&](RecordStore& store) {
+        const HealthReport report(store.database(),
+                                  healthReportContent(store, first, last, clock.now().date()));
+        if (const auto failure = saveHealthReportPdf(report, target)) {
+            err << *failure << Qt::endl;
+            return 1;
+        }
+        return 0;
+    });
+    if (status != 0) return status;
     out << QStringLiteral("健康レポートを書き出しました: %1").arg(QDir::toNativeSeparators(target))
         << Qt::endl;
     return 0;
@@ -336,7 +381,48 @@ bool drawsPages(const QStringList& arguments) {
     return readArguments(parser, arguments).isEmpty() && parser.isSet(kReportPdf);
 }
 
+namespace {
+// Every message on the error stream is a sentence ending in 「。」, whichever part of the program
+// worded it.
+QString sentence(QString line) {
+    while (line.endsWith(u'.') || line.endsWith(u' ')) line.chop(1);
+    if (line.isEmpty() || line.endsWith(u'。')) return line;
+    return line + u'。';
+}
+
+// Runs what writes the error stream, then puts each of its lines there as a sentence.
+int withSentences(QTextStream& err, const std::function<int(QTextStream&)>& work) {
+    QString said;
+    QTextStream collected(&said);
+    int status = 1;
+    try {
+        status = work(collected);
+    } catch (const AppError& e) {
+        collected << e.message() << Qt::endl;
+    }
+    collected.flush();
+    for (const QString& line : said.split(u'\n', Qt::SkipEmptyParts))
+        err << sentence(line) << Qt::endl;
+    return status;
+}
+
+int answerTo(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int runCommand(const QStringList& arguments, const QString& databaseFolder, const Clock& clock,
+               QTextStream& out, QTextStream& err);
+}  // namespace
+
 int answer(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    return withSentences(err, [&](QTextStream& e) { return answerTo(arguments, out, e); });
+}
+
+int run(const QStringList& arguments, const QString& databaseFolder, const Clock& clock,
+        QTextStream& out, QTextStream& err) {
+    return withSentences(
+        err, [&](QTextStream& e) { return runCommand(arguments, databaseFolder, clock, out, e); });
+}
+
+namespace {
+int answerTo(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     QCommandLineParser parser;
     if (const QString problem = readArguments(parser, arguments); !problem.isEmpty()) {
         err << problem << Qt::endl << kMoreHelp << Qt::endl;
@@ -349,11 +435,11 @@ int answer(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
-int run(const QStringList& arguments, const QString& databaseFolder, const Clock& clock,
-        QTextStream& out, QTextStream& err) {
+int runCommand(const QStringList& arguments, const QString& databaseFolder, const Clock& clock,
+               QTextStream& out, QTextStream& err) {
     switch (requestOf(arguments)) {
         case Request::Answer:
-            return answer(arguments, out, err);
+            return answerTo(arguments, out, err);
         case Request::Window:
             err << kOneCommand << Qt::endl << kMoreHelp << Qt::endl;
             return 2;
@@ -420,5 +506,7 @@ int run(const QStringList& arguments, const QString& databaseFolder, const Clock
     }
     return 0;
 }
+
+}  // namespace
 
 }  // namespace commandline

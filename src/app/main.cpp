@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
                                                    : QFileInfo(named).absolutePath(),
                                     clock, out, err);
         } catch (const AppError& e) {
-            err << e.message() << Qt::endl;
+            err << e.message() << QStringLiteral("。") << Qt::endl;
             return 1;
         }
     }

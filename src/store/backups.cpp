@@ -366,14 +366,17 @@ Candidate::Candidate(const QString& path, const QString& databasePath)
         QFile::remove(prepared_);  // not our database: the checks below say what it is
     }
     if (!copied) {
-        copied = QFile::copy(path, prepared_);
+        int failure = privatefiles::copyFile(path, prepared_);
         for (const char* suffix : {"-journal", "-wal"}) {
             const QString companion = path + QString::fromLatin1(suffix);
-            if (copied && QFileInfo::exists(companion))
-                copied = QFile::copy(companion, prepared_ + QString::fromLatin1(suffix));
+            if (failure == 0 && QFileInfo::exists(companion))
+                failure =
+                    privatefiles::copyFile(companion, prepared_ + QString::fromLatin1(suffix));
         }
+        if (failure != 0)
+            throw refuse(QStringLiteral("確認用の写しを一時フォルダーに作れません (%1)")
+                             .arg(privatefiles::causeOf(failure)));
     }
-    if (!copied) throw refuse(QStringLiteral("ファイルを読めません"));
     QFile::setPermissions(prepared_, QFile::ReadOwner | QFile::WriteOwner);
     try {
         // The same checks as a start makes, on the private copy; a log beside it is applied

@@ -130,12 +130,15 @@ std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
     if (!companions.isEmpty()) {
         const std::unique_ptr<QTemporaryDir> scratch = runfolder::scratch(QStringLiteral("trial"));
         const QString copy = QDir(scratch->path()).filePath(info.fileName());
-        bool copied = scratch->isValid() && QFile::copy(filePath, copy);
+        int failure = scratch->isValid() ? privatefiles::copyFile(filePath, copy) : ENOENT;
         for (const QString& name : companions)
-            copied = copied &&
-                     QFile::copy(info.dir().filePath(name), QDir(scratch->path()).filePath(name));
-        if (!copied)
-            throw fileError(filePath, QStringLiteral("一時フォルダーに確認用の写しを作れません"));
+            if (failure == 0)
+                failure = privatefiles::copyFile(info.dir().filePath(name),
+                                                 QDir(scratch->path()).filePath(name));
+        if (failure != 0)
+            throw fileError(filePath,
+                            QStringLiteral("一時フォルダーに確認用の写しを作れません (%1)")
+                                .arg(privatefiles::causeOf(failure)));
         try {
             const std::unique_ptr<Database> tried = connect(copy);
             tried->verifyShape();

@@ -16,6 +16,10 @@ bool createFile(const QString& path);
 // Puts a file's written bytes on the disk.
 bool syncToDisk(QFile& file);
 bool syncToDisk(const QString& path);
+// Copies a file to a new one of the user's alone; returns the system's error number of the
+// failure (of the reading or the writing), 0 when it worked. A failed copy is removed.
+int copyFile(const QString& from, const QString& to);
+
 // Renames a file over another in one step (the target is wholly the old or the new file);
 // returns the system's error number, 0 when it worked.
 int replaceFile(const QString& from, const QString& to);

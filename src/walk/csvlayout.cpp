@@ -1,6 +1,7 @@
 // Which line of a CSV file is its header, what separates its values, and which columns hold what.
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 
 #include "store/apperror.h"
@@ -94,7 +95,33 @@ Encoding detectEncoding(const QString& path) {
     QStringDecoder utf8(QStringConverter::Utf8);
     const QString decoded = utf8.decode(start);  // decoding happens on conversion
     // A multi-byte character cut at the end of the probe is no error.
-    return start.startsWith("\xEF\xBB\xBF") || !utf8.hasError() ? Encoding::Utf8 : Encoding::Cp932;
+    if (!start.startsWith("\xEF\xBB\xBF") && !utf8.hasError()) return Encoding::Utf8;
+    // A file some of whose lines are UTF-8 (Japanese there takes three bytes a character) and
+    // others not, as when rows were pasted from another program, reads rightly in neither.
+    const QList<QByteArray> lines = start.split('\n');
+    const qsizetype whole = start.size() < probe.size() ? lines.size() - 1 : lines.size();
+    int utf8Line = 0, otherLine = 0;
+    for (qsizetype i = 0; i < whole && (utf8Line == 0 || otherLine == 0); ++i) {
+        const QByteArray& line = lines[i];
+        const bool wide = std::any_of(line.begin(), line.end(), [](char c) {
+            return (static_cast<uchar>(c) & 0xF0) == 0xE0;
+        });
+        if (std::all_of(line.begin(), line.end(),
+                        [](char c) { return static_cast<uchar>(c) < 0x80; }))
+            continue;
+        QStringDecoder lineDecoder(QStringConverter::Utf8);
+        const QString text = lineDecoder.decode(line);
+        int& first = lineDecoder.hasError() ? otherLine : utf8Line;
+        if (first == 0 && (lineDecoder.hasError() || wide)) first = static_cast<int>(i) + 1;
+    }
+    if (utf8Line > 0 && otherLine > 0)
+        throw AppError(QStringLiteral("\"%1\" は文字コードが混ざっているため読めません (%2 行目は "
+                                      "UTF-8、%3 行目は Shift_JIS (CP932) など別の文字コード)。"
+                                      "どちらか一つの文字コードで保存し直してください")
+                           .arg(path)
+                           .arg(utf8Line)
+                           .arg(otherLine));
+    return start.startsWith("\xEF\xBB\xBF") ? Encoding::Utf8 : Encoding::Cp932;
 }
 
 struct HeaderCandidate {

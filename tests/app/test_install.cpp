@@ -228,12 +228,12 @@ class TestInstall : public QObject {
             QTest::newRow(version) << QStringList{version} << 0 << "Zeltamora 1.0"
                                    << "";
         QTest::newRow("unknown long option") << QStringList{"--bogus"} << 2 << ""
-                                             << "不明なオプションです: --bogus\n" + more;
+                                             << "不明なオプションです: --bogus。\n" + more;
         QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << ""
-                                              << "不明なオプションです: -x\n" + more;
+                                              << "不明なオプションです: -x。\n" + more;
         QTest::newRow("unknown beside a command")
             << QStringList{"--list-backups", "--bogus=1"} << 2 << ""
-            << "--bogus\n" + more;
+            << "--bogus。\n" + more;
         QTest::newRow("a value missing") << QStringList{"--import"} << 2 << "" << more;
         QTest::newRow("two commands") << QStringList{"--backup", "--list-backups"} << 2 << ""
                                       << "どれか1つ";

@@ -76,6 +76,13 @@ struct Command {
     QString csv;
 };
 
+// The program with a folder as full as a disk can be: every write to a file in it fails.
+ChildRun programOnFullDisk(const QString& fullFolder, const QStringList& arguments,
+                           const QString& temp) {
+    return program(arguments, {"TMPDIR=" + temp, "LD_PRELOAD=" ZELTAMORA_KILLPOINT,
+                               "ZELTAMORA_FULL_IN=" + QFileInfo(fullFolder).canonicalFilePath()});
+}
+
 int records(const QString& db) {
     return sqlOn(db, R"(SELECT count(*) FROM "qvzelta:qvrecord")").value(0).toInt();
 }
@@ -108,6 +115,63 @@ class TestSteadiness : public QObject {
         QCOMPARE(fileBytes(w.db()), before);
         QCOMPARE(fileBytes(hard), before);
         QVERIFY(!QFileInfo::exists(elsewhere.filePath("backups")));
+    }
+
+    // A failure names its cause and the user's own file, never a copy in the temporary folder, in
+    // sentences that end in 「。」; nothing is written and nothing left.
+    void aFailureSaysWhatHappened_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("the status of a damaged file") << "damaged"
+                                                      << "壊れています";
+        QTest::newRow("a CSV in two encodings") << "mixed"
+                                                << "文字コードが混ざっている";
+        QTest::newRow("a restore on a full disk") << "restore full"
+                                                  << "空き容量が足りません";
+        QTest::newRow("a report on a full disk") << "report full"
+                                                 << "空き容量が足りません";
+        QTest::newRow("a reading that never ends") << "endless"
+                                                   << "秒以内に読み終えられない";
+    }
+    void aFailureSaysWhatHappened() {
+        QFETCH(QString, situation);
+        QFETCH(QString, told);
+        Command c;
+        const QString db = c.folder.databasePath();
+        const QString source = QDir(c.sources.path()).filePath("source");
+        ChildRun run;
+        if (situation == "damaged") {
+            damageRootPage(db, "qvzelta:qvrecord");
+            run = c.run("status");
+        } else if (situation == "mixed") {
+            writeFile(source, "日付,歩数\n" + QStringLiteral("2009/03/02,8000,散歩\n").toUtf8() +
+                                  "2009/03/03,9000,\x8e\x55\x95\xe0\n");
+            run = program({"--import", source, "--dry-run", "--database", db},
+                          {"TMPDIR=" + c.temp.path()});
+        } else if (situation == "restore full") {
+            TestFolder chosen;
+            run = programOnFullDisk(c.temp.path(),
+                                    {"--restore", chosen.databasePath(), "--database", db},
+                                    c.temp.path());
+        } else if (situation == "report full") {
+            run = programOnFullDisk(c.folder.path(), c.arguments("report"), c.temp.path());
+        } else {
+            sqlOn(source, "CREATE TABLE MI_BAND_ACTIVITY_SAMPLE (TIMESTAMP, DEVICE_ID, STEPS)");
+            sqlOn(source, "INSERT INTO MI_BAND_ACTIVITY_SAMPLE VALUES (1248000000, 1, 500)");
+            sqlOn(source,
+                  "CREATE VIEW DEVICE AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                  "FROM n) SELECT i AS _id, 'watch' AS NAME FROM n");
+            run = program({"--import", source, "--database", db},
+                          {"TMPDIR=" + c.temp.path(), "ZELTAMORA_READ_LIMIT_SECONDS=2"});
+        }
+        QVERIFY2(run.status == 1 && run.err.contains(told), qPrintable(said(run)));
+        QVERIFY2(!run.err.contains(c.temp.path()), qPrintable(said(run)));
+        for (const QString& line : run.err.split('\n', Qt::SkipEmptyParts))
+            QVERIFY2(line.endsWith(QStringLiteral("。")), qPrintable(line));
+        if (situation == "damaged") QVERIFY2(run.err.contains(db), qPrintable(said(run)));
+        QCOMPARE(fileBytes(c.report), QByteArray("an earlier report"));
+        QVERIFY2(c.leftovers().isEmpty(), qPrintable(c.leftovers().join(' ')));
+        QVERIFY(!QFileInfo::exists(QDir(c.folder.path()).filePath("backups")));
     }
 
     // Ctrl+C (or a request to end) at any instant: the run ends at once with one line, the report

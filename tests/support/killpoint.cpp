@@ -5,11 +5,14 @@
 // variable it only counts, and prints the count to ZELTAMORA_KILL_COUNT's file at exit. With
 // ZELTAMORA_KILL_AFTER_ARM set, counting starts when the program calls zeltamora_killpoint_arm
 // (a worker arms it just before the operation under test, after the start it shares with others).
+// With ZELTAMORA_FULL_IN set to a folder, every write to a file in it fails as on a full disk.
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -49,6 +52,19 @@ struct CountAtExit {
     }
 } countAtExit;
 
+// A write to a file in the folder ZELTAMORA_FULL_IN names, which is as full as a disk can be.
+bool onFullDisk(int fd) {
+    static const char* const folder = getenv("ZELTAMORA_FULL_IN");
+    if (!folder || fd <= 2) return false;
+    char link[64];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[4096];
+    const ssize_t length = readlink(link, target, sizeof target - 1);
+    if (length <= 0) return false;
+    target[length] = '\0';
+    return strncmp(target, folder, strlen(folder)) == 0;
+}
+
 template <typename F>
 F next(const char* name) {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
@@ -61,16 +77,19 @@ void zeltamora_killpoint_arm() { armed = true; }
 ssize_t write(int fd, const void* buf, size_t n) {
     static auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
     if (fd > 2) point();
+    if (onFullDisk(fd)) return errno = ENOSPC, -1;
     return real(fd, buf, n);
 }
 ssize_t pwrite(int fd, const void* buf, size_t n, off_t at) {
     static auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
     point();
+    if (onFullDisk(fd)) return errno = ENOSPC, -1;
     return real(fd, buf, n, at);
 }
 ssize_t pwrite64(int fd, const void* buf, size_t n, off64_t at) {
     static auto real = next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
     point();
+    if (onFullDisk(fd)) return errno = ENOSPC, -1;
     return real(fd, buf, n, at);
 }
 int fsync(int fd) {
