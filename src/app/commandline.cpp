@@ -62,7 +62,8 @@ const char* const kUsage =
     "  -h, --help                 この説明を表示します\n"
     "  -v, -V, --version          版を表示します\n"
     "\n"
-    "終了ステータス: 0 成功、1 失敗 (理由はエラー出力に)、2 コマンドラインの誤り\n";
+    "終了ステータス: 0 成功、1 失敗 (理由はエラー出力に)、2 コマンドラインの誤り、\n"
+    "128 + シグナル番号 (Ctrl+C で 130) 中断 (書きかけのものは残しません)\n";
 
 const QString kMoreHelp = QStringLiteral("詳しくは zeltamora --help を見てください");
 

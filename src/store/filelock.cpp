@@ -21,40 +21,39 @@ constexpr qint64 kFarByte = qint64{1} << 62;
 #endif
 
 #ifdef _WIN32
-bool FileLock::tryTake(const QString& path, FileLock& lock) {
-    lock = FileLock();
+namespace {
+// Takes an exclusive lock on one byte of the file (made when `disposition` allows), without
+// waiting: false when another holder has it. `handle` holds the file when the lock is taken.
+bool lockByte(const QString& path, DWORD disposition, qint64 byte, void*& handle) {
     HANDLE h =
         CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ | GENERIC_WRITE,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return true;  // nothing can be written there
     OVERLAPPED at{};
-    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-        CloseHandle(h);
-        return false;
-    }
-    lock.path_ = path;
-    lock.handle_ = h;
-    return true;
-}
-
-bool FileLock::tryTakeOnFile(const QString& path, FileLock& lock) {
-    lock = FileLock();
-    HANDLE h =
-        CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ | GENERIC_WRITE,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return true;
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(kFarByte & 0xffffffff);
-    at.OffsetHigh = static_cast<DWORD>(kFarByte >> 32);
+    at.Offset = static_cast<DWORD>(byte & 0xffffffff);
+    at.OffsetHigh = static_cast<DWORD>(byte >> 32);
     if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
         const DWORD why = GetLastError();
         CloseHandle(h);
         return why != ERROR_LOCK_VIOLATION && why != ERROR_IO_PENDING;
     }
-    lock.path_ = path;
-    lock.handle_ = h;
+    handle = h;
+    return true;
+}
+}  // namespace
+
+bool FileLock::tryTake(const QString& path, FileLock& lock) {
+    lock = FileLock();
+    if (!lockByte(path, OPEN_ALWAYS, 0, lock.handle_)) return false;
+    if (lock.handle_) lock.path_ = path;
+    return true;
+}
+
+bool FileLock::tryTakeOnFile(const QString& path, FileLock& lock) {
+    lock = FileLock();
+    if (!lockByte(path, OPEN_EXISTING, kFarByte, lock.handle_)) return false;
+    if (lock.handle_) lock.path_ = path;
     return true;
 }
 
