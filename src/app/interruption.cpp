@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "store/runfolder.h"
 
@@ -18,18 +19,30 @@
 namespace interruption {
 
 namespace {
+// Held by whichever comes first, the ending or the program's own return, and never let go by
+// the ending: the two never run at once. Never destroyed, so it outlives the program's end.
+std::mutex& endingOrReturning() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+bool returning = false;
+
 const char kEnded[] =
     "zeltamora: 中断しました。書きかけのファイルと一時的な写しは残していません。\n";
 
 #ifdef _WIN32
-[[noreturn]] void endNow(int status) {
+void endNow(int status) {
+    endingOrReturning().lock();
+    if (returning) return endingOrReturning().unlock();
     runfolder::removeOwnNow();
     std::fputs(kEnded, stderr);
     std::fflush(stderr);
     std::_Exit(status);
 }
 #else
-[[noreturn]] void endNow(int status) {
+void endNow(int status) {
+    endingOrReturning().lock();
+    if (returning) return endingOrReturning().unlock();
     // The work goes on meanwhile on its own thread and may yet fail at what is being removed:
     // its words go nowhere, so the one line said is this one.
     const int said = ::dup(STDERR_FILENO);
@@ -45,11 +58,17 @@ const char kEnded[] =
 #endif
 }  // namespace
 
+void workDone() {
+    const std::lock_guard<std::mutex> held(endingOrReturning());
+    returning = true;
+}
+
 #ifdef _WIN32
 void endRunOnSignals() {
     SetConsoleCtrlHandler(
         [](DWORD) -> BOOL {
             endNow(130);  // runs on a thread of its own, as the system calls it
+            return TRUE;  // the program is returning by itself
         },
         TRUE);
 }
@@ -64,10 +83,10 @@ void endRunOnSignals() {
     sigaddset(&ending, SIGHUP);
     if (pthread_sigmask(SIG_BLOCK, &ending, nullptr) != 0) return;
     std::thread([ending] {
-        int which = 0;
-        while (sigwait(&ending, &which) != 0) {
+        for (;;) {
+            int which = 0;
+            if (sigwait(&ending, &which) == 0) endNow(128 + which);
         }
-        endNow(128 + which);
     }).detach();
 }
 #endif

@@ -7,4 +7,7 @@
 // main, before any thread starts, for a run without a window.
 namespace interruption {
 void endRunOnSignals();
-}
+// The command has ended and the program is about to return: a signal from here on lets it end
+// as it does (its work is whole), and nothing it is taking down is touched meanwhile.
+void workDone();
+}  // namespace interruption

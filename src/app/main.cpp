@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QScopeGuard>
 #include <QTextStream>
 #include <memory>
 
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
         // No window, so no display is needed: a report draws its pages off screen, and Qt's
         // own notes about that setting stay off the one line the command prints.
         std::unique_ptr<QCoreApplication> app;
+        // Whatever way the command returns, an interruption from then on lets it end by itself.
+        const auto returning = qScopeGuard([] { interruption::workDone(); });
         if (commandline::drawsPages(arguments)) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
             qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {

@@ -9,6 +9,10 @@
 
 #include "store/filelock.h"
 
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
 namespace runfolder {
 
 namespace {
@@ -73,8 +77,18 @@ void removeNotedOutputs(const QString& folder) {
     }
 }
 
+// Another user's folder is theirs to clean: its notes are never followed (as root, say).
+bool mine(const QFileInfo& file) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(file);
+    return true;  // each user has a temporary folder of their own
+#else
+    return file.ownerId() == ::geteuid();
+#endif
+}
+
 void removeIfAbandoned(const QFileInfo& dir, const QString& lockName) {
-    if (dir.isSymLink() || !dir.isDir()) return;
+    if (dir.isSymLink() || !dir.isDir() || !mine(dir)) return;
     const QString lockPath = QDir(dir.filePath()).filePath(lockName);
     if (!isOwnRegularFile(QFileInfo(lockPath))) return;  // being made, or not ours
     FileLock abandoned;
