@@ -37,16 +37,23 @@ struct Run {
 };
 
 Run::Run() {
+#ifdef Q_OS_WIN
+    // A folder holding an open file cannot be renamed there: it is made under its final name
+    // (another run's cleaning then may, in the instant before its lock, take it for abandoned).
+    const QString& madeAs = kRunPrefix;
+#else
+    const QString& madeAs = kNewPrefix;
+#endif
     for (int attempt = 0; attempt < 8 && folder.isEmpty(); ++attempt) {
-        QTemporaryDir fresh(QDir::temp().filePath(kNewPrefix + QStringLiteral("XXXXXX")));
+        QTemporaryDir fresh(QDir::temp().filePath(madeAs + QStringLiteral("XXXXXX")));
         if (!fresh.isValid()) break;
         FileLock lock;
         if (!FileLock::tryTake(QDir(fresh.path()).filePath(QLatin1String(kLockName)), lock) ||
             !lock.held())
             continue;
         const QString named = QDir::temp().filePath(
-            kRunPrefix + QFileInfo(fresh.path()).fileName().mid(kNewPrefix.size()));
-        if (!QDir().rename(fresh.path(), named)) continue;
+            kRunPrefix + QFileInfo(fresh.path()).fileName().mid(madeAs.size()));
+        if (named != fresh.path() && !QDir().rename(fresh.path(), named)) continue;
         fresh.setAutoRemove(false);
         folder = named;
         held = std::move(lock);
