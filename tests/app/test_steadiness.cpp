@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 
+#include "store/backups.h"
 #include "support/childprocess.h"
 #include "support/fixtures.h"
 #include "support/testwindow.h"
@@ -117,6 +119,23 @@ class TestSteadiness : public QObject {
         QVERIFY(!QFileInfo::exists(elsewhere.filePath("backups")));
     }
 
+    // The window's CSV export refuses a backup copy as its target, however its path is spelt.
+    void theWindowsExportLeavesTheBackupsAlone() {
+        TestWindow w(kNow);
+        w.start();
+        const QString copy = backups::make(w.db(), kNow, backups::Kind::Manual);
+        w.exportPath =
+            QDir(w.folder.path()).filePath("./backups/../backups/" + QFileInfo(copy).fileName());
+        const QByteArray before = fileBytes(copy);
+        w.showPage("tabWalkRecord");
+        QTest::mouseClick(w.find<QPushButton>("Button11"), Qt::LeftButton);
+        QCOMPARE(fileBytes(copy), before);
+        QVERIFY2(w.prompter.errors.join(' ').contains("使っているファイル"),
+                 qPrintable(w.prompter.errors.join(' ')));
+        QCOMPARE(QDir(QFileInfo(copy).absolutePath()).entryList({"*.zeltamora-*"}, QDir::Files),
+                 QStringList());
+    }
+
     // A failure names its cause and the user's own file, never a copy in the temporary folder, in
     // sentences that end in 「。」; nothing is written and nothing left.
     void aFailureSaysWhatHappened_data() {
@@ -132,6 +151,10 @@ class TestSteadiness : public QObject {
                                                  << "空き容量が足りません";
         QTest::newRow("a reading that never ends") << "endless"
                                                    << "秒以内に読み終えられない";
+        QTest::newRow("a report onto a backup copy") << "onto a copy"
+                                                     << "使っているファイル";
+        QTest::newRow("a report named as a folder") << "onto a folder"
+                                                    << "フォルダーです";
     }
     void aFailureSaysWhatHappened() {
         QFETCH(QString, situation);
@@ -155,6 +178,19 @@ class TestSteadiness : public QObject {
                                     c.temp.path());
         } else if (situation == "report full") {
             run = programOnFullDisk(c.folder.path(), c.arguments("report"), c.temp.path());
+        } else if (situation == "onto a copy" || situation == "onto a folder") {
+            QStringList arguments = c.arguments("report");
+            if (situation == "onto a copy") {
+                const ChildRun backup = program({"--backup", "--database", db});
+                QVERIFY2(backup.status == 0, qPrintable(said(backup)));
+                arguments[3] = backup.out.section(": ", 1).trimmed();
+            } else {
+                arguments[3] = c.sources.path();
+            }
+            const QByteArray before = fileBytes(arguments[3]);
+            run = program(arguments, {"TMPDIR=" + c.temp.path()});
+            QCOMPARE(fileBytes(arguments[3]), before);
+            QDir(QDir(c.folder.path()).filePath("backups")).removeRecursively();
         } else {
             sqlOn(source, "CREATE TABLE MI_BAND_ACTIVITY_SAMPLE (TIMESTAMP, DEVICE_ID, STEPS)");
             sqlOn(source, "INSERT INTO MI_BAND_ACTIVITY_SAMPLE VALUES (1248000000, 1, 500)");
