@@ -26,11 +26,27 @@ const QString kReadingPrefix = QStringLiteral("zeltamora-reading-");
 const QString kReadingLockName = QStringLiteral("reading.lock");
 constexpr qint64 kMaxNotedBytes = 1 << 20;
 
+// Removes a run's folder, its lock last: a removal cut short leaves a folder the next run still
+// finds abandoned, never copies without the lock that marks them.
+void removeFolder(const QString& folder, const QString& lockName) {
+    const QDir dir(folder);
+    for (const QFileInfo& entry :
+         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.fileName() == lockName) continue;
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+    QFile::remove(dir.filePath(lockName));
+    QDir().rmdir(folder);
+}
+
 struct Run {
     Run();
     ~Run() {
-        held = FileLock();
-        if (!folder.isEmpty()) QDir(folder).removeRecursively();
+        held = FileLock();  // a removal cut short is then found abandoned
+        if (!folder.isEmpty()) removeFolder(folder, QLatin1String(kLockName));
     }
     QString folder;
     FileLock held;
@@ -97,12 +113,16 @@ bool mine(const QFileInfo& file) {
 void removeIfAbandoned(const QFileInfo& dir, const QString& lockName) {
     if (dir.isSymLink() || !dir.isDir() || !mine(dir)) return;
     const QString lockPath = QDir(dir.filePath()).filePath(lockName);
-    if (!isOwnRegularFile(QFileInfo(lockPath))) return;  // being made, or not ours
+    if (!isOwnRegularFile(QFileInfo(lockPath))) {
+        // Being made, or a removal cut short after its lock: only an empty folder goes.
+        QDir().rmdir(dir.filePath());
+        return;
+    }
     FileLock abandoned;
     if (!FileLock::tryTake(lockPath, abandoned) || !abandoned.held()) return;  // alive
     removeNotedOutputs(dir.filePath());
-    abandoned = FileLock();
-    QDir(dir.filePath()).removeRecursively();
+    abandoned = FileLock();  // an open lock file would keep the folder on some systems
+    removeFolder(dir.filePath(), lockName);
 }
 }  // namespace
 
@@ -113,7 +133,7 @@ void removeOwnNow() {
     const QString folder = theRun().folder;
     if (folder.isEmpty()) return;
     removeNotedOutputs(folder);
-    QDir(folder).removeRecursively();
+    removeFolder(folder, QLatin1String(kLockName));
 }
 
 std::unique_ptr<QTemporaryDir> scratch(const QString& purpose) {

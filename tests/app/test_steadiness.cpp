@@ -85,6 +85,16 @@ ChildRun programOnFullDisk(const QString& fullFolder, const QStringList& argumen
                                "ZELTAMORA_FULL_IN=" + QFileInfo(fullFolder).canonicalFilePath()});
 }
 
+// Every twelfth of the calls that change files, and each of the last ones (a run's own cleaning
+// up as it ends).
+QList<int> sweepPoints(int calls) {
+    QList<int> points;
+    for (int at = 1; at <= calls; at += std::max(1, calls / 12)) points << at;
+    for (int at = std::max(1, calls - 5); at <= calls; ++at)
+        if (!points.contains(at)) points << at;
+    return points;
+}
+
 int records(const QString& db) {
     return sqlOn(db, R"(SELECT count(*) FROM "qvzelta:qvrecord")").value(0).toInt();
 }
@@ -225,7 +235,7 @@ class TestSteadiness : public QObject {
         QFETCH(int, signal);
         const int calls = Command().changingCalls(which);
         QVERIFY(calls > 5);
-        for (int at = 1; at <= calls; at += std::max(1, calls / 12)) {
+        for (const int at : sweepPoints(calls)) {
             Command c;
             const ChildRun run =
                 c.run(which, {"LD_PRELOAD=" ZELTAMORA_KILLPOINT,
@@ -263,7 +273,7 @@ class TestSteadiness : public QObject {
             writeFile(counting.folder.databasePath() + "-journal", "left by no transaction");
         const int calls = counting.changingCalls(which);
         QVERIFY(calls > 5);
-        for (int at = 1; at <= calls; at += std::max(1, calls / 12)) {
+        for (const int at : sweepPoints(calls)) {
             Command c;
             if (journalBeside)
                 writeFile(c.folder.databasePath() + "-journal", "left by no transaction");
