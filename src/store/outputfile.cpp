@@ -31,7 +31,7 @@ int OutputFile::open() {
         if (QFile::open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
                         QFile::ReadOwner | QFile::WriteOwner))
             return 0;
-        const int why = errno != 0 ? errno : EIO;
+        const int why = privatefiles::lastFailure();
         setFileName(QString());
         if (why != EEXIST) return why;
     }
@@ -41,14 +41,14 @@ int OutputFile::open() {
 qint64 OutputFile::writeData(const char* data, qint64 length) {
     errno = 0;
     const qint64 written = QFile::writeData(data, length);
-    if (written != length && writeFailure_ == 0) writeFailure_ = errno != 0 ? errno : EIO;
+    if (written != length && writeFailure_ == 0) writeFailure_ = privatefiles::lastFailure();
     return written;
 }
 
 int OutputFile::commit() {
     if (writeFailure_ != 0) return writeFailure_;
     errno = 0;
-    if (!privatefiles::syncToDisk(*this)) return errno != 0 ? errno : EIO;
+    if (!privatefiles::syncToDisk(*this)) return privatefiles::lastFailure();
     if (const QFileInfo existing(target_); existing.isFile())
         setPermissions(existing.permissions());  // the owner's choice stays
     close();

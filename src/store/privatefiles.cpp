@@ -41,25 +41,27 @@ bool syncToDisk(const QString& path) {
     return file.open(QIODevice::ReadWrite) && syncToDisk(file);
 }
 
+int lastFailure() { return errno != 0 ? errno : EIO; }
+
 int copyFile(const QString& from, const QString& to) {
     QFile in(from);
     QFile out(to);
     errno = 0;
-    if (!in.open(QIODevice::ReadOnly)) return errno != 0 ? errno : EIO;
+    if (!in.open(QIODevice::ReadOnly)) return lastFailure();
     errno = 0;
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
                   QFile::ReadOwner | QFile::WriteOwner))
-        return errno != 0 ? errno : EIO;
+        return lastFailure();
     int failure = 0;
     while (failure == 0) {
         errno = 0;
         const QByteArray chunk = in.read(1 << 20);
         if (chunk.isEmpty()) {
-            if (in.error() != QFileDevice::NoError) failure = errno != 0 ? errno : EIO;
+            if (in.error() != QFileDevice::NoError) failure = lastFailure();
             break;
         }
         errno = 0;
-        if (out.write(chunk) != chunk.size()) failure = errno != 0 ? errno : EIO;
+        if (out.write(chunk) != chunk.size()) failure = lastFailure();
     }
     out.close();
     if (failure != 0) QFile::remove(to);

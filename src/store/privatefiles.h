@@ -16,6 +16,9 @@ bool createFile(const QString& path);
 // Puts a file's written bytes on the disk.
 bool syncToDisk(QFile& file);
 bool syncToDisk(const QString& path);
+// The system's error number of the call that just failed; EIO when it left none.
+int lastFailure();
+
 // Copies a file to a new one of the user's alone; returns the system's error number of the
 // failure (of the reading or the writing), 0 when it worked. A failed copy is removed.
 int copyFile(const QString& from, const QString& to);
