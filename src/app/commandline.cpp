@@ -382,25 +382,18 @@ bool drawsPages(const QStringList& arguments) {
     return readArguments(parser, arguments).isEmpty() && parser.isSet(kReportPdf);
 }
 
-namespace {
-// Every message on the error stream is a sentence ending in 「。」, whichever part of the program
-// worded it.
 QString sentence(QString line) {
     while (line.endsWith(u'.') || line.endsWith(u' ')) line.chop(1);
     if (line.isEmpty() || line.endsWith(u'。')) return line;
     return line + u'。';
 }
 
+namespace {
 // Runs what writes the error stream, then puts each of its lines there as a sentence.
 int withSentences(QTextStream& err, const std::function<int(QTextStream&)>& work) {
     QString said;
     QTextStream collected(&said);
-    int status = 1;
-    try {
-        status = work(collected);
-    } catch (const AppError& e) {
-        collected << e.message() << Qt::endl;
-    }
+    const int status = work(collected);
     collected.flush();
     for (const QString& line : said.split(u'\n', Qt::SkipEmptyParts))
         err << sentence(line) << Qt::endl;

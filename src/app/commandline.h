@@ -30,6 +30,10 @@ int answer(const QStringList& arguments, QTextStream& out, QTextStream& err);
 // empty when it can be used.
 QString namedDatabaseProblem(const QString& path);
 
+// A message as the error stream gives it: a sentence ending in 「。」, whichever part of the
+// program worded it.
+QString sentence(QString line);
+
 // The file named by --database FILE (or --database=FILE); empty when none is named.
 QString databaseFileOption(const QStringList& arguments);
 

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
                                                    : QFileInfo(named).absolutePath(),
                                     clock, out, err);
         } catch (const AppError& e) {
-            err << e.message() << QStringLiteral("。") << Qt::endl;
+            err << commandline::sentence(e.message()) << Qt::endl;
             return 1;
         }
     }

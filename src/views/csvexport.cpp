@@ -136,9 +136,8 @@ std::optional<QString> exportTargetProblem(const QString& path, const QStringLis
         if (QFileInfo(own).isDir()) {
             if (liesIn(path, own))
                 return QStringLiteral(
-                           "\"%1\" はこのプログラムが使っているファイルのフォルダー (%2) "
-                           "の中のため、"
-                           "出力先にできません。別の場所を指定してください")
+                           "\"%1\" はこのプログラムが使っているファイルのフォルダー (%2) の中の"
+                           "ため、出力先にできません。別の場所を指定してください")
                     .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(own));
             continue;
         }

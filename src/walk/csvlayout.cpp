@@ -95,7 +95,7 @@ Encoding detectEncoding(const QString& path) {
     QStringDecoder utf8(QStringConverter::Utf8);
     const QString decoded = utf8.decode(start);  // decoding happens on conversion
     // A multi-byte character cut at the end of the probe is no error.
-    if (!start.startsWith("\xEF\xBB\xBF") && !utf8.hasError()) return Encoding::Utf8;
+    if (!utf8.hasError()) return Encoding::Utf8;
     // A file some of whose lines are UTF-8 (Japanese there takes three bytes a character) and
     // others not, as when rows were pasted from another program, reads rightly in neither.
     const QList<QByteArray> lines = start.split('\n');
@@ -110,7 +110,7 @@ Encoding detectEncoding(const QString& path) {
                         [](char c) { return static_cast<uchar>(c) < 0x80; }))
             continue;
         QStringDecoder lineDecoder(QStringConverter::Utf8);
-        const QString text = lineDecoder.decode(line);
+        const QString lineText = lineDecoder.decode(line);  // decoding happens on conversion
         int& first = lineDecoder.hasError() ? otherLine : utf8Line;
         if (first == 0 && (lineDecoder.hasError() || wide)) first = static_cast<int>(i) + 1;
     }
