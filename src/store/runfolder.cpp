@@ -148,7 +148,7 @@ bool noteOutput(const QString& partialPath) {
     if (folder.isEmpty()) return false;
     const QMutexLocker locked(&outputsMutex());
     QFile noted(QDir(folder).filePath(kOutputsName));
-    if (!noted.open(QIODevice::Append)) return false;
+    if (!noted.open(QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner)) return false;
     const QByteArray line = QFileInfo(partialPath).absoluteFilePath().toUtf8() + '\n';
     return noted.write(line) == line.size() && noted.flush();
 }
