@@ -37,8 +37,8 @@
 #include "store/viewrefresh.h"
 #include "support/testwindow.h"
 #include "views/csvexport.h"
-#include "walk/importrun.h"
-#include "walk/importsources.h"
+#include "imports/importrun.h"
+#include "imports/importsources.h"
 
 namespace {
 class BenchClock final : public Clock {

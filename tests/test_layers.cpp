@@ -12,8 +12,9 @@ class TestLayers : public QObject {
         const QMap<QString, QStringList> allowed = {
             {"store", {"store"}},
             {"walk", {"store", "walk"}},
+            {"imports", {"store", "walk", "imports"}},
             {"views", {"store", "views"}},
-            {"app", {"store", "walk", "views", "app"}},
+            {"app", {"store", "walk", "imports", "views", "app"}},
         };
         const QString root = QStringLiteral(ZELTAMORA_SOURCE_DIR "/src");
         // (An ordinary string: moc does not read raw strings.)
@@ -25,7 +26,7 @@ class TestLayers : public QObject {
             const QString path = it.next();
             const QString layer = QDir(root).relativeFilePath(path).section('/', 0, 0);
             QVERIFY2(allowed.contains(layer),
-                     qPrintable("a folder outside the four layers: " + layer));
+                     qPrintable("a folder outside the five layers: " + layer));
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
             int line = 0;

@@ -20,7 +20,7 @@
 #include "views/healthreport.h"
 #include "walk/forecast.h"
 #include "walk/healthsummary.h"
-#include "walk/importrun.h"
+#include "imports/importrun.h"
 
 namespace commandline {
 

@@ -12,7 +12,7 @@
 #include "app/prompter.h"
 #include "store/apperror.h"
 #include "store/recordstore.h"
-#include "walk/importrun.h"
+#include "imports/importrun.h"
 
 namespace {
 QString confirmationText(const backups::Candidate& candidate) {

@@ -10,7 +10,7 @@
 #include "app/importpreview.h"
 #include "store/backups.h"
 #include "views/backuppage.h"
-#include "walk/importplan.h"
+#include "imports/importplan.h"
 
 class Clock;
 class Prompter;

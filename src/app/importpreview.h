@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <optional>
 
-#include "walk/importplan.h"
-#include "walk/importrun.h"
+#include "imports/importplan.h"
+#include "imports/importrun.h"
 
 class QCheckBox;
 class QComboBox;

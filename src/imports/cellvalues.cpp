@@ -1,10 +1,10 @@
-#include "walk/cellvalues.h"
+#include "imports/cellvalues.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "walk/importsources.h"
+#include "imports/importsources.h"
 
 namespace imports {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "walk/importsources.h"
+#include "imports/importsources.h"
 
 class QStringDecoder;
 

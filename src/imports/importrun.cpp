@@ -1,9 +1,9 @@
-#include "walk/importrun.h"
+#include "imports/importrun.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include "store/activitydatabase.h"
+#include "imports/activitydatabase.h"
 #include "store/apperror.h"
 #include "store/backups.h"
 #include "store/recordstore.h"

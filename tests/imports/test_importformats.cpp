@@ -19,7 +19,7 @@
 #include "support/testwindow.h"
 
 namespace {
-const QString kFixtures = QStringLiteral(ZELTAMORA_TESTS_DIR "/walk/fixtures/");
+const QString kFixtures = QStringLiteral(ZELTAMORA_TESTS_DIR "/imports/fixtures/");
 
 void arrange(const QString& databasePath, const QString& statements) {
     for (const QString& statement : statements.split(u';', Qt::SkipEmptyParts))

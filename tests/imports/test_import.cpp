@@ -16,11 +16,11 @@
 #include "store/recordstore.h"
 #include "support/testwindow.h"
 #include "views/csvexport.h"
-#include "walk/importrun.h"
+#include "imports/importrun.h"
 
 namespace {
-const QString kHealth = QStringLiteral(ZELTAMORA_TESTS_DIR "/walk/fixtures/export.xml");
-const QString kScale = QStringLiteral(ZELTAMORA_TESTS_DIR "/walk/fixtures/scale.csv");
+const QString kHealth = QStringLiteral(ZELTAMORA_TESTS_DIR "/imports/fixtures/export.xml");
+const QString kScale = QStringLiteral(ZELTAMORA_TESTS_DIR "/imports/fixtures/scale.csv");
 
 struct Run {
     int status = 0;

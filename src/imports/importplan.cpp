@@ -1,4 +1,4 @@
-#include "walk/importplan.h"
+#include "imports/importplan.h"
 
 #include <algorithm>
 #include <limits>

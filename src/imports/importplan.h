@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "store/records.h"
-#include "walk/importsources.h"
+#include "imports/importsources.h"
 
 // What an import will do with each day it brings, decided before anything is written, by the
 // same rules as the register button.

@@ -17,7 +17,7 @@
 #include "support/fixtures.h"
 
 namespace {
-const QString kHealth = QStringLiteral(ZELTAMORA_TESTS_DIR "/walk/fixtures/export.xml");
+const QString kHealth = QStringLiteral(ZELTAMORA_TESTS_DIR "/imports/fixtures/export.xml");
 const QByteArray kHeader = "日付,歩数,体重,体脂肪率,メモ\n";
 constexpr int kAnyStatus = -2;
 

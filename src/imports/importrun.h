@@ -4,8 +4,8 @@
 #include <QString>
 #include <optional>
 
-#include "walk/importplan.h"
-#include "walk/importsources.h"
+#include "imports/importplan.h"
+#include "imports/importsources.h"
 
 class Database;
 class RecordStore;

@@ -1,4 +1,4 @@
-#include "walk/csvrecords.h"
+#include "imports/csvrecords.h"
 
 #include <QStringDecoder>
 

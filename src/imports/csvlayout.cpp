@@ -5,8 +5,8 @@
 #include <array>
 
 #include "store/apperror.h"
-#include "walk/csvrecords.h"
-#include "walk/importsources.h"
+#include "imports/csvrecords.h"
+#include "imports/importsources.h"
 
 namespace imports {
 

@@ -1,7 +1,7 @@
 // Gadgetbridge's database export read into days.
-#include "store/activitydatabase.h"
+#include "imports/activitydatabase.h"
 #include "store/apperror.h"
-#include "walk/importsources.h"
+#include "imports/importsources.h"
 
 namespace imports {
 

@@ -1,4 +1,4 @@
-#include "store/activitydatabase.h"
+#include "imports/activitydatabase.h"
 
 #include <sqlite3.h>
 

@@ -4,9 +4,9 @@
 #include <tuple>
 
 #include "store/apperror.h"
-#include "walk/cellvalues.h"
-#include "walk/csvrecords.h"
-#include "walk/importsources.h"
+#include "imports/cellvalues.h"
+#include "imports/csvrecords.h"
+#include "imports/importsources.h"
 
 namespace imports {
 

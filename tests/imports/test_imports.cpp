@@ -6,12 +6,12 @@
 #include <QTest>
 
 #include "store/apperror.h"
-#include "walk/cellvalues.h"
-#include "walk/importplan.h"
-#include "walk/importsources.h"
+#include "imports/cellvalues.h"
+#include "imports/importplan.h"
+#include "imports/importsources.h"
 
 namespace {
-const QString kExport = QStringLiteral(ZELTAMORA_TESTS_DIR "/walk/fixtures/export.xml");
+const QString kExport = QStringLiteral(ZELTAMORA_TESTS_DIR "/imports/fixtures/export.xml");
 
 // The export as a phone writes it: apple_health_export/export.xml inside export.zip.
 QString zipped(const QTemporaryDir& dir) {
@@ -305,7 +305,7 @@ class TestImports : public QObject {
     }
 
     void spreadsheetWithBomAndJapaneseHeaders() {
-        const QString path = QStringLiteral(ZELTAMORA_TESTS_DIR "/walk/fixtures/scale.csv");
+        const QString path = QStringLiteral(ZELTAMORA_TESTS_DIR "/imports/fixtures/scale.csv");
         const imports::CsvLayout layout = imports::inspectCsv(path);
         QCOMPARE(layout.encoding, imports::Encoding::Utf8);
         QVERIFY(!layout.ownExport);
