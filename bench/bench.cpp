@@ -31,14 +31,14 @@
 #include "app/prompter.h"
 #include "app/tform1.h"
 #include "floors.h"
+#include "imports/importrun.h"
+#include "imports/importsources.h"
 #include "store/backups.h"
 #include "store/namedqueries.h"
 #include "store/recordstore.h"
 #include "store/viewrefresh.h"
 #include "support/testwindow.h"
 #include "views/csvexport.h"
-#include "imports/importrun.h"
-#include "imports/importsources.h"
 
 namespace {
 class BenchClock final : public Clock {

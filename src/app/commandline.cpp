@@ -9,6 +9,7 @@
 #include "app/clock.h"
 #include "app/datalocation.h"
 #include "app/healthreportcontent.h"
+#include "imports/importrun.h"
 #include "store/apperror.h"
 #include "store/backups.h"
 #include "store/filepaths.h"
@@ -20,7 +21,6 @@
 #include "views/healthreport.h"
 #include "walk/forecast.h"
 #include "walk/healthsummary.h"
-#include "imports/importrun.h"
 
 namespace commandline {
 

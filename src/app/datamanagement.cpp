@@ -10,9 +10,9 @@
 #include "app/controlnames.h"
 #include "app/importpreview.h"
 #include "app/prompter.h"
+#include "imports/importrun.h"
 #include "store/apperror.h"
 #include "store/recordstore.h"
-#include "imports/importrun.h"
 
 namespace {
 QString confirmationText(const backups::Candidate& candidate) {

@@ -8,9 +8,9 @@
 
 #include "app/backgroundwork.h"
 #include "app/importpreview.h"
+#include "imports/importplan.h"
 #include "store/backups.h"
 #include "views/backuppage.h"
-#include "imports/importplan.h"
 
 class Clock;
 class Prompter;

@@ -1,6 +1,4 @@
 // Apple Health's export read as a stream.
-#include "imports/importsources.h"
-
 #include <expat.h>
 #include <quazip.h>
 #include <quazipfile.h>
@@ -14,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "imports/importsources.h"
 #include "store/apperror.h"
 #include "store/decimal4.h"
 #include "store/filepaths.h"

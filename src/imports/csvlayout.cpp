@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <array>
 
-#include "store/apperror.h"
 #include "imports/csvrecords.h"
 #include "imports/importsources.h"
+#include "store/apperror.h"
 
 namespace imports {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <tuple>
 
-#include "store/apperror.h"
 #include "imports/cellvalues.h"
 #include "imports/csvrecords.h"
 #include "imports/importsources.h"
+#include "store/apperror.h"
 
 namespace imports {
 

@@ -1,7 +1,7 @@
 // Gadgetbridge's database export read into days.
 #include "imports/activitydatabase.h"
-#include "store/apperror.h"
 #include "imports/importsources.h"
+#include "store/apperror.h"
 
 namespace imports {
 

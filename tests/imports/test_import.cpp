@@ -11,12 +11,12 @@
 
 #include "app/commandline.h"
 #include "app/importpreview.h"
+#include "imports/importrun.h"
 #include "store/apperror.h"
 #include "store/backups.h"
 #include "store/recordstore.h"
 #include "support/testwindow.h"
 #include "views/csvexport.h"
-#include "imports/importrun.h"
 
 namespace {
 const QString kHealth = QStringLiteral(ZELTAMORA_TESTS_DIR "/imports/fixtures/export.xml");

@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "store/apperror.h"
 #include "imports/cellvalues.h"
 #include "imports/importplan.h"
 #include "imports/importsources.h"
+#include "store/apperror.h"
 
 namespace {
 const QString kExport = QStringLiteral(ZELTAMORA_TESTS_DIR "/imports/fixtures/export.xml");
