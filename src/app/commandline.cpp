@@ -261,6 +261,11 @@ int importFile(const QCommandLineParser& parser, const QString& database, const 
     // Only counts that came true (or would, for a dry run): a failure above prints none.
     for (const imports::Outcome outcome : imports::kOutcomes)
         out << imports::outcomeKey(outcome) << u'=' << plan.count(outcome) << Qt::endl;
+    // A dry run also says what each day would be and which rows or sources made it.
+    if (dryRun)
+        for (const imports::PlannedDay& day : plan.days)
+            out << (day.day.isValid() ? day.day.toString(Qt::ISODate) : QStringLiteral("-")) << u' '
+                << imports::outcomeKey(day.outcome) << u' ' << day.detail << Qt::endl;
     return 0;
 }
 }  // namespace

@@ -18,62 +18,129 @@ bool allDigits(QStringView text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// The text without one of the units at its end (compared without regard to case).
-QString withoutUnit(QString text, std::initializer_list<const char16_t*> units, QString* found) {
-    for (const char16_t* unit : units) {
-        const QString u = QString::fromUtf16(unit);
-        if (text.endsWith(u, Qt::CaseInsensitive)) {
-            if (found) *found = u;
-            return text.chopped(u.size()).trimmed();
-        }
-    }
-    return text;
+CellDay localOf(const QDateTime& moment) {
+    const QDateTime local = moment.toLocalTime();
+    return CellDay{local.date(), local.time()};
+}
+
+// The number and the unit written after it: "136.7 lb" is "136.7" and "lb".
+std::pair<QString, QString> numberAndUnit(const QString& text) {
+    qsizetype end = 0;
+    while (end < text.size() && (text[end].isDigit() || text[end] == u'.' || text[end] == u',' ||
+                                 (end == 0 && (text[end] == u'-' || text[end] == u'+'))))
+        ++end;
+    return {text.left(end).trimmed(), text.mid(end).trimmed()};
 }
 }  // namespace
 
-std::optional<CellDay> readCellDay(const QString& text) {
+std::optional<CellDay> readCellDay(const QString& text, WrittenZone zone) {
     const QString t = plain(text);
     if (allDigits(t) && (t.size() == 13 || t.size() == 10)) {
         const qint64 n = t.toLongLong();
         const qint64 ms = t.size() == 13 ? n : n * 1000;
         const QDateTime utc = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
         if (utc.time() == QTime(0, 0)) return CellDay{utc.date(), {}};
-        const QDateTime local = utc.toLocalTime();
-        return CellDay{local.date(), local.time()};
+        return localOf(utc);
     }
-    static const QRegularExpression written(QStringLiteral(
-        R"(^(\d{4})(?:年\s*(\d{1,2})\s*月\s*(\d{1,2})\s*日|[-/.](\d{1,2})[-/.](\d{1,2}))(?:$|[\sT]+(\d{1,2}):(\d{2})(?::(\d{2}))?))"));
+    static const QRegularExpression written(
+        QStringLiteral(
+            R"(^(\d{4})(?:年\s*(\d{1,2})\s*月\s*(\d{1,2})\s*日|[-/.](\d{1,2})[-/.](\d{1,2}))(?:$|[\sT]+(\d{1,2}):(\d{2})(?::(\d{2})(?:[.,]\d{1,9})?)?\s*(Z|UTC|GMT|[+-]\d{2}(?::?\d{2})?)?$))"),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = written.match(t);
     if (!m.hasMatch()) return std::nullopt;
     const bool kanji = !m.captured(2).isEmpty();
     const QDate day(m.captured(1).toInt(), m.captured(kanji ? 2 : 4).toInt(),
                     m.captured(kanji ? 3 : 5).toInt());
     if (!day.isValid()) return std::nullopt;
-    const QTime at = m.captured(6).isEmpty() ? QTime()
-                                             : QTime(m.captured(6).toInt(), m.captured(7).toInt(),
-                                                     m.captured(8).toInt());
+    if (m.captured(6).isEmpty()) return CellDay{day, {}};
+    const QTime at(m.captured(6).toInt(), m.captured(7).toInt(), m.captured(8).toInt());
+    if (!at.isValid()) return std::nullopt;
+    const QString offset = m.captured(9).toUpper();
+    if (offset.isEmpty()) return combinedDay(day, at, zone);
+    int seconds = 0;
+    if (offset.startsWith(u'+') || offset.startsWith(u'-')) {
+        const QString digits = offset.mid(1).remove(u':');
+        const int hours = digits.left(2).toInt(), minutes = digits.mid(2, 2).toInt();
+        if (hours > 14 || minutes > 59) return std::nullopt;
+        seconds = (hours * 3600 + minutes * 60) * (offset.startsWith(u'-') ? -1 : 1);
+    }
+    return localOf(QDateTime(day, at, Qt::OffsetFromUTC, seconds));
+}
+
+std::optional<QTime> readCellTime(const QString& text) {
+    static const QRegularExpression written(
+        QStringLiteral(R"(^(\d{1,2}):(\d{2})(?::(\d{2})(?:[.,]\d{1,9})?)?$)"));
+    const QRegularExpressionMatch m = written.match(plain(text));
+    if (!m.hasMatch()) return std::nullopt;
+    const QTime at(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return at.isValid() ? std::optional(at) : std::nullopt;
+}
+
+std::optional<CellDay> combinedDay(const QDate& day, const QTime& at, WrittenZone zone) {
+    if (!day.isValid() || !at.isValid()) return std::nullopt;
+    if (zone == WrittenZone::Utc) return localOf(QDateTime(day, at, Qt::UTC));
     return CellDay{day, at};
 }
 
+bool isNoValue(const QString& text) {
+    const QString t = plain(text).toLower();
+    return t.isEmpty() || t == u"null" || t == u"-" || t == u"--" || t == u"nan" || t == u"n/a" ||
+           t == u"none";
+}
+
 std::optional<qint64> readCellSteps(const QString& text) {
-    QString t = withoutUnit(plain(text), {u"歩", u"steps"}, nullptr);
-    t.remove(u',');
-    const auto count = scaledCount(t, 1, 0);
+    auto [number, unit] = numberAndUnit(plain(text));
+    const QString u = unit.toLower();
+    if (!u.isEmpty() && u != u"歩" && u != u"steps" && u != u"step") return std::nullopt;
+    number.remove(u',');
+    const auto count = scaledCount(number, 1, 0);
     if (!count || *count < 0 || *count % 10000 != 0) return std::nullopt;
     return *count / 10000;
 }
 
-std::optional<Decimal4> readCellQuantity(const QString& text, Quantity quantity,
-                                         bool decimalComma) {
-    QString unit;
-    QString t = quantity == Quantity::Weight
-                    ? withoutUnit(plain(text), {u"kg", u"lbs", u"lb"}, &unit)
-                    : withoutUnit(plain(text), {u"%"}, nullptr);
+std::optional<Unit> unitNamed(const QString& name, Quantity quantity) {
+    const QString u = plain(name).toLower();
+    if (quantity == Quantity::BodyFat) {
+        if (u == u"%" || u == u"percent" || u == u"pct" || u == u"パーセント") return kPercent;
+        return std::nullopt;
+    }
+    if (u == u"kg" || u == u"kgs" || u == u"kilograms" || u == u"キログラム") return kKilograms;
+    if (u == u"lb" || u == u"lbs" || u == u"pounds" || u == u"ポンド") return kPounds;
+    if (u == u"g" || u == u"grams" || u == u"グラム") return kGrams;
+    return std::nullopt;
+}
+
+std::optional<Unit> unitOfHeader(const QString& name, Quantity quantity, Unit byDefault,
+                                 QString* unknown) {
+    const QString t = plain(name);
+    static const QRegularExpression bracketed(QStringLiteral(R"([(\[]\s*([^)\]]*?)\s*[)\]])"));
+    QString written;
+    if (const QRegularExpressionMatch m = bracketed.match(t); m.hasMatch()) {
+        written = m.captured(1);
+    } else {
+        // "weight_kg", "Weight lbs", "fat %": a unit as the name's last word.
+        static const QRegularExpression lastWord(QStringLiteral(R"([\s_]+([^\s_]+)$)"));
+        const QRegularExpressionMatch w = lastWord.match(t);
+        if (w.hasMatch() && unitNamed(w.captured(1), quantity)) written = w.captured(1);
+        if (t.endsWith(u'%')) written = QStringLiteral("%");
+    }
+    if (written.isEmpty()) return byDefault;
+    if (const auto unit = unitNamed(written, quantity)) return unit;
+    if (unknown) *unknown = written;
+    return std::nullopt;
+}
+
+std::optional<Decimal4> readCellQuantity(const QString& text, Quantity quantity, bool decimalComma,
+                                         Unit unit) {
+    auto [number, written] = numberAndUnit(plain(text));
+    if (!written.isEmpty()) {
+        const auto named = unitNamed(written, quantity);
+        if (!named) return std::nullopt;
+        unit = *named;
+    }
     static const QRegularExpression commaDecimal(QStringLiteral(R"(^\d+,\d+$)"));
-    if (decimalComma && commaDecimal.match(t).hasMatch()) t.replace(u',', u'.');
-    const bool pounds = unit.startsWith(u"lb", Qt::CaseInsensitive);
-    const auto count = pounds ? scaledCount(t, 45359237, 8)  // 1 lb = 0.45359237 kg exactly
-                              : scaledCount(t, 1, 0);
+    if (decimalComma && commaDecimal.match(number).hasMatch()) number.replace(u',', u'.');
+    const auto count = scaledCount(number, unit.factor, unit.scale);
     if (!count || *count < 0) return std::nullopt;
     return Decimal4::fromCount(*count);
 }

@@ -7,28 +7,64 @@
 
 #include "store/decimal4.h"
 
-// A spreadsheet's cells as people and programs write them: full-width digits, units, thousands
-// separators, Japanese dates, times after the date, milliseconds since the epoch.
+// A value, a unit and a moment as files write them, read one way for every format: full-width
+// digits, units, thousands separators, Japanese dates, times after the date, offsets, seconds
+// or milliseconds since the epoch.
 namespace imports {
 
+// How a time written without an offset is read: the computer's local time, or UTC where a
+// format writes its times so.
+enum class WrittenZone { Local, Utc };
+
 struct CellDay {
-    QDate day;
-    QTime at;  // invalid where the cell gives no time
+    QDate day;  // the computer's local calendar day
+    QTime at;   // the local time of day; invalid where the cell gives no time
 };
 
 // 2026/11/03, 2026-11-04, 2026/1/5, 2026.11.04, 2026年11月2日, each optionally followed by a time
-// ("2026-11-04 07:30", "2026-11-04T07:30:00+09:00": the day as written); a number of 13 digits
-// (milliseconds) or 10 digits (seconds) since the epoch: a UTC midnight is that day, any other
-// moment the local day it falls on.
-std::optional<CellDay> readCellDay(const QString& text);
+// ("2026-11-04 07:30", "2026-11-04T07:30:00.000", with an offset "Z", "+09:00", "+0900", "+09"
+// converted to the computer's time zone); a number of 13 digits (milliseconds) or 10 digits
+// (seconds) since the epoch: a UTC midnight is that day, any other moment the local day it
+// falls on.
+std::optional<CellDay> readCellDay(const QString& text, WrittenZone zone = WrittenZone::Local);
+// A time of day alone ("07:01", "7:01:30"), for a file that gives it in a column of its own.
+std::optional<QTime> readCellTime(const QString& text);
+// The day and time of a separate date and time, the time read in zone.
+std::optional<CellDay> combinedDay(const QDate& day, const QTime& at, WrittenZone zone);
+
+// Blank, "null", "-", "--", "NaN", "N/A": the cell has no value (only that cell).
+bool isNoValue(const QString& text);
 
 // Whole steps: "8200", "8,200", "８２００", "8200歩", "8200.0". Nothing when not such a count.
 std::optional<qint64> readCellSteps(const QString& text);
 
 enum class Quantity { Weight, BodyFat };
-// A weight in kg ("62.0", "62.0kg", "136.7 lb" converted) or a body fat percentage ("23.0",
-// "23.0%"), to four decimals rounded half to even. decimalComma: "62,5" is 62.5 (a file whose
-// values are not separated by commas). Nothing when not such a value.
-std::optional<Decimal4> readCellQuantity(const QString& text, Quantity quantity, bool decimalComma);
+// What a number of a quantity is counted in: value × factor / 10^scale gives kg or percent.
+struct Unit {
+    qint64 factor = 1;
+    int scale = 0;
+    bool operator==(const Unit&) const = default;
+};
+inline constexpr Unit kKilograms{1, 0};
+inline constexpr Unit kPounds{45359237, 8};  // 1 lb = 0.45359237 kg exactly
+inline constexpr Unit kGrams{1, 3};
+inline constexpr Unit kPercent{1, 0};
+inline constexpr Unit kFraction{100, 0};  // 0.215 is 21.5 %
+
+// The unit a text names for the quantity ("kg", "lbs", "g", "%", "ｋｇ", "ポンド"); nothing when
+// it names none this quantity may have.
+std::optional<Unit> unitNamed(const QString& name, Quantity quantity);
+// The unit in a header's name: "Weight (lb)", "体重[kg]", "Body Fat(%)", "weight_kg", "Weight lbs".
+// A name without one gives byDefault; a name with one the quantity cannot have gives nothing and
+// the unit's text in unknown.
+std::optional<Unit> unitOfHeader(const QString& name, Quantity quantity, Unit byDefault,
+                                 QString* unknown);
+
+// A weight in kg or a body fat percentage, to four decimals rounded half to even: the number in
+// unit, or in the unit written after it in the cell ("136.7 lb", "62.0kg", "23.0%").
+// decimalComma: "62,5" is 62.5 (a file whose values are not separated by commas). Nothing when not
+// such a value.
+std::optional<Decimal4> readCellQuantity(const QString& text, Quantity quantity, bool decimalComma,
+                                         Unit unit = kKilograms);
 
 }  // namespace imports

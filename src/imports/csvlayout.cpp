@@ -24,18 +24,25 @@ QString bareName(const QString& name) {
     return bare.simplified();
 }
 
+QStringList bareNames(const QStringList& header) {
+    QStringList bare;
+    for (const QString& name : header) bare << bareName(name);
+    return bare;
+}
+
 CsvColumns proposeColumns(const QStringList& header) {
-    static const QStringList dates = {"日付",      "歩行日",    "年月日",  "測定日", "日時",
-                                      "計測日",    "測定日時",  "date",    "day",    "datetime",
-                                      "date time", "timestamp", "day time"};
+    static const QStringList dates = {
+        "日付",      "歩行日", "年月日",   "測定日",    "日時",      "計測日",           "測定日時",
+        "date",      "day",    "datetime", "date time", "timestamp", "measurement date", "day time",
+        "start time"};
+    static const QStringList times = {"time", "時刻", "測定時刻", "計測時刻"};
     static const QStringList steps = {"歩数", "steps", "step count", "stepcount", "total steps"};
     static const QStringList weights = {"体重",           "weight",    "body weight",
                                         "average weight", "weight kg", "bodyweight"};
     static const QStringList fats = {"体脂肪率",     "体脂肪", "body fat", "body fat percentage",
                                      "body fat pct", "fat",    "bodyfat",  "fat percent",
-                                     "fat ratio"};
-    QStringList bare;
-    for (const QString& name : header) bare << bareName(name);
+                                     "fat ratio",    "fatrate"};
+    const QStringList bare = bareNames(header);
     CsvColumns c;
     for (int i = 0; i < bare.size(); ++i) {
         const QString& b = bare[i];
@@ -45,7 +52,10 @@ CsvColumns proposeColumns(const QStringList& header) {
         if (c.bodyFat < 0 && fats.contains(b)) c.bodyFat = i;
         if (c.memo < 0 && b == u"メモ") c.memo = i;
         if (c.registeredAt < 0 && b == u"記録日時") c.registeredAt = i;
+        if (c.time < 0 && times.contains(b)) c.time = i;
     }
+    // A file of moments may name its one date column "time" (Zepp Life's body readings).
+    if (c.date < 0 && c.time >= 0) std::swap(c.date, c.time);
     // Samsung Health's daily step trend: the day as "day_time", its steps as "count", one row per
     // source a day.
     if (c.date >= 0 && bare[c.date] == u"day time") {
@@ -69,11 +79,21 @@ QString formatOf(const CsvLayout& layout) {
     const CsvColumns& c = layout.columns;
     if (layout.ownExport) return QStringLiteral("この記録の書き出し");
     if (c.sourceType >= 0) return QStringLiteral("Samsung Health の歩数 (step_daily_trend)");
-    QStringList bare;
-    for (const QString& name : layout.header) bare << bareName(name);
+    const QStringList bare = bareNames(layout.header);
     if (bare.contains(QStringLiteral("move minutes count")))
         return QStringLiteral("Google Fit の日ごとの記録");
     if (bare.value(0) == u"datetime" && c.weight >= 0) return QStringLiteral("openScale");
+    if (bare.contains(QStringLiteral("measurement date")))
+        return QStringLiteral("OMRON connect の CSV");
+    if (bare.contains(QStringLiteral("fatrate")))
+        return QStringLiteral("Zepp Life / Mi Fitness の体組成 (BODY)");
+    if (bare == QStringList{"date", "time", "steps"})
+        return QStringLiteral("Zepp Life / Mi Fitness の分ごとの歩数 (ACTIVITY_MINUTE)");
+    if (bare == QStringList{"timestamp", "steps"})
+        return QStringLiteral("Google Takeout の Fitbit 歩数 (steps_*.csv)");
+    if (layout.encoding == Encoding::Cp932 && bare.contains(QStringLiteral("測定日")) &&
+        c.weight >= 0)
+        return QStringLiteral("TANITA Health Planet の CSV");
     return QStringLiteral("CSV");
 }
 
@@ -83,13 +103,13 @@ QString separatorName(QChar separator) {
     return QStringLiteral("カンマ");
 }
 
-Encoding detectEncoding(const QString& path) {
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("\"%1\" を開けません (%2)").arg(path, probe.errorString()));
+Encoding detectEncoding(const Input& input) {
+    const std::unique_ptr<QIODevice> device = input.open();
+    QIODevice& probe = *device;
     const QByteArray start = probe.read(256 * 1024);
+    const QString& path = input.name;
     if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF"))
-        throw AppError(QStringLiteral("\"%1\" は UTF-16 で書かれているため読めません。"
+        throw AppError(QStringLiteral("%1 は UTF-16 で書かれているため読めません。"
                                       "UTF-8 か Shift_JIS (CP932) で保存し直してください")
                            .arg(path));
     QStringDecoder utf8(QStringConverter::Utf8);
@@ -99,7 +119,7 @@ Encoding detectEncoding(const QString& path) {
     // A file some of whose lines are UTF-8 (Japanese there takes three bytes a character) and
     // others not, as when rows were pasted from another program, reads rightly in neither.
     const QList<QByteArray> lines = start.split('\n');
-    const qsizetype whole = start.size() < probe.size() ? lines.size() - 1 : lines.size();
+    const qsizetype whole = probe.atEnd() ? lines.size() : lines.size() - 1;
     int utf8Line = 0, otherLine = 0;
     for (qsizetype i = 0; i < whole && (utf8Line == 0 || otherLine == 0); ++i) {
         const QByteArray& line = lines[i];
@@ -115,7 +135,7 @@ Encoding detectEncoding(const QString& path) {
         if (first == 0 && (lineDecoder.hasError() || wide)) first = static_cast<int>(i) + 1;
     }
     if (utf8Line > 0 && otherLine > 0)
-        throw AppError(QStringLiteral("\"%1\" は文字コードが混ざっているため読めません (%2 行目は "
+        throw AppError(QStringLiteral("%1 は文字コードが混ざっているため読めません (%2 行目は "
                                       "UTF-8、%3 行目は Shift_JIS (CP932) など別の文字コード)。"
                                       "どちらか一つの文字コードで保存し直してください")
                            .arg(path)
@@ -147,9 +167,9 @@ QString knownFormats() {
         "ある CSV (列は手で指定することもできます)");
 }
 
-CsvLayout inspectCsv(const QString& path, Encoding encoding, int headerLine) {
-    requireRegularFile(path);
-    if (encoding == Encoding::Auto) encoding = detectEncoding(path);
+CsvLayout inspectCsv(const Input& input, Encoding encoding, int headerLine) {
+    const QString& path = input.name;
+    if (encoding == Encoding::Auto) encoding = detectEncoding(input);
     // Each separator reads the first lines; the earliest line that names a date and steps is the
     // header, else the earliest that names a date and another value (a file of several tables,
     // such as a dashboard's, is read for its steps).
@@ -161,19 +181,18 @@ CsvLayout inspectCsv(const QString& path, Encoding encoding, int headerLine) {
     for (const QChar separator : {QChar(u','), QChar(u'\t'), QChar(u';')}) {
         // Steps named on the first line looked at: no other separator can do better.
         if (best && best->line == firstLine && best->columns.steps >= 0) break;
-        CsvRecords records(path, encoding, separator);
+        CsvRecords records(input, encoding, separator);
         for (int line = 1; line <= lastLine; ++line) {
             const std::optional<QStringList> fields = records.next();
             if (!fields) break;
             empty = false;
             if (headerLine > 0 && line < headerLine) continue;
             if (fields->size() > kMaxColumns)
-                throw AppError(
-                    QStringLiteral("\"%1\" の %2 行目の列が多すぎます (%3 列。%4 列まで)")
-                        .arg(path)
-                        .arg(line)
-                        .arg(fields->size())
-                        .arg(kMaxColumns));
+                throw AppError(QStringLiteral("%1 の %2 行目の列が多すぎます (%3 列。%4 列まで)")
+                                   .arg(path)
+                                   .arg(line)
+                                   .arg(fields->size())
+                                   .arg(kMaxColumns));
             HeaderCandidate here{line, separator, *fields, proposeColumns(*fields)};
             if (namesDayAndValue(here.columns)) {
                 if (!best || preferred(here, *best)) best = here;
@@ -184,9 +203,9 @@ CsvLayout inspectCsv(const QString& path, Encoding encoding, int headerLine) {
                 widest = here;
         }
     }
-    if (empty) throw AppError(QStringLiteral("\"%1\" は空です").arg(path));
+    if (empty) throw AppError(QStringLiteral("%1 は空です").arg(path));
     if (!best && !widest)
-        throw AppError(QStringLiteral("\"%1\" には %2 行目がありません").arg(path).arg(headerLine));
+        throw AppError(QStringLiteral("%1 には %2 行目がありません").arg(path).arg(headerLine));
     const HeaderCandidate& chosen = best ? *best : *widest;
     CsvLayout layout;
     layout.encoding = encoding;
@@ -197,6 +216,9 @@ CsvLayout inspectCsv(const QString& path, Encoding encoding, int headerLine) {
     layout.ownExport = layout.columns.registeredAt >= 0 && layout.columns.memo >= 0 &&
                        bareName(layout.header.value(0)) == u"挑戦回数";
     layout.format = formatOf(layout);
+    // Zepp Life writes its body readings' times in UTC.
+    if (bareNames(layout.header).contains(QStringLiteral("fatrate")))
+        layout.zone = WrittenZone::Utc;
     return layout;
 }
 

@@ -64,12 +64,9 @@ std::unique_ptr<QStringDecoder> decoderFor(Encoding encoding) {
 }
 }  // namespace
 
-CsvRecords::CsvRecords(const QString& path, Encoding encoding, QChar separator)
-    : file_(path), decoder_(decoderFor(encoding)), splitter_(separator) {
-    requireRegularFile(path);
-    if (!file_.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("\"%1\" を開けません (%2)").arg(path, file_.errorString()));
-    if (file_.peek(3) == QByteArray("\xEF\xBB\xBF", 3)) file_.read(3);
+CsvRecords::CsvRecords(const Input& input, Encoding encoding, QChar separator)
+    : name_(input.name), file_(input.open()), decoder_(decoderFor(encoding)), splitter_(separator) {
+    if (file_->peek(3) == QByteArray("\xEF\xBB\xBF", 3)) file_->read(3);
 }
 
 CsvRecords::~CsvRecords() = default;
@@ -109,13 +106,15 @@ std::optional<QStringList> CsvRecords::next() {
 bool CsvRecords::decodedCleanly() const { return !decoder_->hasError(); }
 
 bool CsvRecords::fill() {
-    const QByteArray block = file_.read(64 * 1024);
-    if (block.isEmpty()) {
-        if (file_.error() != QFileDevice::NoError)
-            throw AppError(QStringLiteral("\"%1\" を読めません (%2)")
-                               .arg(file_.fileName(), file_.errorString()));
+    QByteArray block(64 * 1024, Qt::Uninitialized);
+    const qint64 n = file_->read(block.data(), block.size());
+    if (n < 0)
+        throw AppError(QStringLiteral("%1 を読めません (%2)").arg(name_, file_->errorString()));
+    if (n == 0) {
+        requireWholeEnd(*file_, name_);
         return false;
     }
+    block.truncate(n);
     pending_ = decoder_->decode(block);
     at_ = 0;
     return true;

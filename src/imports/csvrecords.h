@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QChar>
-#include <QFile>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -37,7 +37,7 @@ class RecordSplitter {
 // belongs to the field.
 class CsvRecords {
   public:
-    CsvRecords(const QString& path, Encoding encoding, QChar separator);
+    CsvRecords(const Input& input, Encoding encoding, QChar separator);
     ~CsvRecords();
     // The next record's fields; nothing at the end of the file. Throws AppError for a record
     // longer than kMaxRowChars or a quote never closed.
@@ -45,12 +45,13 @@ class CsvRecords {
     // The number of the record last returned, the first being 1.
     int record() const { return record_; }
     bool decodedCleanly() const;
-    qint64 position() const { return file_.pos(); }
-    qint64 size() const { return file_.size(); }
+    qint64 position() const { return file_->pos(); }
+    qint64 size() const { return file_->size(); }
 
   private:
     bool fill();
-    QFile file_;
+    QString name_;
+    std::unique_ptr<QIODevice> file_;
     std::unique_ptr<QStringDecoder> decoder_;
     QString pending_;
     qsizetype at_ = 0;

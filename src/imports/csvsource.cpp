@@ -1,7 +1,8 @@
 // CSV files read into days: the program's own export, other programs' exports and spreadsheets.
 #include <QDateTime>
 #include <algorithm>
-#include <tuple>
+#include <array>
+#include <set>
 
 #include "imports/cellvalues.h"
 #include "imports/csvrecords.h"
@@ -13,45 +14,107 @@ namespace imports {
 namespace {
 QString dayText(const QDate& day) { return day.toString(QStringLiteral("yyyy/MM/dd")); }
 
-// The row that gives a day its values so far, and why it wins over another row of the day.
-struct DayRow {
+// A value of a day and the row that gave it.
+template <typename T>
+struct Given {
+    T value{};
     int row = 0;
     QTime at;
-    bool allSources = false;
-    qint64 steps = -1;
 };
 
-// Whether the next row of a day takes the day's place, and the reason given for the row that
-// does not.
-std::pair<bool, QString> nextWins(const DayRow& kept, const DayRow& next, bool perSource) {
-    if (perSource) {
-        if (kept.allSources != next.allSources)
-            return {next.allSources, QStringLiteral("全記録元の合計の行")};
-        if (!next.allSources)
-            return {next.steps > kept.steps, QStringLiteral("歩数が最も多い記録元の行")};
+// Whether a reading at next replaces the one kept: the later by time, else the later row.
+bool laterReading(const QTime& kept, const QTime& next) {
+    return !(kept.isValid() && next.isValid() && next < kept);
+}
+
+// What the rows of one day have given so far.
+struct DayValues {
+    std::map<QString, Given<qint64>> stepsBySource;  // daily: the source's last row; else a sum
+    std::optional<Given<Decimal4>> weight, bodyFat;
+    std::optional<Given<QString>> memo;
+    std::optional<QDateTime> registeredAt;
+    QString problem;
+    qint64 rows = 0;
+    qint64 stepRows = 0;  // rows whose steps are in a sum
+    int firstRow = 0;
+};
+
+enum class Field { Steps, Weight, BodyFat };
+
+QString fieldName(Field field) {
+    switch (field) {
+        case Field::Steps:
+            return QStringLiteral("歩数");
+        case Field::Weight:
+            return QStringLiteral("体重");
+        case Field::BodyFat:
+            return QStringLiteral("体脂肪率");
     }
-    if (kept.at.isValid() && next.at.isValid() && next.at < kept.at)
-        return {false, QStringLiteral("時刻が後の行")};
-    if (kept.at.isValid() && next.at.isValid() && next.at > kept.at)
-        return {true, QStringLiteral("時刻が後の行")};
-    return {true, QStringLiteral("後の行")};
+    return {};
+}
+
+// The unit of a value column, from its header; a unit its quantity cannot have is refused.
+Unit headerUnit(const CsvLayout& layout, int column, Quantity quantity) {
+    if (column < 0) return kKilograms;
+    const QString header = layout.header.value(column);
+    QString unknown;
+    const auto unit = unitOfHeader(header, quantity, kKilograms, &unknown);
+    if (!unit)
+        throw AppError(
+            QStringLiteral("見出しの %1 の列 %2 の単位 %3 は読めません (%4)")
+                .arg(fieldName(quantity == Quantity::Weight ? Field::Weight : Field::BodyFat),
+                     quotedValue(header), quotedValue(unknown),
+                     quantity == Quantity::Weight
+                         ? QStringLiteral("kg、lb、g のどれかにしてください")
+                         : QStringLiteral("% にしてください")));
+    return *unit;
+}
+
+// The day's steps: of its sources, the all-sources row where there is one, else the largest.
+std::pair<qint64, QString> stepsOfDay(const DayValues& d, bool intervals) {
+    auto best = d.stepsBySource.begin();
+    const auto all = d.stepsBySource.find(QStringLiteral("-2"));
+    if (all != d.stepsBySource.end()) {
+        best = all;
+    } else {
+        for (auto it = d.stepsBySource.begin(); it != d.stepsBySource.end(); ++it)
+            if (it->second.value > best->second.value) best = it;
+    }
+    QStringList origin;
+    if (intervals && d.stepRows > 1) origin << QStringLiteral("%1 行の合計").arg(d.stepRows);
+    if (d.stepsBySource.size() > 1)
+        origin << (all != d.stepsBySource.end()
+                       ? QStringLiteral("%1 ソースのうち全記録元の合計の行")
+                       : QStringLiteral("%1 ソースのうち多い方"))
+                      .arg(d.stepsBySource.size());
+    return {best->second.value, origin.join(QStringLiteral("、"))};
 }
 }  // namespace
 
-SourceRead readCsv(const QString& path, const CsvLayout& layout, const Progress& progress) {
+SourceRead readCsv(const Input& input, const CsvLayout& layout, const Progress& progress) {
+    const QString& path = input.name;
     const CsvColumns& c = layout.columns;
     if (c.date < 0)
-        throw AppError(QStringLiteral("\"%1\" の見出し (%2 行目) に日付の列が見つかりません。%3")
+        throw AppError(QStringLiteral("%1 の見出し (%2 行目) に日付の列が見つかりません。%3")
                            .arg(path)
                            .arg(layout.headerLine)
                            .arg(knownFormats()));
-    CsvRecords records(path, layout.encoding, layout.separator);
+    if (c.steps < 0 && c.weight < 0 && c.bodyFat < 0 && !layout.ownExport)
+        throw AppError(
+            QStringLiteral("%1 の見出し (%2 行目: %3) に歩数・体重・体脂肪率の列が見つかりません")
+                .arg(path)
+                .arg(layout.headerLine)
+                .arg(quotedValue(layout.header.join(u','))));
+    const Unit weightUnit = headerUnit(layout, c.weight, Quantity::Weight);
+    const Unit fatUnit = headerUnit(layout, c.bodyFat, Quantity::BodyFat);
+    CsvRecords records(input, layout.encoding, layout.separator);
     for (int line = 1; line <= layout.headerLine; ++line) records.next();  // the header and above
-    const bool perSource = c.sourceType >= 0;
     const bool decimalComma = layout.separator != u',';
     SourceRead read;
     read.notes << layoutNote(layout);
-    std::map<QDate, DayRow> rowOfDay;
+    std::map<QDate, DayValues> days;
+    std::optional<bool> intervals;  // decided by the first dated row
+    if (c.time >= 0) intervals = true;
     bool afterBlank = false;
     while (const std::optional<QStringList> fields = records.next()) {
         const int row = records.record();
@@ -63,7 +126,13 @@ SourceRead readCsv(const QString& path, const CsvLayout& layout, const Progress&
             afterBlank = true;  // a blank row is no row
             continue;
         }
-        const auto when = readCellDay(f.value(c.date));
+        auto cell = [&](int column) { return column < 0 ? QString() : f.value(column).trimmed(); };
+        std::optional<CellDay> when = readCellDay(cell(c.date), layout.zone);
+        if (when && c.time >= 0) {
+            const auto at = readCellTime(cell(c.time));
+            when =
+                at && !when->at.isValid() ? combinedDay(when->day, *at, layout.zone) : std::nullopt;
+        }
         // A blank line and then a line without a day: the table is over, another one starts
         // (a dashboard's export holds several).
         if (afterBlank && !when && read.rowsRead > 0) {
@@ -73,65 +142,119 @@ SourceRead readCsv(const QString& path, const CsvLayout& layout, const Progress&
         afterBlank = false;
         ++read.rowsRead;
         if (!when) {
-            read.undatedRows.add(QStringLiteral("%1 行目: 日付 %2 を読めません")
-                                     .arg(row)
-                                     .arg(quotedValue(f.value(c.date))));
+            const QString written = c.time >= 0 ? cell(c.date) + u' ' + cell(c.time) : cell(c.date);
+            read.undatedRows.add(
+                QStringLiteral("%1 行目: 日付 %2 を読めません").arg(row).arg(quotedValue(written)));
             continue;
         }
-        auto cell = [&](int column) { return column < 0 ? QString() : f.value(column).trimmed(); };
-        SourceDay d;
-        DayRow here{row, when->at, false, -1};
-        if (const QString steps = cell(c.steps); !steps.isEmpty()) {
-            if (const auto count = readCellSteps(steps)) {
-                d.steps = *count;
-                here.steps = *count;
+        if (!intervals) intervals = when->at.isValid();
+        const auto [found, added] = days.try_emplace(when->day);
+        if (added && days.size() > kMaxDays)
+            throw AppError(QStringLiteral("%1 の日数が多すぎるため読めません (%2 日まで)")
+                               .arg(path)
+                               .arg(kMaxDays));
+        DayValues& d = found->second;
+        if (++d.rows == 1) d.firstRow = row;
+        auto problem = [&](Field field, const QString& text) {
+            d.problem = QStringLiteral("%1 行目: %2 %3 を読めません")
+                            .arg(row)
+                            .arg(fieldName(field), quotedValue(text));
+        };
+        if (const QString text = cell(c.steps); !isNoValue(text)) {
+            if (const auto count = readCellSteps(text)) {
+                const QString source = c.sourceType >= 0 ? cell(c.sourceType) : QString();
+                const auto [kept, first] = d.stepsBySource.try_emplace(source);
+                Given<qint64>& steps = kept->second;
+                if (*intervals) {
+                    if (steps.value > kMaxStoredCount - *count)
+                        d.problem = QStringLiteral("歩数の合計が大きすぎます");
+                    else
+                        steps.value += *count;
+                    ++d.stepRows;
+                    steps.row = row;
+                } else if (first || laterReading(steps.at, when->at)) {
+                    steps = {*count, row, when->at};
+                }
             } else {
-                d.problem = QStringLiteral("歩数 %1 を読めません").arg(quotedValue(steps));
+                problem(Field::Steps, text);
             }
         }
-        if (perSource) here.allSources = cell(c.sourceType) == u"-2";
-        for (auto [column, target, quantity] :
-             {std::tuple{c.weight, &d.weightKg, Quantity::Weight},
-              std::tuple{c.bodyFat, &d.bodyFatPercent, Quantity::BodyFat}}) {
+        for (auto [column, target, quantity, unit] :
+             {std::tuple{c.weight, &d.weight, Quantity::Weight, weightUnit},
+              std::tuple{c.bodyFat, &d.bodyFat, Quantity::BodyFat, fatUnit}}) {
             const QString text = cell(column);
-            if (text.isEmpty()) continue;
-            if (const auto value = readCellQuantity(text, quantity, decimalComma))
-                *target = *value;
-            else
-                d.problem = QStringLiteral("%1 %2 を読めません")
-                                .arg(quantity == Quantity::Weight ? QStringLiteral("体重")
-                                                                  : QStringLiteral("体脂肪率"),
-                                     quotedValue(text));
+            if (isNoValue(text)) continue;
+            const auto value = readCellQuantity(text, quantity, decimalComma, unit);
+            if (!value) {
+                problem(quantity == Quantity::Weight ? Field::Weight : Field::BodyFat, text);
+                continue;
+            }
+            if (!*target || laterReading((*target)->at, when->at))
+                *target = Given<Decimal4>{*value, row, when->at};
         }
         if (layout.ownExport) {
-            d.memo = f.value(c.memo);
+            d.memo = Given<QString>{f.value(c.memo), row, {}};
             const QString at = cell(c.registeredAt);
             for (const char* format : {"yyyy/MM/dd H:mm:ss", "yyyy/MM/dd"}) {
                 const QDateTime registered = QDateTime::fromString(at, QString::fromLatin1(format));
                 if (registered.isValid()) d.registeredAt = registered;
             }
         }
-        const QDate day = when->day;
-        if (const auto earlier = rowOfDay.find(day); earlier != rowOfDay.end()) {
-            const auto [wins, reason] = nextWins(earlier->second, here, perSource);
-            const int winner = wins ? row : earlier->second.row;
-            read.replacedRows.add(QStringLiteral("%1 行目: %2 は %3 行目 (%4) を使います")
-                                      .arg(wins ? earlier->second.row : row)
-                                      .arg(dayText(day))
-                                      .arg(winner)
-                                      .arg(reason));
-            if (!wins) continue;
-        } else if (rowOfDay.size() >= kMaxDays) {
-            throw AppError(QStringLiteral("\"%1\" の日数が多すぎるため読めません (%2 日まで)")
-                               .arg(path)
-                               .arg(kMaxDays));
-        }
-        rowOfDay[day] = here;
-        read.days[day] = d;
     }
     if (!records.decodedCleanly())
         read.notes << QStringLiteral(
             "文字コードに合わない文字がありました。文字コードの指定を確かめてください");
+
+    const bool summed = intervals.value_or(false);
+    if (summed)
+        read.notes << QStringLiteral(
+            "行に時刻があるため、歩数は日ごとの合計です。体重と体脂肪率はその日の最後の測定です");
+    else if (c.weight >= 0 || c.bodyFat >= 0)
+        read.notes << QStringLiteral("体重と体脂肪率は、同じ日に複数あればその日の最後の測定です");
+    for (const auto& [day, d] : days) {
+        SourceDay& out = read.days[day];
+        out.problem = d.problem;
+        // The rows whose values the day takes; the others are replaced by them.
+        std::set<int> used;
+        if (!d.stepsBySource.empty()) {
+            const auto [steps, origin] = stepsOfDay(d, summed);
+            out.steps = steps;
+            out.origin = origin;
+            if (summed)
+                used.insert(-1);  // every row of a sum is used; they count as one below
+            else
+                for (const auto& [source, given] : d.stepsBySource) used.insert(given.row);
+        }
+        if (d.weight) {
+            out.weightKg = d.weight->value;
+            used.insert(d.weight->row);
+        }
+        if (d.bodyFat) {
+            out.bodyFatPercent = d.bodyFat->value;
+            used.insert(d.bodyFat->row);
+        }
+        if (d.memo) {
+            out.memo = d.memo->value;
+            used.insert(d.memo->row);
+        }
+        out.registeredAt = d.registeredAt;
+        // With a source column, only the chosen source's row makes the day.
+        const qint64 making = summed ? d.stepRows + static_cast<qint64>(used.size()) - 1
+                              : c.sourceType >= 0 && !d.stepsBySource.empty()
+                                  ? 1
+                                  : static_cast<qint64>(used.size());
+        const qint64 replaced = d.rows - std::max<qint64>(making, 1);
+        if (replaced > 0)
+            read.replacedRows.add(
+                QStringLiteral("%1: %2 行のうち %3 行は、同じ日のほかの行 (%4) の値を使います")
+                    .arg(dayText(day))
+                    .arg(d.rows)
+                    .arg(replaced)
+                    .arg(c.sourceType >= 0
+                             ? QStringLiteral("全記録元の合計か、歩数が最も多い記録元")
+                             : QStringLiteral("時刻が後の行、または後の行")),
+                replaced);
+    }
     return read;
 }
 

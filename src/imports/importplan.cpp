@@ -77,6 +77,8 @@ std::vector<WalkRecordChange> ImportPlan::writes() const {
 }
 
 namespace {
+const QDate kEarliestDay(1900, 1, 1);
+
 // A day's values as the preview shows them; "体重なし" for a value the profile records but the
 // day lacks.
 QString valuesText(qint64 steps, const std::optional<Decimal4>& weight,
@@ -116,6 +118,13 @@ PlannedDay planDay(const QDate& day, const SourceDay& source,
         return planned;
     };
     if (day > today) return skip(Outcome::SkippedFuture, QStringLiteral("今日より後の日付です"));
+    // Days no one can have walked: a file's placeholder dates (0001-01-01, 1900-01-01) too.
+    if (day <= kEarliestDay)
+        return skip(Outcome::SkippedInvalid,
+                    QStringLiteral("%1 以前の日付です").arg(kEarliestDay.toString(u"yyyy/MM/dd")));
+    if (profile.birthday && day < *profile.birthday)
+        return skip(Outcome::SkippedInvalid, QStringLiteral("誕生日 (%1) より前の日付です")
+                                                 .arg(profile.birthday->toString(u"yyyy/MM/dd")));
     if (!source.problem.isEmpty()) return skip(Outcome::SkippedInvalid, source.problem);
     const int key = dateKeyOf(day);
     // A day whose age cannot be told (no birthday) is skipped before its lock is looked at.
@@ -195,6 +204,7 @@ PlannedDay planDay(const QDate& day, const SourceDay& source,
         planned.lacksWeight = useWeight && !weight;
         planned.lacksBfp = useBfp && !bfp;
     }
+    if (!source.origin.isEmpty()) planned.detail += QStringLiteral(" (") + source.origin + u')';
     planned.write = WalkRecordChange{registration.update, registration.record};
     return planned;
 }

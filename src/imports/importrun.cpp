@@ -23,7 +23,7 @@ SourceKind sourceKindOf(const QString& path) {
 }
 
 CsvLayout csvLayout(const QString& path, const ReadOptions& options) {
-    CsvLayout layout = inspectCsv(path, options.encoding, options.headerLine);
+    CsvLayout layout = inspectCsv(Input::file(path), options.encoding, options.headerLine);
     if (options.columns) {
         const CsvColumns& given = *options.columns;
         const CsvColumns& proposed = layout.columns;
@@ -48,7 +48,7 @@ SourceRead readSource(const QString& path, const ReadOptions& options, const Pro
             case SourceKind::Csv:
                 break;
         }
-        return readCsv(path, csvLayout(path, options), progress);
+        return readCsv(Input::file(path), csvLayout(path, options), progress);
     } catch (const std::bad_alloc&) {
         // Every reader keeps its memory bounded; this is the last guard, never an abort.
         throw AppError(

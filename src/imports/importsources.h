@@ -2,12 +2,15 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
+#include "imports/cellvalues.h"
 #include "store/decimal4.h"
 
 // Days read from a file made elsewhere, before any rule of the program is applied to them.
@@ -21,6 +24,7 @@ struct SourceDay {
     std::optional<QString> memo;            // the program's own export only
     std::optional<QDateTime> registeredAt;  // the program's own export only
     QString problem;  // a value that does not convert: the day is skipped with this reason
+    QString origin;   // which rows or sources made the day ("47 行の合計"), for the preview
 };
 
 // Limits that keep a reading's memory bounded whatever the file holds. A file beyond one is
@@ -37,8 +41,10 @@ inline constexpr int kKeptReasons = 100;            // reasons kept of one kind;
 struct RowReasons {
     QStringList kept;
     qint64 count = 0;
-    void add(const QString& reason) {
-        if (++count <= kKeptReasons) kept << reason;
+    // One reason for rows rows (several rows of one day replaced by the same row).
+    void add(const QString& reason, qint64 rows = 1) {
+        if (count < kKeptReasons) kept << reason;
+        count += rows;
     }
 };
 
@@ -49,6 +55,17 @@ struct SourceRead {
     RowReasons replacedRows;  // rows of a day that a later row of the same day replaces
     qint64 rowsRead = 0;      // a CSV's rows (not counting blank ones); each makes one count
 };
+
+// A file to read, on the disk or inside a zip, opened anew for each pass over it.
+struct Input {
+    QString name;  // as a message names it: "path", or "path" の entry
+    std::function<std::unique_ptr<QIODevice>()> open;  // throws AppError
+    // A regular file on the disk (throws AppError for anything else: a pipe would never end).
+    static Input file(const QString& path);
+};
+// At the end of a reading: throws AppError when what was read is not what the file holds (a zip
+// entry whose checksum does not match).
+void requireWholeEnd(QIODevice& device, const QString& name);
 
 // A value as a message quotes it: a long text shortened, so a message stays readable.
 QString quotedValue(QStringView text);
@@ -83,6 +100,7 @@ struct CsvColumns {
     int bodyFat = -1;
     int memo = -1;
     int registeredAt = -1;
+    int time = -1;  // a time of day in a column of its own
     // Rows per source and day, the all-sources row (-2) being the day's total (Samsung Health).
     int sourceType = -1;
     bool operator==(const CsvColumns&) const = default;
@@ -99,6 +117,7 @@ struct CsvLayout {
     CsvColumns columns;
     bool ownExport = false;  // the program's own export: memo and registration time come back
     QString format;          // the format recognised, as the preview names it
+    WrittenZone zone = WrittenZone::Local;  // how times without an offset are read
 };
 
 // Lines looked at for a header when none is given.
@@ -110,13 +129,18 @@ inline constexpr int kHeaderSearchLines = 30;
 // (comma, tab or semicolon) is the one that makes such a header, else the one that splits the
 // header into the most fields. Throws AppError when the file cannot be read: not a regular
 // file, UTF-16, empty, fewer lines than headerLine, more columns than kMaxColumns.
-CsvLayout inspectCsv(const QString& path, Encoding encoding = Encoding::Auto, int headerLine = 0);
-// Reads the rows below the header with the layout's encoding, separator and columns. Of the
-// rows of one day the one with the latest time wins (the later row where times are equal or
-// missing); with a source column, the all-sources row, else the source with the most steps.
-// Throws AppError for a layout without a date column (naming the formats known), a row longer
-// than kMaxRowChars, a quote never closed, or more than kMaxDays days.
-SourceRead readCsv(const QString& path, const CsvLayout& layout, const Progress& progress = {});
+CsvLayout inspectCsv(const Input& input, Encoding encoding = Encoding::Auto, int headerLine = 0);
+// Reads the rows below the header with the layout's encoding, separator and columns. A row
+// gives the values it has (a blank or "null" cell gives none); the values of one day's rows
+// combine per value. Weight and body fat: the day's last reading by time (the later row where
+// times are equal or missing). Steps of a file whose rows carry a time of day (intervals) are
+// summed per local day; of a daily file, a later row of the day replaces an earlier one. With a
+// source column, the all-sources row, else the source with the most steps. Units come from the
+// cell, else the column's header (kg, lb, g; %). Throws AppError for a layout without a date
+// column (naming the formats known) or without a value column (naming the headers), a unit the
+// header names that is not one of its quantity's, a row longer than kMaxRowChars, a quote never
+// closed, or more than kMaxDays days.
+SourceRead readCsv(const Input& input, const CsvLayout& layout, const Progress& progress = {});
 // One line's fields: separators outside double quotes separate; a quote opens a quoted field
 // only at the field's start (elsewhere it is an ordinary character); "" inside quotes is one.
 QStringList splitCsvLine(QStringView line, QChar separator = u',');

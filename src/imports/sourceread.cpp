@@ -1,4 +1,7 @@
 // What every reader shares: exact decimals, the largest of several sources, quoted values.
+#include <quazipfile.h>
+
+#include <QFile>
 #include <vector>
 
 #include "imports/importsources.h"
@@ -104,6 +107,26 @@ void requireRegularFile(const QString& path) {
     if (!std::filesystem::is_regular_file(status))
         throw AppError(
             QStringLiteral("\"%1\" は通常のファイルではないため、読み込めません").arg(path));
+}
+
+Input Input::file(const QString& path) {
+    requireRegularFile(path);
+    return Input{
+        QStringLiteral("\"%1\"").arg(path), [path]() -> std::unique_ptr<QIODevice> {
+            auto file = std::make_unique<QFile>(path);
+            if (!file->open(QIODevice::ReadOnly))
+                throw AppError(
+                    QStringLiteral("\"%1\" を開けません (%2)").arg(path, file->errorString()));
+            return file;
+        }};
+}
+
+void requireWholeEnd(QIODevice& device, const QString& name) {
+    auto* entry = qobject_cast<QuaZipFile*>(&device);
+    if (!entry || !entry->isOpen()) return;
+    entry->close();  // checks what was read against the entry's checksum
+    if (entry->getZipError() != UNZ_OK)
+        throw AppError(QStringLiteral("%1 は壊れています (zip の検査値が合いません)").arg(name));
 }
 
 }  // namespace imports

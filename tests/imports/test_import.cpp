@@ -37,7 +37,8 @@ Run importOn(const TestFolder& folder, const QDateTime& now, QStringList argumen
     run.status = commandline::run(arguments, folder.path(), clock, out, err);
     out.flush();
     for (const QString& line : printed.split(u'\n', Qt::SkipEmptyParts))
-        run.counts[line.section(u'=', 0, 0)] = line.section(u'=', 1).toInt();
+        if (!line.contains(u' '))  // a dry run's lines of the days follow the counts
+            run.counts[line.section(u'=', 0, 0)] = line.section(u'=', 1).toInt();
     run.said = said;
     return run;
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <ctime>
 
 #include "imports/cellvalues.h"
 #include "imports/importplan.h"
@@ -33,6 +34,91 @@ QString zipped(const QTemporaryDir& dir) {
 class TestImports : public QObject {
     Q_OBJECT
   private slots:
+    void initTestCase() {
+        // Moments become days of the computer's time zone: here Tokyo's.
+        qputenv("TZ", "Asia/Tokyo");
+        tzset();
+    }
+
+    // What a file's rows mean together: units in the header, blank cells, moments with offsets,
+    // rows of intervals summed, readings of one day combined per value.
+    void valuesOfAFile_data() {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QStringList>("days");  // yyyyMMdd|steps|weight|body fat
+        QTest::addColumn<QString>("refusal");   // a part of the message, when refused
+        QTest::newRow("pounds in the header")
+            << QByteArray("Date,Steps,Weight (lb)\n2026-11-03,8000,137.6\n")
+            << QStringList{"20261103|8000|62.4143|"} << "";
+        QTest::newRow("the cell's unit over the header's")
+            << QByteArray("Date,Steps,Weight (kg)\n2026-11-03,8000,137.6 lb\n")
+            << QStringList{"20261103|8000|62.4143|"} << "";
+        QTest::newRow("rows of minutes summed")
+            << QByteArray(
+                   "date,time,steps\n2026-11-03,07:00,500\n2026-11-03,07:01,12\n"
+                   "2026-11-04,00:00,3\n")
+            << QStringList{"20261103|512||", "20261104|3||"} << "";
+        QTest::newRow("UTC moments become Tokyo days")
+            << QByteArray(
+                   "timestamp,steps\n2026-11-03T14:59:00Z,3\n2026-11-03T22:00:00Z,7\n"
+                   "2026-11-03T15:00:00+0000,4\n2026-11-04T08:00:00+09:00,1\n")
+            << QStringList{"20261103|3||", "20261104|12||"} << "";
+        QTest::newRow("an evening weighing keeps the morning's body fat")
+            << QByteArray(
+                   "日時,歩数,体重,体脂肪率\n2026/11/03 07:00,8000,62.0,23.0\n"
+                   "2026/11/03 21:00,,61.5,\n")
+            << QStringList{"20261103|8000|61.5|23"} << "";
+        QTest::newRow("the last reading by time, whatever the order")
+            << QByteArray("日時,体重\n2026/11/03 21:00,61.5\n2026/11/03 07:00,62.0\n")
+            << QStringList{"20261103||61.5|"} << "";
+        QTest::newRow("no-value cells drop only themselves")
+            << QByteArray(
+                   "date,steps,weight,fat\n2026-11-03,8000,null,--\n2026-11-04,NaN,60,-\n"
+                   "2026-11-05,7000,N/A,20\n")
+            << QStringList{"20261103|8000||", "20261104||60|", "20261105|7000||20"} << "";
+        QTest::newRow("a daily file: the later row replaces")
+            << QByteArray("date,steps\n2026-11-03,100\n2026-11-03,200\n")
+            << QStringList{"20261103|200||"} << "";
+        QTest::newRow("Zepp Life body readings in UTC, fatRate in percent")
+            << QByteArray(
+                   "time,weight,height,bmi,fatRate\n2026-11-03 22:00:00,60.0,170,20.8,21.5\n")
+            << QStringList{"20261104||60|21.5"} << "";
+        QTest::newRow("an unknown unit in the header")
+            << QByteArray("Date,Steps,Weight (stone)\n2026-11-03,8000,10\n") << QStringList()
+            << "\"stone\"";
+        QTest::newRow("body fat counted in kilograms")
+            << QByteArray("Date,Steps,Body fat (kg)\n2026-11-03,8000,10\n") << QStringList()
+            << "\"kg\"";
+        QTest::newRow("a date and no value column")
+            << QByteArray("Date,Note\n2026-11-03,hello\n") << QStringList() << "Date,Note";
+    }
+    void valuesOfAFile() {
+        QFETCH(QByteArray, csv);
+        QFETCH(QStringList, days);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        QFile file(dir.filePath("file.csv"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(csv);
+        file.close();
+        const imports::Input input = imports::Input::file(file.fileName());
+        QStringList read;
+        try {
+            const imports::SourceRead source = imports::readCsv(input, imports::inspectCsv(input));
+            for (const auto& [day, d] : source.days)
+                read << QStringLiteral("%1|%2|%3|%4")
+                            .arg(day.toString("yyyyMMdd"),
+                                 d.steps ? QString::number(*d.steps) : QString(),
+                                 d.weightKg ? d.weightKg->toText() : QString(),
+                                 d.bodyFatPercent ? d.bodyFatPercent->toText() : QString());
+        } catch (const AppError& e) {
+            QVERIFY2(!refusal.isEmpty(), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
+            return;
+        }
+        QVERIFY2(refusal.isEmpty(), "read, not refused");
+        QCOMPARE(read, days);
+    }
+
     void cellsAsPeopleWriteThem_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("day");     // yyyy-MM-dd HH:mm, "" when not a day
@@ -54,11 +140,11 @@ class TestImports : public QObject {
                                        << ""
                                        << ""
                                        << "";
-        QTest::newRow("ISO with offset: the day as written") << "2026-11-04T23:30:00-05:00"
-                                                             << "2026-11-04 23:30"
-                                                             << ""
-                                                             << ""
-                                                             << "";
+        QTest::newRow("ISO with offset: the moment in Tokyo") << "2026-11-04T23:30:00-05:00"
+                                                              << "2026-11-05 13:30"
+                                                              << ""
+                                                              << ""
+                                                              << "";
         QTest::newRow("UTC midnight in milliseconds") << "1795824000000"
                                                       << "2026-11-28 "
                                                       << ""
@@ -285,11 +371,11 @@ class TestImports : public QObject {
 
     void ownExportReadsBack() {
         const QString path = QStringLiteral(ZELTAMORA_TESTS_DIR "/views/export_expected.csv");
-        const imports::CsvLayout layout = imports::inspectCsv(path);
+        const imports::CsvLayout layout = imports::inspectCsv(imports::Input::file(path));
         QCOMPARE(layout.encoding, imports::Encoding::Cp932);
         QVERIFY(layout.ownExport);
         QCOMPARE(layout.columns, (imports::CsvColumns{1, 5, 11, 13, 15, 16}));
-        const imports::SourceRead read = imports::readCsv(path, layout);
+        const imports::SourceRead read = imports::readCsv(imports::Input::file(path), layout);
         QCOMPARE(read.days.size(), std::size_t(3));
         const imports::SourceDay& first = read.days.at(QDate(2009, 7, 26));
         QCOMPARE(first.steps, std::optional<qint64>(8000));
@@ -306,7 +392,7 @@ class TestImports : public QObject {
 
     void spreadsheetWithBomAndJapaneseHeaders() {
         const QString path = QStringLiteral(ZELTAMORA_TESTS_DIR "/imports/fixtures/scale.csv");
-        const imports::CsvLayout layout = imports::inspectCsv(path);
+        const imports::CsvLayout layout = imports::inspectCsv(imports::Input::file(path));
         QCOMPARE(layout.encoding, imports::Encoding::Utf8);
         QVERIFY(!layout.ownExport);
         QCOMPARE(layout.header.first(), QStringLiteral("日付"));  // the BOM is not part of it
@@ -314,7 +400,7 @@ class TestImports : public QObject {
         QCOMPARE(layout.columns.steps, 1);
         QCOMPARE(layout.columns.weight, 2);
         QCOMPARE(layout.columns.bodyFat, 3);
-        const imports::SourceRead read = imports::readCsv(path, layout);
+        const imports::SourceRead read = imports::readCsv(imports::Input::file(path), layout);
         const imports::SourceDay& first = read.days.at(QDate(2024, 5, 1));  // yyyy/M/d
         QCOMPARE(first.steps, std::optional<qint64>(8012));
         QCOMPARE(first.weightKg->toText(), QStringLiteral("65.4"));
@@ -327,7 +413,7 @@ class TestImports : public QObject {
                  qPrintable(read.days.at(QDate(2024, 5, 3)).problem));
         QCOMPARE(read.undatedRows.count, 1);
         QCOMPARE(read.replacedRows.count, 1);  // the earlier row of 5/2
-        QCOMPARE(read.notes, QStringList("形式: CSV (見出し: 1 行目、区切り: カンマ)"));
+        QCOMPARE(read.notes.first(), QStringLiteral("形式: CSV (見出し: 1 行目、区切り: カンマ)"));
     }
 
     void readingCanBeCancelledAndRefusesOtherFiles() {
