@@ -2,12 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QUrl>
+#include <QTemporaryDir>
 
 #include "store/apperror.h"
 #include "store/namedqueries.h"
-#include "store/sqliteconnection.h"
+#include "store/privatefiles.h"
+#include "store/runfolder.h"
 
 namespace activitydb {
 
@@ -16,74 +20,216 @@ QString textAt(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     return text ? QString::fromUtf8(text) : QString();
 }
+
+// Nothing the file holds runs as code of ours: no trusted schema (its views and triggers call
+// no function with side effects), defensive mode (no writing to the schema, no pragmas that
+// break the file).
+void makeInert(const SqliteConnection& c) {
+    int set = 0;
+    sqlite3_db_config(c.handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, &set);
+    sqlite3_db_config(c.handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &set);
+    sqlite3_db_config(c.handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &set);
+    sqlite3_db_config(c.handle(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, &set);
+}
+
+// A journal or a write-ahead log beside the file: what a crash left, or a writer at work. Only a
+// writer may apply it, and read in place SQLite would write beside the user's file (the log's
+// index), so the file and its companions are copied and applied privately.
+const char* const kCompanions[] = {"-journal", "-wal"};
+
+bool hasCompanion(const QString& path) {
+    for (const char* suffix : kCompanions)
+        if (QFileInfo::exists(path + QString::fromLatin1(suffix))) return true;
+    return false;
+}
+
+// The file and its companions as they stand: sizes and last changes, to tell that a copy was
+// taken while nothing wrote.
+QString stateOf(const QString& path) {
+    QStringList state;
+    for (const QString& name :
+         {path, path + QStringLiteral("-journal"), path + QStringLiteral("-wal")}) {
+        const QFileInfo file(name);
+        state << QStringLiteral("%1:%2")
+                     .arg(file.exists() ? file.size() : -1)
+                     .arg(file.exists() ? file.lastModified().toMSecsSinceEpoch() : 0);
+    }
+    return state.join(u',');
+}
+
+// Copies the file with its companions; false when something changed them meanwhile.
+bool copyWithCompanions(const QString& path, const QString& target) {
+    const QString before = stateOf(path);
+    int failure = privatefiles::copyFile(path, target);
+    for (const char* suffix : kCompanions) {
+        const QString companion = path + QString::fromLatin1(suffix);
+        if (failure == 0 && QFileInfo(companion).isFile())
+            failure = privatefiles::copyFile(companion, target + QString::fromLatin1(suffix));
+    }
+    if (failure != 0)
+        throw AppError(
+            QStringLiteral("一時フォルダーに写せません (%1)").arg(privatefiles::causeOf(failure)));
+    return stateOf(path) == before;
+}
+
+void copyPages(const SqliteConnection& from, const QString& target) {
+    const SqliteConnection copy(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    copy.exec("PRAGMA synchronous=OFF");
+    sqlite3_backup* backup = sqlite3_backup_init(copy.handle(), "main", from.handle(), "main");
+    if (!backup) copy.fail();
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) copy.fail();
+    // The copy is read as one file of its own, whatever mode the original was in.
+    copy.exec("PRAGMA journal_mode=DELETE");
+}
 }  // namespace
 
 bool isSqliteHeader(const QByteArray& start) {
     return start.startsWith(QByteArray("SQLite format 3\0", 16));
 }
 
-std::optional<ActivityDays> readActivityDays(const QString& path, std::size_t maxRows,
-                                             const std::function<bool()>& keepGoing) {
-    struct Watch {
-        const std::function<bool()>* keepGoing;
-        bool cancelled = false;
-    } watch{&keepGoing};
-    // immutable: SQLite neither locks, nor applies a journal, nor creates one beside the file.
-    QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    uri.setQuery(QStringLiteral("immutable=1"));
-    const SqliteConnection c(QString::fromUtf8(uri.toEncoded()),
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-    if (keepGoing)
-        sqlite3_progress_handler(
-            c.handle(), 100000,
-            [](void* watched) {
-                auto* w = static_cast<Watch*>(watched);
-                w->cancelled = !(*w->keepGoing)();
-                return w->cancelled ? 1 : 0;
-            },
-            &watch);
-    const bool& cancelled = watch.cancelled;
-    ActivityDays read;
+OutsideDatabase::OutsideDatabase(const QString& path, const std::function<bool()>& keepGoing)
+    : scratch_(runfolder::scratch(QStringLiteral("outside"))), watch_{keepGoing} {
+    const QString shown = QDir::toNativeSeparators(path);
+    auto refuse = [&](const QString& why) {
+        return AppError(
+            QStringLiteral("\"%1\" を SQLite のデータベースとして読めません: %2").arg(shown, why));
+    };
+    if (!scratch_->isValid())
+        throw refuse(QStringLiteral("一時フォルダーに読み取り用の写しを作れません"));
+    const QString copy = QDir(scratch_->path()).filePath(QStringLiteral("outside.db"));
+    const QString recovered = QDir(scratch_->path()).filePath(QStringLiteral("recovered.db"));
     try {
-        // A table whose name is not plainly one of the sample tables is not read at all.
-        c.eachRow(queries::activitySampleTables().text, [&](sqlite3_stmt* s) {
-            if (const QString table = textAt(s, 0); queries::activityDaySteps(table))
-                read.tables << table;
+        if (!hasCompanion(path)) {
+            // Under a read transaction: a file another program is writing comes as one commit.
+            const SqliteConnection source(path, SQLITE_OPEN_READONLY);
+            makeInert(source);
+            watch(source);
+            source.exec("BEGIN");
+            copyPages(source, copy);
+            source.exec("COMMIT");
+        } else {
+            bool still = false;
+            for (int attempt = 0; attempt < 5 && !still; ++attempt) {
+                for (const char* suffix : kCompanions)
+                    QFile::remove(recovered + QString::fromLatin1(suffix));
+                QFile::remove(recovered);
+                still = copyWithCompanions(path, recovered);
+            }
+            if (!still)
+                throw AppError(QStringLiteral(
+                    "ほかのプログラムが書き込み中です。書き込みが終わってから取り込んでください"));
+            const SqliteConnection source(recovered, SQLITE_OPEN_READWRITE);
+            makeInert(source);
+            watch(source);
+            source.exec("BEGIN");  // the first read rolls the journal back or applies the log
+            copyPages(source, copy);
+            source.exec("COMMIT");
+        }
+        reading_ = std::make_unique<SqliteConnection>(copy, SQLITE_OPEN_READONLY);
+        makeInert(*reading_);
+        watch(*reading_);
+        reading_->eachRow(queries::outsideTables().text, [&](sqlite3_stmt* s) {
+            const QString name = textAt(s, 0);
+            if (textAt(s, 1) == u"table" && sqlite3_column_int(s, 2) == 0)
+                tables_ << name;
+            else
+                posing_ << name;
         });
     } catch (const AppError& e) {
-        if (cancelled) return std::nullopt;
+        if (cancelled()) throw ReadingCancelled{};
+        throw refuse(QString(e.message()).replace(copy, shown).replace(recovered, shown));
+    }
+}
+
+OutsideDatabase::~OutsideDatabase() = default;
+
+void OutsideDatabase::watch(const SqliteConnection& c) {
+    if (!watch_.keepGoing) return;
+    sqlite3_progress_handler(
+        c.handle(), 100000,
+        [](void* watched) {
+            auto* w = static_cast<Watch*>(watched);
+            w->cancelled = w->cancelled || !w->keepGoing();
+            return w->cancelled ? 1 : 0;
+        },
+        &watch_);
+}
+
+QStringList OutsideDatabase::columnsOf(const QString& table) const {
+    QStringList columns;
+    reading_->eachRow(queries::outsideColumns().text, {{QStringLiteral(":table"), table}},
+                      [&](sqlite3_stmt* s) { columns << textAt(s, 0); });
+    return columns;
+}
+
+std::optional<ActivityDays> readActivityDays(const QString& path, std::size_t maxRows,
+                                             const std::function<bool()>& keepGoing) {
+    std::optional<OutsideDatabase> db;
+    try {
+        db.emplace(path, keepGoing);
+    } catch (const ReadingCancelled&) {
+        return std::nullopt;
+    }
+    const auto isSampleTable = [](const QString& name) {
+        return queries::activityDaySteps(name).has_value();
+    };
+    for (const QString& name : db->posing())
+        if (isSampleTable(name))
+            throw AppError(QStringLiteral("\"%1\" の %2 は表ではありません (ビューまたは仮想表)。"
+                                          "Gadgetbridge のデータベースとして読みません")
+                               .arg(QDir::toNativeSeparators(path), name));
+    ActivityDays read;
+    const SqliteConnection& c = db->connection();
+    try {
+        for (const QString& table : db->tables()) {
+            if (!isSampleTable(table)) continue;
+            const QStringList columns = db->columnsOf(table);
+            if (columns.contains(u"TIMESTAMP") && columns.contains(u"DEVICE_ID") &&
+                columns.contains(u"STEPS"))
+                read.tables << table;
+        }
+    } catch (const AppError& e) {
+        if (db->cancelled()) return std::nullopt;
         throw AppError(QStringLiteral("\"%1\" を SQLite のデータベースとして読めません: %2")
-                           .arg(path, e.message()));
+                           .arg(QDir::toNativeSeparators(path), e.message()));
     }
     if (read.tables.isEmpty())
         throw AppError(QStringLiteral("\"%1\" は Gadgetbridge のデータベースではありません "
                                       "(歩数の表 *_ACTIVITY_SAMPLE がありません)")
-                           .arg(path));
+                           .arg(QDir::toNativeSeparators(path)));
     try {
         for (const QString& table : read.tables) {
             c.eachRow(queries::activityDaySteps(table)->text, [&](sqlite3_stmt* s) {
                 const QDate day = QDate::fromString(textAt(s, 0), Qt::ISODate);
-                if (!day.isValid()) return;  // a time SQLite cannot place on a day
+                if (!day.isValid() || sqlite3_column_type(s, 1) == SQLITE_NULL) {
+                    ++read.undatedGroups;  // a time or device that is no whole number
+                    return;
+                }
                 if (read.days.size() >= maxRows)
                     throw AppError(
                         QStringLiteral("日と機器の組が多すぎるため読めません (%1 組まで)")
                             .arg(maxRows));
-                read.days.push_back({day, sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2)});
+                read.days.push_back({day, sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2),
+                                     sqlite3_column_int64(s, 3)});
             });
         }
     } catch (const AppError& e) {
-        if (cancelled) return std::nullopt;
-        throw AppError(QStringLiteral("\"%1\" の歩数を読めません: %2").arg(path, e.message()));
+        if (db->cancelled()) return std::nullopt;
+        throw AppError(QStringLiteral("\"%1\" の歩数を読めません: %2")
+                           .arg(QDir::toNativeSeparators(path), e.message()));
     }
     // The names only label the sources; a file without the DEVICE table, or with another one,
     // still gives its steps.
     try {
-        c.eachRow(queries::activityDevices().text, [&](sqlite3_stmt* s) {
-            if (read.deviceNames.size() < maxRows)
-                read.deviceNames[sqlite3_column_int64(s, 0)] = textAt(s, 1).left(1000);
-        });
+        if (db->tables().contains(u"DEVICE"))
+            c.eachRow(queries::activityDevices().text, [&](sqlite3_stmt* s) {
+                if (read.deviceNames.size() < maxRows)
+                    read.deviceNames[sqlite3_column_int64(s, 0)] = textAt(s, 1);
+            });
     } catch (const AppError&) {
-        if (cancelled) return std::nullopt;
+        if (db->cancelled()) return std::nullopt;
         read.deviceNames.clear();
     }
     return read;

@@ -21,7 +21,11 @@ SourceRead readGadgetbridge(const QString& path, const Progress& progress) {
                                    ? named->second
                                    : QStringLiteral("機器 %1").arg(d.device);
         qint64& total = stepsBySource[d.day][source];
-        if (d.steps > kMaxStoredCount - total)
+        if (d.badSteps > 0)
+            problems[d.day] = QStringLiteral("%1 の歩数に整数でない値が %2 件あります")
+                                  .arg(source)
+                                  .arg(d.badSteps);
+        else if (d.steps > kMaxStoredCount - total)
             problems[d.day] = QStringLiteral("歩数の合計が大きすぎます");
         else
             total += d.steps;
@@ -35,6 +39,9 @@ SourceRead readGadgetbridge(const QString& path, const Progress& progress) {
     days.notes.prepend(QStringLiteral("形式: Gadgetbridge のデータベース (機器: %1)")
                            .arg(devices.isEmpty() ? QStringLiteral("名前なし")
                                                   : devices.join(QStringLiteral("、"))));
+    if (read->undatedGroups > 0)
+        days.undatedRows.add(QStringLiteral("時刻か機器が整数でない記録 (%1 組) は読みません")
+                                 .arg(read->undatedGroups));
     if (progress) progress(1, 1);
     return days;
 }

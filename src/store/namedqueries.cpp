@@ -352,13 +352,22 @@ const NamedQuery& durableCommits() {
     return q;
 }
 
-const NamedQuery& activitySampleTables() {
+const NamedQuery& outsideTables() {
     static const NamedQuery q{
-        QStringLiteral("activitySampleTables"),
-        QStringLiteral(R"(SELECT m.name AS name FROM sqlite_master AS m WHERE m.type='table' AND )"
-                       R"(m.name LIKE '%\_ACTIVITY\_SAMPLE' ESCAPE '\' AND (SELECT count(*) FROM )"
-                       R"(pragma_table_info(m.name) AS c WHERE upper(c.name) IN )"
-                       R"(('TIMESTAMP','DEVICE_ID','STEPS'))=3 ORDER BY m.name)"),
+        QStringLiteral("outsideTables"),
+        QStringLiteral(R"(SELECT substr(name,1,300) AS name, type AS type, )"
+                       R"(ifnull(sql,'') LIKE 'CREATE VIRTUAL%' AS virtual FROM sqlite_master )"
+                       R"(WHERE type IN ('table','view') ORDER BY name)"),
+        {{QStringLiteral("name"), FieldKind::Text},
+         {QStringLiteral("type"), FieldKind::Text},
+         {QStringLiteral("virtual"), FieldKind::Integer}}};
+    return q;
+}
+
+const NamedQuery& outsideColumns() {
+    static const NamedQuery q{
+        QStringLiteral("outsideColumns"),
+        QStringLiteral(R"(SELECT upper(name) AS name FROM pragma_table_info(:table))"),
         {{QStringLiteral("name"), FieldKind::Text}}};
     return q;
 }
@@ -369,20 +378,82 @@ std::optional<NamedQuery> activityDaySteps(const QString& table) {
         QRegularExpression::CaseInsensitiveOption);
     if (!plainName.match(table).hasMatch()) return std::nullopt;
     // Samples without a count (-1) or with none (0) add nothing.
-    return NamedQuery{QStringLiteral("activityDaySteps"),
-                      QStringLiteral(R"(SELECT date("TIMESTAMP",'unixepoch','localtime') AS day, )"
-                                     R"("DEVICE_ID" AS device, sum("STEPS") AS steps FROM "%1" )"
-                                     R"(WHERE "STEPS">0 GROUP BY 1, 2 ORDER BY 1, 2)")
-                          .arg(table),
-                      {{QStringLiteral("day"), FieldKind::Text},
-                       {QStringLiteral("device"), FieldKind::Integer},
-                       {QStringLiteral("steps"), FieldKind::Integer}}};
+    return NamedQuery{
+        QStringLiteral("activityDaySteps"),
+        QStringLiteral(
+            R"(SELECT CASE WHEN typeof("TIMESTAMP")='integer' THEN )"
+            R"(date("TIMESTAMP",'unixepoch','localtime') END AS day, )"
+            R"(CASE WHEN typeof("DEVICE_ID")='integer' THEN "DEVICE_ID" END AS device, )"
+            R"(sum(CASE WHEN typeof("STEPS")='integer' AND "STEPS">0 THEN "STEPS" ELSE 0 END) )"
+            R"(AS steps, sum(typeof("STEPS") NOT IN ('integer','null')) AS bad FROM "%1" )"
+            R"(GROUP BY 1, 2 ORDER BY 1, 2)")
+            .arg(table),
+        {{QStringLiteral("day"), FieldKind::Text},
+         {QStringLiteral("device"), FieldKind::Integer},
+         {QStringLiteral("steps"), FieldKind::Integer},
+         {QStringLiteral("bad"), FieldKind::Integer}}};
 }
 
 const NamedQuery& activityDevices() {
     static const NamedQuery q{
         QStringLiteral("activityDevices"),
-        QStringLiteral(R"(SELECT "_id" AS id, "NAME" AS name FROM "DEVICE")"),
+        QStringLiteral(R"(SELECT "_id" AS id, substr("NAME",1,1000) AS name FROM "DEVICE" )"
+                       R"(WHERE typeof("_id")='integer' AND typeof("NAME")='text')"),
+        {{QStringLiteral("id"), FieldKind::Integer}, {QStringLiteral("name"), FieldKind::Text}}};
+    return q;
+}
+
+const NamedQuery& healthConnectDaySteps() {
+    static const NamedQuery q{
+        QStringLiteral("healthConnectDaySteps"),
+        QStringLiteral(
+            R"(SELECT CASE WHEN typeof(start_time)='integer' THEN )"
+            R"(date(start_time/1000,'unixepoch','localtime') END AS day, )"
+            R"(CASE WHEN typeof(app_info_id)='integer' THEN app_info_id END AS app, )"
+            R"(sum(CASE WHEN typeof(count)='integer' AND count>0 THEN count ELSE 0 END) AS steps, )"
+            R"(sum(typeof(count)<>'integer') AS bad FROM steps_record_table )"
+            R"(GROUP BY 1, 2 ORDER BY 1, 2)"),
+        {{QStringLiteral("day"), FieldKind::Text},
+         {QStringLiteral("app"), FieldKind::Integer},
+         {QStringLiteral("steps"), FieldKind::Integer},
+         {QStringLiteral("bad"), FieldKind::Integer}}};
+    return q;
+}
+
+namespace {
+// A reading of one value a moment: its local day, time and the value as exact decimal text.
+NamedQuery healthConnectReadings(const char* name, const char* column, const char* table) {
+    return NamedQuery{
+        QString::fromLatin1(name),
+        QStringLiteral(
+            R"(SELECT CASE WHEN typeof(time)='integer' THEN )"
+            R"(datetime(time/1000,'unixepoch','localtime') END AS at, )"
+            R"(CASE WHEN typeof(%1) IN ('integer','real') THEN printf('%.6f',%1) END AS value, )"
+            R"(substr(quote(%1),1,40) AS written FROM %2 ORDER BY time)")
+            .arg(QString::fromLatin1(column), QString::fromLatin1(table)),
+        {{QStringLiteral("at"), FieldKind::Text},
+         {QStringLiteral("value"), FieldKind::Text},
+         {QStringLiteral("written"), FieldKind::Text}}};
+}
+}  // namespace
+
+const NamedQuery& healthConnectWeights() {
+    static const NamedQuery q =
+        healthConnectReadings("healthConnectWeights", "weight", "weight_record_table");
+    return q;
+}
+
+const NamedQuery& healthConnectBodyFat() {
+    static const NamedQuery q =
+        healthConnectReadings("healthConnectBodyFat", "percentage", "body_fat_record_table");
+    return q;
+}
+
+const NamedQuery& healthConnectApps() {
+    static const NamedQuery q{
+        QStringLiteral("healthConnectApps"),
+        QStringLiteral(R"(SELECT row_id AS id, substr(ifnull(app_name,package_name),1,1000) AS )"
+                       R"(name FROM application_info_table WHERE typeof(row_id)='integer')"),
         {{QStringLiteral("id"), FieldKind::Integer}, {QStringLiteral("name"), FieldKind::Text}}};
     return q;
 }

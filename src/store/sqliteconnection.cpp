@@ -32,11 +32,28 @@ void SqliteConnection::exec(const char* statements) const {
 
 void SqliteConnection::eachRow(const QString& statement,
                                const std::function<void(sqlite3_stmt*)>& visit) const {
+    eachRow(statement, {}, visit);
+}
+
+void SqliteConnection::eachRow(const QString& statement, const std::map<QString, QString>& texts,
+                               const std::function<void(sqlite3_stmt*)>& visit) const {
     sqlite3_stmt* prepared = nullptr;
     const auto finalize = qScopeGuard([&] { sqlite3_finalize(prepared); });
     if (sqlite3_prepare_v2(db_, statement.toUtf8().constData(), -1, &prepared, nullptr) !=
         SQLITE_OK)
         fail();
+    // Every parameter the text names is bound, and nothing it does not name.
+    if (static_cast<std::size_t>(sqlite3_bind_parameter_count(prepared)) != texts.size())
+        throw AppError(QStringLiteral("内部の誤り: 問い合わせの引数の数が合いません"));
+    for (const auto& [name, value] : texts) {
+        const int at = sqlite3_bind_parameter_index(prepared, name.toUtf8().constData());
+        const QByteArray bytes = value.toUtf8();
+        if (at == 0 ||
+            sqlite3_bind_text(prepared, at, bytes.constData(), static_cast<int>(bytes.size()),
+                              SQLITE_TRANSIENT) != SQLITE_OK)
+            throw AppError(
+                QStringLiteral("内部の誤り: 問い合わせの引数 %1 がありません").arg(name));
+    }
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(prepared)) == SQLITE_ROW) visit(prepared);
     if (rc != SQLITE_DONE) fail();

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -24,6 +25,9 @@ class SqliteConnection {
     void exec(const char* statements) const;
     // Prepares one statement and steps it to the end, handing each row to visit.
     void eachRow(const QString& statement, const std::function<void(sqlite3_stmt*)>& visit) const;
+    // The same with text parameters bound by name (":table").
+    void eachRow(const QString& statement, const std::map<QString, QString>& texts,
+                 const std::function<void(sqlite3_stmt*)>& visit) const;
 
   private:
     sqlite3* db_ = nullptr;

@@ -15,6 +15,7 @@
 
 #include "support/childprocess.h"
 #include "support/fixtures.h"
+#include "support/sqlitefaults.h"
 
 namespace {
 const QString kHealth = QStringLiteral(ZELTAMORA_TESTS_DIR "/imports/fixtures/export.xml");
@@ -307,6 +308,95 @@ class TestHostileImport : public QObject {
                              .value(0)
                              .toInt() == newDays,
                      qPrintable(seen));
+    }
+
+    // Another program's database as a crash, a writer or a forger leaves it: read as one
+    // committed moment from a private copy, never trusted, the user's file and what lies beside
+    // it left as they were.
+    void outsideDatabasesReadAsOneMoment_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QStringList>("days");  // yyyyMMdd|steps stored
+        const QStringList sound = {"20261127|5500", "20261128|1200"};
+        QTest::newRow("a crash's journal beside it") << "journal" << 0 << "" << sound;
+        QTest::newRow("steps only in the log")
+            << "wal" << 0 << "" << QStringList{"20261127|5500", "20261128|1900"};
+        QTest::newRow("a view posing as a sample table")
+            << "view" << 1 << "表ではありません" << QStringList();
+        QTest::newRow("a recursive view")
+            << "recursive view" << 1 << "表ではありません" << QStringList();
+        QTest::newRow("values of the wrong type")
+            << "types" << 0 << "整数でない値" << QStringList{"20261107|100"};
+        QTest::newRow("a time before 1900") << "old" << 0 << "1900/01/01 以前" << sound;
+    }
+    void outsideDatabasesReadAsOneMoment() {
+        QFETCH(QString, kind);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        QFETCH(QStringList, days);
+        qputenv("TZ", "Asia/Tokyo");
+        TestFolder folder;
+        QTemporaryDir files;
+        const QString db = QDir(files.path()).filePath("Gadgetbridge");
+        auto run = [&](const QString& statements) {
+            for (const QString& statement : statements.split(u';', Qt::SkipEmptyParts))
+                if (!statement.trimmed().isEmpty()) sqlOn(db, statement);
+        };
+        QStringList fixture;
+        for (const QString& line :
+             QString::fromUtf8(fileBytes(ZELTAMORA_TESTS_DIR "/imports/fixtures/gadgetbridge.sql"))
+                 .split(u'\n'))
+            if (!line.trimmed().startsWith(u"--")) fixture << line;
+        if (kind == "journal") {
+            run(fixture.join(u'\n'));
+            // Torn pages in the file, the journal that undoes them beside it.
+            sqlitefaults::leaveUnfinishedTransaction(
+                db, {"UPDATE MI_BAND_ACTIVITY_SAMPLE SET STEPS=1780998219",
+                     "UPDATE DEVICE SET MODEL=zeroblob(20000)"});
+        } else if (kind == "wal") {
+            run(fixture.join(u'\n'));
+            sqlitefaults::leaveInWriteAheadLog(
+                db, {"INSERT INTO MI_BAND_ACTIVITY_SAMPLE VALUES (1795820400,1,1,40,700,1,90)"});
+        } else if (kind == "view" || kind == "recursive view") {
+            run(fixture.join(u'\n'));
+            run(kind == "view"
+                    ? "CREATE VIEW X_ACTIVITY_SAMPLE AS SELECT 1795734000 AS TIMESTAMP, 1 AS "
+                      "DEVICE_ID, 99999 AS STEPS"
+                    : "CREATE VIEW R_ACTIVITY_SAMPLE AS WITH RECURSIVE c(x) AS (SELECT 1 UNION "
+                      "ALL SELECT x+1 FROM c) SELECT x AS TIMESTAMP, 1 AS DEVICE_ID, x AS STEPS "
+                      "FROM c");
+        } else if (kind == "types") {
+            // 2026-11-01 … 11-07, 09:00 in Tokyo: one value of each wrong type, then a good one.
+            run("CREATE TABLE MI_BAND_ACTIVITY_SAMPLE (TIMESTAMP, DEVICE_ID, STEPS);"
+                "INSERT INTO MI_BAND_ACTIVITY_SAMPLE VALUES (1793491200,1,'abc'),"
+                "(1793577600,1,x'00ff'),(1793664000,1,'NaN'),(1793750400,1,'2026-06-15'),"
+                "(1793836800,1,2.5),(1793923200,1,'12abc'),(1794009600,1,100),"
+                "('2026-11-07',1,50),(1794009600,'one',50)");
+        } else {
+            run(fixture.join(u'\n'));
+            run("INSERT INTO MI_BAND_ACTIVITY_SAMPLE VALUES (-2208988800,1,1,40,800,1,80)");
+        }
+        const QMap<QString, QByteArray> beside = folderBytes(files.path());
+        const ChildRun child =
+            runChild(QStringLiteral(ZELTAMORA_PROGRAM),
+                     {"--import", db, "--dry-run", "--database", folder.databasePath()},
+                     {"QT_QPA_PLATFORM=offscreen", "TZ=Asia/Tokyo"});
+        const QString seen =
+            QStringLiteral("status %1: %2%3").arg(child.status).arg(child.out, child.err);
+        QVERIFY2(child.status == status, qPrintable(seen));
+        QVERIFY2((child.out + child.err).contains(said), qPrintable(seen));
+        QVERIFY(folderBytes(files.path()) == beside);  // the user's file and its companions
+        if (status != 0) return;
+        const ChildRun applied = runChild(QStringLiteral(ZELTAMORA_PROGRAM),
+                                          {"--import", db, "--database", folder.databasePath()},
+                                          {"QT_QPA_PLATFORM=offscreen", "TZ=Asia/Tokyo"});
+        QVERIFY2(applied.status == 0, qPrintable(applied.err));
+        QCOMPARE(sqlOn(folder.databasePath(),
+                       R"(SELECT rcd_dateInt||'|'||rcd_footstep FROM "qvzelta:qvrecord" )"
+                       R"(ORDER BY rcd_date)"),
+                 days);
+        QVERIFY(folderBytes(files.path()) == beside);
     }
 };
 

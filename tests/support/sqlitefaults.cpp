@@ -139,6 +139,36 @@ QByteArray journalOfUnfinishedTransaction(const QString& databasePath,
     return bytes;
 }
 
+void leaveUnfinishedTransaction(const QString& databasePath, const QStringList& statements) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(databasePath.toUtf8().constData(), &db) != SQLITE_OK)
+        qFatal("cannot open %s", qPrintable(databasePath));
+    QStringList all{QStringLiteral("PRAGMA journal_mode=DELETE"),
+                    QStringLiteral("PRAGMA cache_size=1"), QStringLiteral("BEGIN")};
+    all << statements;
+    for (const QString& statement : all) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
+            qFatal("%s: %s", error, qPrintable(statement));
+    }
+    // The file and its journal as a crash at this moment leaves them.
+    const QString journalPath = databasePath + QStringLiteral("-journal");
+    QFile file(databasePath), journal(journalPath);
+    const QByteArray fileBytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const QByteArray journalBytes =
+        journal.open(QIODevice::ReadOnly) ? journal.readAll() : QByteArray();
+    file.close();
+    journal.close();
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    for (const auto& [path, bytes] :
+         {std::pair{databasePath, fileBytes}, std::pair{journalPath, journalBytes}}) {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+    }
+}
+
 void leaveInWriteAheadLog(const QString& databasePath, const QStringList& statements) {
     run(databasePath, statements, true);
 }

@@ -19,6 +19,10 @@ void runInWriteAheadLog(const QString& databasePath, const QStringList& statemen
 QByteArray journalOfUnfinishedTransaction(const QString& databasePath,
                                           const QStringList& statements);
 
+// The file and its hot journal as a program killed in the middle of the statements leaves them
+// (the cache kept small, so changed pages are already in the file).
+void leaveUnfinishedTransaction(const QString& databasePath, const QStringList& statements);
+
 // From the next write on, writes to any main database file fail as on a full disk (journals
 // are still written, so a commit is what fails).
 void failDatabaseWrites(bool fail);
