@@ -38,6 +38,10 @@ void makeInert(const SqliteConnection& c) {
 const char* const kCompanions[] = {"-journal", "-wal"};
 
 bool hasCompanion(const QString& path) {
+    // A file in write-ahead-log mode, even without its log: read in place, SQLite makes one.
+    QFile file(path);
+    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(20) : QByteArray();
+    if (header.size() == 20 && header[18] == 2 && header[19] == 2) return true;
     for (const char* suffix : kCompanions)
         if (QFileInfo::exists(path + QString::fromLatin1(suffix))) return true;
     return false;

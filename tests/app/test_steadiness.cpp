@@ -159,8 +159,9 @@ class TestSteadiness : public QObject {
                                                   << "空き容量が足りません";
         QTest::newRow("a report on a full disk") << "report full"
                                                  << "空き容量が足りません";
-        QTest::newRow("a reading that never ends") << "endless"
-                                                   << "秒以内に読み終えられない";
+        // A view that would never end is not read at all: only real tables are.
+        QTest::newRow("a reading that would never end") << "endless"
+                                                        << "表ではありません";
         QTest::newRow("a report onto a backup copy") << "onto a copy"
                                                      << "使っているファイル";
         QTest::newRow("a report named as a folder") << "onto a folder"
@@ -205,8 +206,8 @@ class TestSteadiness : public QObject {
             sqlOn(source, "CREATE TABLE MI_BAND_ACTIVITY_SAMPLE (TIMESTAMP, DEVICE_ID, STEPS)");
             sqlOn(source, "INSERT INTO MI_BAND_ACTIVITY_SAMPLE VALUES (1248000000, 1, 500)");
             sqlOn(source,
-                  "CREATE VIEW DEVICE AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
-                  "FROM n) SELECT i AS _id, 'watch' AS NAME FROM n");
+                  "CREATE VIEW WATCH_ACTIVITY_SAMPLE AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                  "SELECT i + 1 FROM n) SELECT i AS TIMESTAMP, 1 AS DEVICE_ID, i AS STEPS FROM n");
             run = program({"--import", source, "--database", db},
                           {"TMPDIR=" + c.temp.path(), "ZELTAMORA_READ_LIMIT_SECONDS=2"});
         }
