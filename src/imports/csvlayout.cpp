@@ -161,8 +161,10 @@ bool preferred(const HeaderCandidate& a, const HeaderCandidate& b) {
 
 QString knownFormats() {
     return QStringLiteral(
-        "読める形式: ヘルスケアの書き出し (export.zip / export.xml)、Samsung Health の歩数 "
-        "(step_daily_trend の CSV)、Google Fit の日ごとの記録 (CSV)、openScale の CSV、"
+        "読める形式: ヘルスケアの書き出し (export.zip / export.xml)、Withings・Google Takeout "
+        "(Fitbit)・Garmin Connect・Health Connect の書き出し (zip)、Garmin や Fitbit の JSON、"
+        "Samsung Health の歩数 (step_daily_trend の CSV)、Google Fit の日ごとの記録 (CSV)、"
+        "openScale・Zepp Life・OMRON connect・TANITA Health Planet の CSV、"
         "Gadgetbridge のデータベース、この記録の CSV 出力、日付と歩数・体重・体脂肪率の見出しが"
         "ある CSV (列は手で指定することもできます)");
 }

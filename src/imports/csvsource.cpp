@@ -239,10 +239,10 @@ SourceRead readCsv(const Input& input, const CsvLayout& layout, const Progress& 
         }
         out.registeredAt = d.registeredAt;
         // With a source column, only the chosen source's row makes the day.
-        const qint64 making = summed ? d.stepRows + static_cast<qint64>(used.size()) - 1
-                              : c.sourceType >= 0 && !d.stepsBySource.empty()
-                                  ? 1
-                                  : static_cast<qint64>(used.size());
+        const qint64 making =
+            summed ? static_cast<qint64>(used.size()) + std::max<qint64>(d.stepRows - 1, 0)
+            : c.sourceType >= 0 && !d.stepsBySource.empty() ? 1
+                                                            : static_cast<qint64>(used.size());
         const qint64 replaced = d.rows - std::max<qint64>(making, 1);
         if (replaced > 0)
             read.replacedRows.add(

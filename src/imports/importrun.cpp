@@ -13,12 +13,15 @@ namespace imports {
 SourceKind sourceKindOf(const QString& path) {
     requireRegularFile(path);
     QFile file(path);
-    const QByteArray start = file.open(QIODevice::ReadOnly) ? file.read(16) : QByteArray();
-    if (start.startsWith(QByteArray("PK\x03\x04", 4))) return SourceKind::AppleHealth;
+    const QByteArray start = file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
+    if (start.startsWith(QByteArray("PK\x03\x04", 4))) return SourceKind::Zip;
     if (activitydb::isSqliteHeader(start)) return SourceKind::ActivityDatabase;
     if (start.startsWith("<?xml") ||
         QFileInfo(path).suffix().compare(u"xml", Qt::CaseInsensitive) == 0)
         return SourceKind::AppleHealth;
+    const QByteArray text =
+        start.startsWith("\xEF\xBB\xBF") ? start.mid(3).trimmed() : start.trimmed();
+    if (text.startsWith('[') || text.startsWith('{')) return SourceKind::Json;
     return SourceKind::Csv;
 }
 
@@ -41,6 +44,11 @@ CsvLayout csvLayout(const QString& path, const ReadOptions& options) {
 SourceRead readSource(const QString& path, const ReadOptions& options, const Progress& progress) {
     try {
         switch (sourceKindOf(path)) {
+            case SourceKind::Zip:
+                if (auto read = readZipExport(path, progress)) return *std::move(read);
+                return readAppleHealth(path, progress);
+            case SourceKind::Json:
+                return readJsonExport(Input::file(path), progress);
             case SourceKind::AppleHealth:
                 return readAppleHealth(path, progress);
             case SourceKind::ActivityDatabase:

@@ -22,12 +22,13 @@ struct ReadOptions {
     std::optional<CsvColumns> columns;
 };
 
-enum class SourceKind { AppleHealth, ActivityDatabase, Csv };
-// What a file is, by its first bytes (a zip, an SQLite database, XML) and else its name.
+enum class SourceKind { Zip, AppleHealth, ActivityDatabase, Json, Csv };
+// What a file is, by its first bytes (a zip, an SQLite database, XML, JSON) and else its name.
 // Throws AppError unless it is a regular file.
 SourceKind sourceKindOf(const QString& path);
 
-// An Apple Health export (a zip or its XML), a Gadgetbridge database, or any other file as CSV.
+// A zip export (Apple Health's or another's), Apple Health's XML, a Gadgetbridge database, a
+// JSON export, or any other file as CSV.
 // Throws AppError, or Cancelled when progress returns false.
 SourceRead readSource(const QString& path, const ReadOptions& options,
                       const Progress& progress = {});

@@ -150,6 +150,18 @@ QStringList splitCsvLine(QStringView line, QChar separator = u',');
 // AppError for any other file.
 SourceRead readGadgetbridge(const QString& path, const Progress& progress = {});
 
+// A zip export other than Apple Health's (Withings, Google Takeout with Fitbit, Garmin Connect,
+// Health Connect), recognised by its entries; nothing for a zip of none of them that holds XML
+// (for the Apple Health reader to look into). Throws AppError, naming what the zip holds when it
+// is of no format read.
+std::optional<SourceRead> readZipExport(const QString& path, const Progress& progress = {});
+// A JSON export (Garmin's daily summaries, Fitbit's steps or weight), recognised by its records.
+// Throws AppError saying what the file's top level is when it is of no format read.
+SourceRead readJsonExport(const Input& input, const Progress& progress = {});
+// Health Connect's database (a file on the disk; name as messages call it).
+SourceRead readHealthConnect(const QString& path, const QString& name,
+                             const Progress& progress = {});
+
 // The formats read, for a message about a file that matches none.
 QString knownFormats();
 // "形式: … (見出し: 2 行目、区切り: タブ)": what was recognised, for the user to check.

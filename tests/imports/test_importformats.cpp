@@ -4,9 +4,11 @@
 #include <quazipfile.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -43,6 +45,38 @@ QString sourceFile(const QString& source, const QTemporaryDir& dir) {
         for (const auto& [name, bytes] : entries) {
             QuaZipNewInfo info(name);
             if (!entry.open(QIODevice::WriteOnly, info)) qFatal("zip entry");
+            entry.write(bytes);
+            entry.close();
+        }
+        zip.close();
+        return path;
+    }
+    // "dirzip:NAME": the fixture folder NAME zipped as its product writes it, paths kept;
+    // "hczip:NAME.sql": a database made from the statements, zipped as Health Connect names it.
+    if (source.startsWith(u"dirzip:") || source.startsWith(u"hczip:")) {
+        std::vector<std::pair<QString, QByteArray>> entries;
+        if (source.startsWith(u"hczip:")) {
+            const QString db = dir.filePath(QStringLiteral("health_connect_export.db"));
+            arrange(db, QString::fromUtf8(fileBytes(kFixtures + source.section(u':', 1)))
+                            .split(u'\n')
+                            .filter(QRegularExpression(QStringLiteral("^(?!--)")))
+                            .join(u'\n'));
+            entries.push_back({QStringLiteral("health_connect_export.db"), fileBytes(db)});
+            QFile::remove(db);
+        } else {
+            const QDir root(kFixtures + source.section(u':', 1));
+            for (QDirIterator it(root.path(), QDir::Files, QDirIterator::Subdirectories);
+                 it.hasNext();) {
+                const QString file = it.next();
+                entries.push_back({root.relativeFilePath(file), fileBytes(file)});
+            }
+        }
+        const QString path = dir.filePath(QStringLiteral("export.zip"));
+        QuaZip zip(path);
+        if (!zip.open(QuaZip::mdCreate)) qFatal("zip");
+        QuaZipFile entry(&zip);
+        for (const auto& [name, bytes] : entries) {
+            if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(name))) qFatal("zip entry");
             entry.write(bytes);
             entry.close();
         }
@@ -158,6 +192,39 @@ class TestImportFormats : public QObject {
             << "wal-db:gadgetbridge.sql" << december << QString() << "new=2"
             << QStringList{"20261127|5500||", "20261128|1200||"}
             << "機器: \"Mi Band 4\"、\"Amazfit Bip\"";
+        QTest::newRow("Withings data export, weights in pounds")
+            << "dirzip:withings" << december << QString() << "new=2"
+            << QStringList{"20261126|4321|625957|", "20261127|8765|624143|"} << "Withings";
+        // Minutes in UTC summed per Tokyo day; Fitbit's weight in the account's unit, told by
+        // its BMI; a weighing without steps makes no day.
+        QTest::newRow("Google Takeout with Fitbit")
+            << "dirzip:takeout" << december << QString()
+            << "new=2 skipped_missing=1 skipped_replaced=1"
+            << QStringList{"20261126|40||", "20261127|350|624143|235000"}
+            << "Google Takeout (Fitbit) の歩数 CSV";
+        QTest::newRow("Garmin Connect daily summaries")
+            << "dirzip:garmin" << december << QString() << "new=2 skipped_missing=1"
+            << QStringList{"20261126|6012||", "20261127|7120||"} << "Garmin Connect";
+        // Two apps count the same walks: the larger; weight in grams, the day's last reading.
+        QTest::newRow("Android Health Connect")
+            << "hczip:healthconnect.sql" << december << QString() << "new=2"
+            << QStringList{"20261127|5000|623500|225000", "20261128|900||"}
+            << "\"Samsung Health\" 5000 歩";
+        QTest::newRow("Zepp Life minutes")
+            << "zepp_activity_minute.csv" << december << QString() << "new=2"
+            << QStringList{"20261127|170||", "20261128|10||"} << "ACTIVITY_MINUTE";
+        QTest::newRow("Zepp Life body readings in UTC after a phone")
+            << "zepp_body.csv" << december << kPhoneDays << "changed=2"
+            << QStringList{"20261127|5000|620000|224000", "20261128|6000|618000|221000"}
+            << "体組成";
+        // An evening weighing without body fat keeps the morning's.
+        QTest::newRow("OMRON connect after a phone")
+            << "omron.csv" << december << kPhoneDays << "changed=1"
+            << QStringList{"20261127|5000|619000|231000", "20261128|6000||"} << "OMRON connect";
+        QTest::newRow("TANITA Health Planet, newest first, code page 932")
+            << "tanita_cp932.csv" << december << kPhoneDays << "changed=2"
+            << QStringList{"20261127|5000|621000|230000", "20261128|6000|616000|228000"}
+            << "TANITA Health Planet";
         QTest::newRow("Apple Health zip, XML of another name")
             << "zip:書き出したデータ.xml" << QDateTime(QDate(2024, 5, 2), QTime(22, 0)) << QString()
             << "new=2" << QStringList{"20240501|5920|654000|215000", "20240502|1500|699893|"}
@@ -245,6 +312,9 @@ class TestImportFormats : public QObject {
             << QByteArray("none") << "ヘルスケアの書き出し (export.xml) がありません";
         QTest::newRow("a zip with two health exports")
             << QByteArray("two") << "ヘルスケアの書き出しが複数あります";
+        QTest::newRow("a JSON file of another kind")
+            << QByteArray("{\"songs\": []}") << "最上位がオブジェクト (songs)";
+        QTest::newRow("a zip of photos") << QByteArray("photos") << "中身: a.jpg";
         QTest::newRow("this program's own database")
             << QByteArray("own") << "Gadgetbridge のデータベースではありません";
     }
@@ -256,6 +326,14 @@ class TestImportFormats : public QObject {
         QString path = files.filePath(QStringLiteral("file"));
         if (bytes == "own") {
             path = folder.databasePath();
+        } else if (bytes == "photos") {
+            QuaZip zip(path);
+            QVERIFY(zip.open(QuaZip::mdCreate));
+            QuaZipFile entry(&zip);
+            QVERIFY(entry.open(QIODevice::WriteOnly, QuaZipNewInfo("a.jpg")));
+            entry.write("\xFF\xD8");
+            entry.close();
+            zip.close();
         } else if (bytes == "none" || bytes == "two") {
             // Neither entry is called export.xml: the search looks into each.
             const QByteArray content = bytes == "two"
