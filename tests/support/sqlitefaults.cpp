@@ -119,8 +119,10 @@ void install() {
 }
 }  // namespace
 
-QByteArray journalOfUnfinishedTransaction(const QString& databasePath,
-                                          const QStringList& statements) {
+namespace {
+// The statements run in a transaction left open, the cache kept small so that changed pages
+// are already in the file.
+sqlite3* unfinishedTransaction(const QString& databasePath, const QStringList& statements) {
     sqlite3* db = nullptr;
     if (sqlite3_open(databasePath.toUtf8().constData(), &db) != SQLITE_OK)
         qFatal("cannot open %s", qPrintable(databasePath));
@@ -132,6 +134,13 @@ QByteArray journalOfUnfinishedTransaction(const QString& databasePath,
         if (sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
             qFatal("%s: %s", error, qPrintable(statement));
     }
+    return db;
+}
+}  // namespace
+
+QByteArray journalOfUnfinishedTransaction(const QString& databasePath,
+                                          const QStringList& statements) {
+    sqlite3* db = unfinishedTransaction(databasePath, statements);
     QFile journal(databasePath + QStringLiteral("-journal"));
     const QByteArray bytes = journal.open(QIODevice::ReadOnly) ? journal.readAll() : QByteArray();
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -140,17 +149,7 @@ QByteArray journalOfUnfinishedTransaction(const QString& databasePath,
 }
 
 void leaveUnfinishedTransaction(const QString& databasePath, const QStringList& statements) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(databasePath.toUtf8().constData(), &db) != SQLITE_OK)
-        qFatal("cannot open %s", qPrintable(databasePath));
-    QStringList all{QStringLiteral("PRAGMA journal_mode=DELETE"),
-                    QStringLiteral("PRAGMA cache_size=1"), QStringLiteral("BEGIN")};
-    all << statements;
-    for (const QString& statement : all) {
-        char* error = nullptr;
-        if (sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
-            qFatal("%s: %s", error, qPrintable(statement));
-    }
+    sqlite3* db = unfinishedTransaction(databasePath, statements);
     // The file and its journal as a crash at this moment leaves them.
     const QString journalPath = databasePath + QStringLiteral("-journal");
     QFile file(databasePath), journal(journalPath);
