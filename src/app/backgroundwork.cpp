@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+#include "store/precision.h"
+
 BackgroundWork::BackgroundWork(bool inForeground, QObject* parent)
     : QObject(parent), inForeground_(inForeground) {}
 
@@ -19,6 +21,7 @@ void BackgroundWork::start(std::function<void()> job,
     busy_ = true;
     auto failure = std::make_shared<std::exception_ptr>();
     auto run = [job = std::move(job), failure] {
+        precision::useFullPrecision();
         try {
             job();
         } catch (...) {

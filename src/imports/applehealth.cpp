@@ -1,7 +1,5 @@
 // Apple Health's export read as a stream.
 #include <expat.h>
-#include <quazip.h>
-#include <quazipfile.h>
 
 #include <QDateTime>
 #include <QFile>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "imports/importsources.h"
+#include "imports/ziparchive.h"
 #include "store/apperror.h"
 #include "store/decimal4.h"
 #include "store/filepaths.h"
@@ -299,10 +298,10 @@ constexpr int kMaxXmlEntries = 50;
 constexpr qint64 kRootSearchBytes = 1 << 20;
 
 // True when the entry's first element is HealthData. Read no further than that element.
-bool holdsHealthData(QuaZip& zip, const QString& name) {
-    if (!zip.setCurrentFile(name)) return false;
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+bool holdsHealthData(const QString& zipPath, const QString& name) {
+    const std::unique_ptr<ZipEntry> entry = ZipEntry::open(zipPath, name);
+    if (!entry) return false;
+    QIODevice& file = *entry;
     struct Root {
         XML_Parser parser = nullptr;
         std::optional<bool> isHealthData;
@@ -329,15 +328,15 @@ bool holdsHealthData(QuaZip& zip, const QString& name) {
 // The export.xml a phone writes (apple_health_export/export.xml beside export_cda.xml and other
 // files); else the one XML file of the zip whose root is HealthData, whatever its name (older
 // phones wrote 書き出したデータ.xml).
-QString healthEntryOf(QuaZip& zip, const QString& path) {
-    const QStringList names = zip.getFileNameList();
+QString healthEntryOf(ZipArchive& zip, const QString& path) {
+    const QStringList names = zip.names();
     for (const QString& name : names)
         if (name == u"export.xml" || name.endsWith(u"/export.xml")) return name;
     QStringList found;
     int looked = 0;
     for (const QString& name : names)
         if (name.endsWith(u".xml", Qt::CaseInsensitive) && ++looked <= kMaxXmlEntries &&
-            holdsHealthData(zip, name)) {
+            holdsHealthData(path, name)) {
             found << name;
             if (found.size() > 1)
                 throw AppError(
@@ -362,26 +361,19 @@ SourceRead readAppleHealth(const QString& path, const Progress& progress) {
         return readHealthXml(probe, probe.size(), progress, QStringLiteral("\"%1\"").arg(path));
     probe.close();
 
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
-        throw AppError(QStringLiteral("\"%1\" を zip として開けません").arg(path));
+    ZipArchive zip(path);
+    if (!zip.isOpen()) throw AppError(QStringLiteral("\"%1\" を zip として開けません").arg(path));
     const QString entry = healthEntryOf(zip, path);
-    if (!zip.setCurrentFile(entry))
-        throw AppError(QStringLiteral("\"%1\" の %2 を読めません").arg(path, entry));
-    QuaZipFileInfo64 info;
-    zip.getCurrentFileInfo(&info);
-    if (info.flags & 1)  // bit 0 of the general-purpose flags: encrypted
+    const std::optional<ZipEntryInfo> info = zip.info(entry);
+    if (!info) throw AppError(QStringLiteral("\"%1\" の %2 を読めません").arg(path, entry));
+    if (info->encrypted)
         throw AppError(
             QStringLiteral("\"%1\" の %2 は暗号化されているため読めません").arg(path, entry));
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("\"%1\" の %2 を読めません").arg(path, entry));
+    const std::unique_ptr<ZipEntry> file = ZipEntry::open(path, entry);
+    if (!file) throw AppError(QStringLiteral("\"%1\" の %2 を読めません").arg(path, entry));
     const QString what = QStringLiteral("\"%1\" の %2").arg(path, entry);
-    SourceRead read =
-        readHealthXml(file, static_cast<qint64>(info.uncompressedSize), progress, what);
-    file.close();  // checks what was read against the entry's checksum
-    if (file.getZipError() != UNZ_OK)
-        throw AppError(QStringLiteral("%1 は壊れています (zip の検査値が合いません)").arg(what));
+    SourceRead read = readHealthXml(*file, info->uncompressedSize, progress, what);
+    requireWholeEnd(*file, what);
     return read;
 }
 

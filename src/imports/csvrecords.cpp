@@ -1,8 +1,7 @@
 #include "imports/csvrecords.h"
 
-#include <QStringDecoder>
-
 #include "store/apperror.h"
+#include "store/codepage.h"
 
 namespace imports {
 
@@ -57,10 +56,10 @@ void RecordSplitter::endField() {
 }
 
 namespace {
-std::unique_ptr<QStringDecoder> decoderFor(Encoding encoding) {
+std::unique_ptr<codepage::Decoder> decoderFor(Encoding encoding) {
     // Stateful: a character cut by the end of one block of the file goes on in the next.
-    if (encoding == Encoding::Cp932) return std::make_unique<QStringDecoder>("windows-31j");
-    return std::make_unique<QStringDecoder>(QStringConverter::Utf8);
+    return std::make_unique<codepage::Decoder>(encoding == Encoding::Cp932 ? codepage::Code::Cp932
+                                                                           : codepage::Code::Utf8);
 }
 }  // namespace
 

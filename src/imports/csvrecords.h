@@ -9,7 +9,9 @@
 
 #include "imports/importsources.h"
 
-class QStringDecoder;
+namespace codepage {
+class Decoder;
+}
 
 namespace imports {
 
@@ -52,7 +54,7 @@ class CsvRecords {
     bool fill();
     QString name_;
     std::unique_ptr<QIODevice> file_;
-    std::unique_ptr<QStringDecoder> decoder_;
+    std::unique_ptr<codepage::Decoder> decoder_;
     QString pending_;
     qsizetype at_ = 0;
     bool afterCr_ = false;

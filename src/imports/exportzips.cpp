@@ -8,14 +8,12 @@
 // - Android Health Connect's export: health_connect_export.db, copied privately, then read.
 // Entries of one kind are one source (their steps add up, file after file); where two kinds
 // count the same day, the day takes the larger, as for a phone and a watch.
-#include <quazip.h>
-#include <quazipfile.h>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "imports/importsources.h"
+#include "imports/ziparchive.h"
 #include "store/apperror.h"
 #include "store/privatefiles.h"
 #include "store/runfolder.h"
@@ -58,15 +56,12 @@ Input entryInput(const QString& zipPath, const QString& entry) {
     const QString shown = QStringLiteral("\"%1\" の %2").arg(zipPath, entry);
     return Input{
         shown, [zipPath, entry, shown]() -> std::unique_ptr<QIODevice> {
-            auto file = std::make_unique<QuaZipFile>(zipPath, entry);
-            QuaZipFileInfo64 info;
-            if (file->getZip() && file->getZip()->open(QuaZip::mdUnzip) &&
-                file->getZip()->setCurrentFile(entry) &&
-                file->getZip()->getCurrentFileInfo(&info) && (info.flags & 1))
+            ZipArchive zip(zipPath);
+            const std::optional<ZipEntryInfo> info = zip.info(entry);
+            if (info && info->encrypted)
                 throw AppError(QStringLiteral("%1 は暗号化されているため読めません").arg(shown));
-            if (file->getZip()) file->getZip()->close();
-            if (!file->open(QIODevice::ReadOnly))
-                throw AppError(QStringLiteral("%1 を読めません").arg(shown));
+            std::unique_ptr<ZipEntry> file = ZipEntry::open(zipPath, entry);
+            if (!file) throw AppError(QStringLiteral("%1 を読めません").arg(shown));
             return file;
         }};
 }
@@ -157,11 +152,12 @@ void merge(SourceRead&& part, const QString& source,
 }  // namespace
 
 std::optional<SourceRead> readZipExport(const QString& path, const Progress& progress) {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
-        throw AppError(QStringLiteral("\"%1\" を zip として開けません").arg(path));
-    const QStringList names = zip.getFileNameList();
-    zip.close();
+    const QStringList names = [&] {
+        ZipArchive zip(path);
+        if (!zip.isOpen())
+            throw AppError(QStringLiteral("\"%1\" を zip として開けません").arg(path));
+        return zip.names();
+    }();
     std::vector<Entry> entries;
     bool xml = false;
     for (const QString& name : names) {

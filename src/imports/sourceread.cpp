@@ -1,10 +1,10 @@
 // What every reader shares: exact decimals, the largest of several sources, quoted values.
-#include <quazipfile.h>
 
 #include <QFile>
 #include <vector>
 
 #include "imports/importsources.h"
+#include "imports/ziparchive.h"
 #include "store/apperror.h"
 #include "store/decimal4.h"
 #include "store/filepaths.h"
@@ -122,10 +122,10 @@ Input Input::file(const QString& path) {
 }
 
 void requireWholeEnd(QIODevice& device, const QString& name) {
-    auto* entry = qobject_cast<QuaZipFile*>(&device);
+    auto* entry = qobject_cast<ZipEntry*>(&device);
     if (!entry || !entry->isOpen()) return;
     entry->close();  // checks what was read against the entry's checksum
-    if (entry->getZipError() != UNZ_OK)
+    if (entry->checksumFailed())
         throw AppError(QStringLiteral("%1 は壊れています (zip の検査値が合いません)").arg(name));
 }
 

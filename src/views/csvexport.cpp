@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringEncoder>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "store/codepage.h"
 #include "store/filepaths.h"
 #include "store/namedqueries.h"
 #include "store/outputfile.h"
@@ -21,9 +21,8 @@
 namespace csv {
 
 namespace {
-std::unique_ptr<QStringEncoder> makeEncoder() {
-    // ICU's windows-31j is code page 932 with the Windows mapping ("～" is 81 60).
-    return std::make_unique<QStringEncoder>("windows-31j");
+std::unique_ptr<codepage::Cp932Encoder> makeEncoder() {
+    return std::make_unique<codepage::Cp932Encoder>();
 }
 }  // namespace
 

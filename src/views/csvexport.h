@@ -9,7 +9,9 @@
 #include <string_view>
 
 class OutputFile;
-class QStringEncoder;
+namespace codepage {
+class Cp932Encoder;
+}
 
 class RecordStore;
 
@@ -40,7 +42,7 @@ class Cp932Writer {
     void countReplaced(int characters) { replaced_ += characters; }
 
   private:
-    std::unique_ptr<QStringEncoder> encoder_;
+    std::unique_ptr<codepage::Cp932Encoder> encoder_;
     int replaced_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/backgroundwork.h"
 #include "app/datamanagement.h"
 #include "app/importpreview.h"
 #include "store/recordstore.h"
@@ -61,6 +62,23 @@ QString longCsv(const QTemporaryDir& dir) {
 class TestBackgroundWork : public QObject {
     Q_OBJECT
   private slots:
+    // The job's thread rounds long double as the window's thread does (64 significant bits),
+    // so an import planned there stores what one planned here would.
+    void aJobComputesWithTheWindowsPrecision() {
+        const auto bitsKept = [] {
+            volatile long double sum = 1.0L;
+            volatile long double small = 0x1p-60L;  // kept with 64 bits, lost with 53
+            sum = sum + small;
+            return sum != 1.0L;
+        };
+        QVERIFY(bitsKept());
+        BackgroundWork work(false);
+        std::optional<bool> kept;
+        bool ended = false;
+        work.start([&] { kept = bitsKept(); }, [&](std::exception_ptr) { ended = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(ended, kPatientMs);
+        QCOMPARE(kept, std::optional<bool>(true));
+    }
     void anImportWorksOffTheWindowsThread() {
         QTemporaryDir dir;
         Management m;

@@ -1,9 +1,6 @@
 // Files made to break the import, each given to the real program's command line in a process
 // of its own: it must end in bounded time and memory, say what it found, count every row once,
 // and leave the database (with whatever lies beside it) as it was when it refuses.
-#include <quacrc32.h>
-#include <quazip.h>
-#include <quazipfile.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -16,6 +13,7 @@
 #include "support/childprocess.h"
 #include "support/fixtures.h"
 #include "support/sqlitefaults.h"
+#include "support/zipwriter.h"
 
 namespace {
 const QString kHealth = QStringLiteral(ZELTAMORA_TESTS_DIR "/imports/fixtures/export.xml");
@@ -33,14 +31,8 @@ QByteArray healthXml() { return fileBytes(kHealth); }
 QString zipWith(const QString& path, const QString& entry,
                 const std::function<void(QIODevice&)>& fill, const char* password = nullptr,
                 quint32 crc = 0) {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate)) qFatal("cannot write the zip");
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry), password, crc, Z_DEFLATED, 1))
-        qFatal("cannot write the zip entry");
-    fill(file);
-    file.close();
-    zip.close();
+    testzip::Writer zip(path);
+    fill(zip.begin(entry, password, crc));
     return path;
 }
 
@@ -105,16 +97,9 @@ QString make(const QString& kind, const QDir& dir) {
         sqlOn(db, "CREATE TABLE DEVICE (_id INTEGER PRIMARY KEY, NAME TEXT)");
         return db;
     } else if (kind == "1,000 XML entries, none a health export") {
-        QuaZip z(zip);
-        if (!z.open(QuaZip::mdCreate)) qFatal("zip");
-        QuaZipFile f(&z);
+        testzip::Writer z(zip);
         const QByteArray big = "<?xml version=\"1.0\"?><!-- " + QByteArray(4 << 20, ' ');
-        for (int i = 0; i < 1000; ++i) {
-            f.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("%1.xml").arg(i)));
-            f.write(big);
-            f.close();
-        }
-        z.close();
+        for (int i = 0; i < 1000; ++i) z.add(QStringLiteral("%1.xml").arg(i), big);
     } else if (kind == "a FIFO") {
         const QString fifo = dir.filePath("pipe.csv");
         if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0) qFatal("mkfifo");
@@ -123,7 +108,7 @@ QString make(const QString& kind, const QDir& dir) {
         const QByteArray xml = healthXml();
         return zipWith(
             zip, "apple_health_export/export.xml", [&](QIODevice& d) { d.write(xml); }, "secret",
-            QuaCrc32().calculate(xml));
+            testzip::crcOf(xml));
     } else if (kind == "damaged zip data" || kind == "zip whose size lies") {
         QByteArray xml = healthXml();
         const qsizetype recordsAt = xml.indexOf("<Record");
@@ -198,17 +183,9 @@ QString make(const QString& kind, const QDir& dir) {
                   QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
         return dir.filePath("export.xml");
     } else if (kind == "100,000 entries, ../ names") {
-        QuaZip z(zip);
-        if (!z.open(QuaZip::mdCreate)) qFatal("zip");
-        QuaZipFile f(&z);
-        for (int i = 0; i < 100000; ++i) {
-            f.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("../../x%1").arg(i)));
-            f.close();
-        }
-        f.open(QIODevice::WriteOnly, QuaZipNewInfo("../../apple_health_export/export.xml"));
-        f.write(healthXml());
-        f.close();
-        z.close();
+        testzip::Writer z(zip);
+        for (int i = 0; i < 100000; ++i) z.add(QStringLiteral("../../x%1").arg(i), {});
+        z.add("../../apple_health_export/export.xml", healthXml());
     } else {
         qFatal("no such case");
     }

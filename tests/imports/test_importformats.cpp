@@ -1,7 +1,5 @@
 // The exports of the programs people already use, each imported with no hand-set columns under
 // the new-user profile (weight and body fat ticked): from the command line and on the preview.
-#include <quazip.h>
-#include <quazipfile.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,6 +17,7 @@
 #include "app/commandline.h"
 #include "app/importpreview.h"
 #include "support/testwindow.h"
+#include "support/zipwriter.h"
 
 namespace {
 const QString kFixtures = QStringLiteral(ZELTAMORA_TESTS_DIR "/imports/fixtures/");
@@ -34,21 +33,10 @@ void arrange(const QString& databasePath, const QString& statements) {
 QString sourceFile(const QString& source, const QTemporaryDir& dir) {
     if (source.startsWith(u"zip:")) {
         const QString path = dir.filePath(QStringLiteral("export.zip"));
-        QuaZip zip(path);
-        if (!zip.open(QuaZip::mdCreate)) qFatal("zip");
-        QuaZipFile entry(&zip);
-        const std::pair<QString, QByteArray> entries[] = {
-            {QStringLiteral("apple_health_export/export_cda.xml"),
-             "<?xml version=\"1.0\"?><ClinicalDocument/>"},
-            {QStringLiteral("apple_health_export/") + source.mid(4),
-             fileBytes(kFixtures + QStringLiteral("export.xml"))}};
-        for (const auto& [name, bytes] : entries) {
-            QuaZipNewInfo info(name);
-            if (!entry.open(QIODevice::WriteOnly, info)) qFatal("zip entry");
-            entry.write(bytes);
-            entry.close();
-        }
-        zip.close();
+        testzip::write(path, {{QStringLiteral("apple_health_export/export_cda.xml"),
+                               "<?xml version=\"1.0\"?><ClinicalDocument/>"},
+                              {QStringLiteral("apple_health_export/") + source.mid(4),
+                               fileBytes(kFixtures + QStringLiteral("export.xml"))}});
         return path;
     }
     // "dirzip:NAME": the fixture folder NAME zipped as its product writes it, paths kept;
@@ -72,15 +60,7 @@ QString sourceFile(const QString& source, const QTemporaryDir& dir) {
             }
         }
         const QString path = dir.filePath(QStringLiteral("export.zip"));
-        QuaZip zip(path);
-        if (!zip.open(QuaZip::mdCreate)) qFatal("zip");
-        QuaZipFile entry(&zip);
-        for (const auto& [name, bytes] : entries) {
-            if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(name))) qFatal("zip entry");
-            entry.write(bytes);
-            entry.close();
-        }
-        zip.close();
+        testzip::write(path, entries);
         return path;
     }
     if (source.startsWith(u"db:") || source.startsWith(u"wal-db:")) {
@@ -327,27 +307,14 @@ class TestImportFormats : public QObject {
         if (bytes == "own") {
             path = folder.databasePath();
         } else if (bytes == "photos") {
-            QuaZip zip(path);
-            QVERIFY(zip.open(QuaZip::mdCreate));
-            QuaZipFile entry(&zip);
-            QVERIFY(entry.open(QIODevice::WriteOnly, QuaZipNewInfo("a.jpg")));
-            entry.write("\xFF\xD8");
-            entry.close();
-            zip.close();
+            testzip::write(path, {{QStringLiteral("a.jpg"), "\xFF\xD8"}});
         } else if (bytes == "none" || bytes == "two") {
             // Neither entry is called export.xml: the search looks into each.
             const QByteArray content = bytes == "two"
                                            ? fileBytes(kFixtures + QStringLiteral("export.xml"))
                                            : QByteArray("<?xml version=\"1.0\"?><notes/>");
-            QuaZip zip(path);
-            QVERIFY(zip.open(QuaZip::mdCreate));
-            QuaZipFile entry(&zip);
-            for (const char* name : {"a.xml", "b.xml"}) {
-                QVERIFY(entry.open(QIODevice::WriteOnly, QuaZipNewInfo(name)));
-                entry.write(content);
-                entry.close();
-            }
-            zip.close();
+            testzip::write(
+                path, {{QStringLiteral("a.xml"), content}, {QStringLiteral("b.xml"), content}});
         } else {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));

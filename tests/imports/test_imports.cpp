@@ -1,5 +1,3 @@
-#include <quazip.h>
-#include <quazipfile.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,6 +8,7 @@
 #include "imports/importplan.h"
 #include "imports/importsources.h"
 #include "store/apperror.h"
+#include "support/zipwriter.h"
 
 namespace {
 const QString kExport = QStringLiteral(ZELTAMORA_TESTS_DIR "/imports/fixtures/export.xml");
@@ -17,16 +16,9 @@ const QString kExport = QStringLiteral(ZELTAMORA_TESTS_DIR "/imports/fixtures/ex
 // The export as a phone writes it: apple_health_export/export.xml inside export.zip.
 QString zipped(const QTemporaryDir& dir) {
     const QString path = dir.filePath("export.zip");
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate)) qFatal("cannot write the zip");
-    QuaZipFile entry(&zip);
     QFile xml(kExport);
-    if (!xml.open(QIODevice::ReadOnly) ||
-        !entry.open(QIODevice::WriteOnly, QuaZipNewInfo("apple_health_export/export.xml")))
-        qFatal("cannot write the zip entry");
-    entry.write(xml.readAll());
-    entry.close();
-    zip.close();
+    if (!xml.open(QIODevice::ReadOnly)) qFatal("cannot read the export");
+    testzip::write(path, {{QStringLiteral("apple_health_export/export.xml"), xml.readAll()}});
     return path;
 }
 }  // namespace
