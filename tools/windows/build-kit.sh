@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Builds, once, what the Windows program is built against: Qt 6.4.2 (qtbase from Debian's own
+# source package with only the modules the program uses, then qtsvg and qtcharts), SQLite,
+# expat and minizip, all cross-compiled with MinGW-w64, plus a CMake toolchain file for them.
+#
+#   tools/windows/build-kit.sh [folder with qtsvg-6.4.2.tar.xz and qtcharts-6.4.2.tar.xz]
+#
+# The kit goes to $ZELTAMORA_WINDOWS_KIT (default ~/.cache/zeltamora-windows-kit). A step that
+# has finished is not repeated, so a run that was stopped goes on where it stopped. About an
+# hour on 2 cores, nearly all of it qtbase. Installs the Debian packages it needs (as root, or
+# through sudo).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+qt_tarballs=$(realpath "${1:-$here/../../../shared/windows-src}")
+kit=${ZELTAMORA_WINDOWS_KIT:-$HOME/.cache/zeltamora-windows-kit}
+jobs=${ZELTAMORA_JOBS:-2}
+triplet=x86_64-w64-mingw32
+prefix=$kit/prefix
+mkdir -p "$kit/sources" "$kit/build" "$kit/stamps" "$prefix/bin" "$prefix/lib" "$prefix/include"
+echo "Windows kit: $kit"
+
+"$here/install-tools.sh"
+
+done_step() { [ -e "$kit/stamps/$1" ]; }
+finish_step() { touch "$kit/stamps/$1"; echo "== $1 done"; }
+
+# Debian's source packages come from a deb-src line for the archive this machine uses.
+fetch_debian_source() { # package, folder pattern
+    local package=$1
+    if ! compgen -G "$kit/sources/$2" > /dev/null; then
+        (cd "$kit/sources" && apt-get source -qq "$package") >&2
+    fi
+    local folder
+    for folder in "$kit"/sources/$2; do [ -d "$folder" ] && echo "$folder" && return; done
+}
+
+cat > "$kit/toolchain.cmake" <<EOF
+include("$here/mingw.cmake")
+list(PREPEND CMAKE_FIND_ROOT_PATH "$prefix")
+set(CMAKE_PREFIX_PATH "$prefix")
+set(QT_HOST_PATH /usr)
+set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+set(ZELTAMORA_WINDOWS_KIT "$kit")
+EOF
+
+if ! done_step sqlite; then
+    src=$(fetch_debian_source sqlite3 'sqlite3-[0-9]*')
+    mkdir -p "$kit/build/sqlite" && cd "$kit/build/sqlite"
+    # The amalgamation is generated with the build machine's compiler and tclsh.
+    [ -e sqlite3.c ] || { "$src/configure" -q > /dev/null && make -s sqlite3.c; }
+    # The options Debian builds its own library with, as far as a program can notice them.
+    ${triplet}-gcc-posix -O2 -shared -o sqlite3.dll sqlite3.c \
+        -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_COLUMN_METADATA -DSQLITE_ENABLE_FTS3 \
+        -DSQLITE_ENABLE_RTREE=1 -DSQLITE_ENABLE_DBSTAT_VTAB -DSQLITE_ENABLE_UNLOCK_NOTIFY \
+        -DSQLITE_SECURE_DELETE -DSQLITE_USE_URI=1 -DSQLITE_MAX_SCHEMA_RETRY=25 \
+        -DSQLITE_LIKE_DOESNT_MATCH_BLOBS -DSQLITE_ENABLE_STMTVTAB \
+        -Wl,--out-implib,libsqlite3.dll.a
+    cp sqlite3.dll "$prefix/bin/" && cp libsqlite3.dll.a "$prefix/lib/"
+    cp sqlite3.h sqlite3ext.h "$prefix/include/"
+    finish_step sqlite
+fi
+
+if ! done_step expat; then
+    src=$(fetch_debian_source expat 'expat-[0-9]*')
+    cmake -S "$src/expat" -B "$kit/build/expat" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$kit/toolchain.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DEXPAT_BUILD_TESTS=OFF \
+        -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_DOCS=OFF > /dev/null
+    cmake --build "$kit/build/expat" -j"$jobs" && cmake --install "$kit/build/expat" > /dev/null
+    finish_step expat
+fi
+
+if ! done_step minizip; then
+    src=$(fetch_debian_source minizip 'minizip-[0-9]*')
+    mkdir -p "$kit/build/minizip" "$prefix/include/minizip" && cd "$kit/build/minizip"
+    for c in ioapi unzip zip mztools iowin32; do
+        ${triplet}-gcc-posix -O2 -c "$src/$c.c" -o "$c.o" -I"$src" -I/usr/$triplet/include
+    done
+    rm -f libminizip.a && ${triplet}-ar rcs libminizip.a ./*.o
+    cp libminizip.a "$prefix/lib/" && cp "$src"/{ioapi,unzip,zip,mztools,iowin32}.h "$prefix/include/minizip/"
+    finish_step minizip
+fi
+
+if ! done_step qtbase; then
+    src=$(fetch_debian_source qt6-base 'qt6-base-[0-9]*')
+    # Only what the program uses; the tarball lacks the bundled SQLite and wintab. Without
+    # Direct2D the DirectWrite font engine is not built, which the printer support would need:
+    # fonts come through GDI.
+    cmake -S "$src" -B "$kit/build/qtbase" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$kit/toolchain.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=ON \
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+        -DFEATURE_opengl=OFF -DFEATURE_direct2d=OFF -DFEATURE_jpeg=OFF -DFEATURE_network=OFF \
+        -DFEATURE_dbus=OFF -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF -DFEATURE_zstd=OFF \
+        -DFEATURE_androiddeployqt=OFF -DFEATURE_tabletevent=OFF -DFEATURE_xml=OFF \
+        -DFEATURE_directwrite=OFF -DFEATURE_directwrite3=OFF \
+        -DFEATURE_sql=ON -DFEATURE_sql_sqlite=ON -DFEATURE_system_sqlite=ON \
+        -DFEATURE_sql_odbc=OFF -DFEATURE_sql_psql=OFF -DFEATURE_sql_mysql=OFF \
+        -DFEATURE_sql_ibase=OFF -DFEATURE_sql_oci=OFF -DFEATURE_sql_db2=OFF \
+        -DFEATURE_system_zlib=ON -DFEATURE_system_png=OFF -DFEATURE_system_freetype=OFF \
+        -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF \
+        -DFEATURE_system_doubleconversion=OFF -DFEATURE_openssl=OFF \
+        -DSQLite3_INCLUDE_DIR="$prefix/include" -DSQLite3_LIBRARY="$prefix/lib/libsqlite3.dll.a" \
+        > "$kit/build/qtbase-configure.log"
+    cmake --build "$kit/build/qtbase" -j"$jobs"
+    cmake --install "$kit/build/qtbase" > /dev/null
+    finish_step qtbase
+fi
+
+build_qt_module() { # name
+    local name=$1
+    done_step "$name" && return
+    [ -d "$kit/sources/$name-6.4.2" ] || tar -xf "$qt_tarballs/$name-6.4.2.tar.xz" -C "$kit/sources"
+    local src=$kit/sources/$name-6.4.2
+    [ -d "$src" ] || src=$(compgen -G "$kit/sources/$name*" | head -1)
+    "$prefix/bin/qt-cmake" -S "$src" -B "$kit/build/$name" -G Ninja \
+        -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF > /dev/null
+    cmake --build "$kit/build/$name" -j"$jobs"
+    cmake --install "$kit/build/$name" > /dev/null
+    finish_step "$name"
+}
+build_qt_module qtsvg
+build_qt_module qtcharts
+
+# The runtime that every program built with the kit needs beside it.
+for dll in /usr/lib/gcc/$triplet/12-posix/{libstdc++-6,libgcc_s_seh-1}.dll \
+           /usr/$triplet/lib/{libwinpthread-1,zlib1}.dll; do
+    cp -u "$dll" "$prefix/bin/"
+done
+echo "Windows kit ready: $kit (toolchain: $kit/toolchain.cmake)"
