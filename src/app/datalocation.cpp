@@ -15,8 +15,14 @@
 
 DataFolders standardFolders() {
     const QString program = QCoreApplication::applicationDirPath();
-    return {program, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
-            QDir(program).absoluteFilePath(QStringLiteral("../share/zeltamora"))};
+    // Installed on Linux under <prefix>/bin with <prefix>/share/zeltamora; on Windows the
+    // installer puts share\ in the program's own folder.
+#ifdef _WIN32
+    const QString package = QDir(program).absoluteFilePath(QStringLiteral("share"));
+#else
+    const QString package = QDir(program).absoluteFilePath(QStringLiteral("../share/zeltamora"));
+#endif
+    return {program, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), package};
 }
 
 QString databaseFolderFor(const DataFolders& folders) {

@@ -17,7 +17,48 @@
 #include "store/apperror.h"
 #include "views/fitting.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstdio>
+#endif
+
 namespace {
+// The arguments as typed: on Windows argv holds them in the system's code page, which cannot
+// hold every name a path may have, so the wide command line is read instead.
+QStringList programArguments(int argc, char** argv) {
+    QStringList arguments;
+#ifdef _WIN32
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 0; i < count; ++i) arguments << QString::fromWCharArray(wide[i]);
+    LocalFree(wide);
+#else
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+#endif
+    return arguments;
+}
+
+// A command started from a console prints there. The program is a window program on Windows,
+// so it has no console of its own: it borrows the one it was started from, unless its output
+// already goes to a file or a pipe. Text goes out as UTF-8.
+void printToTheStartingConsole() {
+#ifdef _WIN32
+    const auto unset = [](DWORD which) {
+        const HANDLE h = GetStdHandle(which);
+        return h == nullptr || h == INVALID_HANDLE_VALUE || GetFileType(h) == FILE_TYPE_UNKNOWN;
+    };
+    if ((unset(STD_OUTPUT_HANDLE) || unset(STD_ERROR_HANDLE)) &&
+        AttachConsole(ATTACH_PARENT_PROCESS)) {
+        if (unset(STD_OUTPUT_HANDLE)) std::freopen("CONOUT$", "w", stdout);
+        if (unset(STD_ERROR_HANDLE)) std::freopen("CONOUT$", "w", stderr);
+    }
+    SetConsoleOutputCP(CP_UTF8);
+#endif
+}
+
 // Every handler shows its own failures; this is the last guard, so that a failure that
 // escapes one still reaches the user as an error box instead of ending the program.
 class Application final : public QApplication {
@@ -39,9 +80,9 @@ class Application final : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const QStringList arguments = programArguments(argc, argv);
     const commandline::Request request = commandline::requestOf(arguments);
+    if (request != commandline::Request::Window) printToTheStartingConsole();
     if (request == commandline::Request::Command) interruption::endRunOnSignals();
     if (request != commandline::Request::Window) {
         // No window, so no display is needed: a report draws its pages off screen, and Qt's

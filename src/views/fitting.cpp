@@ -8,9 +8,17 @@
 
 QFont windowFont() {
     QFont font;
+#ifdef _WIN32
+    // Windows' own Japanese interface fonts first: Tahoma has no kana or kanji, and the font
+    // Windows would take in their place is not the one Japanese Windows shows its own windows in.
+    font.setFamilies({QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI"),
+                      QStringLiteral("Meiryo"), QStringLiteral("MS UI Gothic"),
+                      QStringLiteral("IPAGothic")});
+#else
     font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Meiryo UI"),
                       QStringLiteral("Yu Gothic UI"), QStringLiteral("IPAPGothic"),
                       QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
+#endif
     font.setPixelSize(16);
     return font;
 }

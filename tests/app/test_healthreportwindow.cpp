@@ -101,7 +101,7 @@ class TestHealthReportWindow : public QObject {
                  QStringLiteral("健康レポート_20261115_20261130.pdf"));
         QCOMPARE(w.in<QLabel>(dialog, "healthReportStatus")->text(),
                  QStringLiteral("保存しました: %1").arg(pdf));
-        QCOMPARE(fileMode(pdf), 0600);
+        COMPARE_MODE(pdf, 0600);
         const QString text = withoutBlanks(pdfText(pdf));
         QVERIFY2(
             text.contains(withoutBlanks(QStringLiteral("期間 2026/11/15 – 2026/11/30（16日間）"))),

@@ -94,7 +94,7 @@ class TestKillSweep : public QObject {
                                   QDirIterator::Subdirectories);
                 while (left.hasNext()) {
                     const QString path = left.next();
-                    QCOMPARE(fileMode(path), QFileInfo(path).isDir() ? 0700 : 0600);
+                    COMPARE_MODE(path, QFileInfo(path).isDir() ? 0700 : 0600);
                 }
             }
             finished = killed.signal == 0;

@@ -80,7 +80,7 @@ class TestReportPdf : public QObject {
         QCOMPARE(run.err, QString());
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, QStringLiteral("健康レポートを書き出しました: %1\n").arg(pdf));
-        QCOMPARE(fileMode(pdf), 0600);
+        COMPARE_MODE(pdf, 0600);
         QCOMPARE(fileBytes(folder.databasePath()), records);  // read from a copy
 
         // Compared without blanks: the text's spacing is poppler's guess.

@@ -228,13 +228,13 @@ class TestBackups : public QObject {
         TestFolder other;
         const QDateTime now(QDate(2025, 6, 1), QTime(9, 0));
         const QString copy = backups::make(current.databasePath(), now, backups::Kind::Manual);
-        QCOMPARE(fileMode(backups::folderOf(current.databasePath())), 0700);
-        QCOMPARE(fileMode(copy), 0400);
+        COMPARE_MODE(backups::folderOf(current.databasePath()), 0700);
+        COMPARE_MODE(copy, 0400);
         const QString kept =
             backups::restoreClosed(backups::Candidate(other.databasePath(), current.databasePath()),
                                    current.databasePath(), now.addSecs(60));
-        QCOMPARE(fileMode(kept), 0400);
-        QCOMPARE(fileMode(current.databasePath()), 0600);
+        COMPARE_MODE(kept, 0400);
+        COMPARE_MODE(current.databasePath(), 0600);
         QVERIFY(!QFileInfo::exists(partialOf(current.databasePath())));
     }
 
@@ -272,7 +272,7 @@ class TestBackups : public QObject {
             backups::thin(db, QDateTime(QDate(2025, 3, 1), QTime(9, 0)), QString());
         QVERIFY(!removed.contains(link));
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(fileMode(target), 0640);
+        COMPARE_MODE(target, 0640);
         for (const backups::Entry& e : backups::list(db)) QVERIFY(e.path != link);
     }
 

@@ -1,19 +1,110 @@
 #include "support/childprocess.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+#include <vector>
+
+#ifdef _WIN32
+#include <psapi.h>
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QThread>
-#include <vector>
-
 extern char** environ;
+#endif
 
+namespace {
+void readOutputs(const QTemporaryDir& outputs, ChildRun& run) {
+    QFile out(outputs.filePath("out")), err(outputs.filePath("err"));
+    if (out.open(QIODevice::ReadOnly)) run.out = QString::fromUtf8(out.readAll());
+    if (err.open(QIODevice::ReadOnly)) run.err = QString::fromUtf8(err.readAll());
+}
+}  // namespace
+
+#ifdef _WIN32
+// The same run through CreateProcess: outputs into files, a kill by TerminateProcess (reported
+// as SIGKILL would be), the peak from the process's own counters.
+ChildRun runChild(const QString& program, const QStringList& arguments,
+                  const QStringList& environment, int timeoutSeconds) {
+    QTemporaryDir outputs;
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const auto create = [&](const QString& name, DWORD access, DWORD disposition) {
+        return CreateFileW(reinterpret_cast<const wchar_t*>(name.utf16()), access,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    HANDLE out = create(outputs.filePath("out"), GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE err = create(outputs.filePath("err"), GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE none = create(QStringLiteral("NUL"), GENERIC_READ, OPEN_EXISTING);
+    QString command = QStringLiteral("\"%1\"").arg(QString(program).replace(u'/', u'\\'));
+    for (QString a : arguments) {
+        // Quoted as the C runtime splits a command line: backslashes double before a quote.
+        QString quoted;
+        int slashes = 0;
+        for (const QChar c : a) {
+            if (c == u'\\') {
+                ++slashes;
+                continue;
+            }
+            quoted += QString(c == u'"' ? slashes * 2 + 1 : slashes, u'\\');
+            slashes = 0;
+            quoted += c;
+        }
+        quoted += QString(slashes * 2, u'\\');
+        command += QStringLiteral(" \"%1\"").arg(quoted);
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& e : environment) env.insert(e.section(u'=', 0, 0), e.section(u'=', 1));
+    QString block;
+    for (const QString& key : env.keys()) block += key + u'=' + env.value(key) + QChar(0);
+    block += QChar(0);
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = none;
+    start.hStdOutput = out;
+    start.hStdError = err;
+    PROCESS_INFORMATION process{};
+    QElapsedTimer timer;
+    timer.start();
+    ChildRun run;
+    const BOOL started =
+        CreateProcessW(nullptr, reinterpret_cast<wchar_t*>(command.data()), nullptr, nullptr, TRUE,
+                       CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW,
+                       const_cast<wchar_t*>(reinterpret_cast<const wchar_t*>(block.utf16())),
+                       nullptr, &start, &process);
+    for (HANDLE h : {out, err, none}) CloseHandle(h);
+    if (!started) {
+        run.status = 127;
+        return run;
+    }
+    const DWORD limit = static_cast<DWORD>(timeoutSeconds) * 1000;
+    if (WaitForSingleObject(process.hProcess, limit) == WAIT_TIMEOUT) {
+        TerminateProcess(process.hProcess, 9);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        run.signal = 9;
+    } else {
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        run.status = static_cast<int>(code);
+    }
+    run.seconds = static_cast<double>(timer.elapsed()) / 1000.0;
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (K32GetProcessMemoryInfo(process.hProcess, &counters, sizeof counters))
+        run.peakKiB = static_cast<qint64>(counters.PeakWorkingSetSize / 1024);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    readOutputs(outputs, run);
+    return run;
+}
+#else
 ChildRun runChild(const QString& program, const QStringList& arguments,
                   const QStringList& environment, int timeoutSeconds) {
     QTemporaryDir outputs;
@@ -60,8 +151,7 @@ ChildRun runChild(const QString& program, const QStringList& arguments,
     run.peakKiB = usage.ru_maxrss;
     if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
-    QFile out(QString::fromLocal8Bit(outPath)), err(QString::fromLocal8Bit(errPath));
-    if (out.open(QIODevice::ReadOnly)) run.out = QString::fromUtf8(out.readAll());
-    if (err.open(QIODevice::ReadOnly)) run.err = QString::fromUtf8(err.readAll());
+    readOutputs(outputs, run);
     return run;
 }
+#endif

@@ -1,6 +1,8 @@
 #include "support/fixtures.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <QDate>
 #include <QFile>
@@ -23,8 +25,13 @@ TestFolder::TestFolder() {
 QString TestFolder::databasePath() const { return schema::databaseFileIn(dir_.path()); }
 
 int fileMode(const QString& path) {
+#ifdef _WIN32
+    Q_UNUSED(path);
+    return -1;
+#else
     struct stat s {};
     return ::lstat(QFile::encodeName(path).constData(), &s) == 0 ? int(s.st_mode & 0777) : -1;
+#endif
 }
 
 QByteArray fileBytes(const QString& path) {

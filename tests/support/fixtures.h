@@ -53,6 +53,15 @@ class RecordingPrompter final : public Prompter {
 QByteArray fileBytes(const QString& path);
 // The permission bits of a file or folder itself (a link is not followed); -1 when missing.
 int fileMode(const QString& path);
+// Compares a file's permission bits. Windows has none of these: a file there is private by
+// being in the user's profile folder, which the system keeps to its user, so nothing compares.
+#ifdef _WIN32
+#define COMPARE_MODE(path, mode) \
+    do {                         \
+    } while (false)
+#else
+#define COMPARE_MODE(path, mode) QCOMPARE(fileMode(path), mode)
+#endif
 
 // Overwrites the start of the root page of a table or index, as a failing disk might: only
 // reading that table or index, or SQLite's check of every page, finds it.

@@ -85,12 +85,12 @@ class TestOutput : public QObject {
         QTemporaryDir out;
         w.exportPath = out.filePath("walk.csv");
         w.clickExport();
-        QCOMPARE(fileMode(*w.exportPath), 0600);
+        COMPARE_MODE(*w.exportPath, 0600);
         // A file the user shared keeps the mode they gave it when it is replaced.
         QVERIFY(QFile::setPermissions(*w.exportPath, QFile::ReadOwner | QFile::WriteOwner |
                                                          QFile::ReadGroup | QFile::ReadOther));
         w.clickExport();
-        QCOMPARE(fileMode(*w.exportPath), 0644);
+        COMPARE_MODE(*w.exportPath, 0644);
         QCOMPARE(w.prompter.errors, QStringList());
     }
 

@@ -82,6 +82,9 @@ fi
 
 if ! done_step qtbase; then
     src=$(fetch_debian_source qt6-base 'qt6-base-[0-9]*')
+    # Qt 6.4's Windows platform plugin asks for dynamic OpenGL even when OpenGL is off.
+    sed -i 's/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/' \
+        "$src/src/plugins/platforms/windows/qwindowswindow.cpp"
     # Only what the program uses; the tarball lacks the bundled SQLite and wintab. Without
     # Direct2D the DirectWrite font engine is not built, which the printer support would need:
     # fonts come through GDI.

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
           mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 nsis ninja-build cmake dpkg-dev
           tcl gcc make xvfb xauth zip unzip xz-utils qt6-base-dev qt6-base-dev-tools
-          qt6-charts-dev qt6-svg-dev libminizip-dev)
+          qt6-charts-dev qt6-svg-dev libminizip-dev locales)
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 sources=/etc/apt/sources.list.d/zeltamora-src.sources
@@ -32,4 +32,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -qq --no-install-recommends "${missing[@]}" > /dev/null
+fi
+# Wine takes the system code page from the locale it runs in: a Japanese one gives 932.
+if ! locale -a 2>/dev/null | grep -qi '^ja_JP.utf-\?8$'; then
+    "${as_root[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
 fi

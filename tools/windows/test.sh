@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows program and every test program with the kit (build-kit.sh), then
+# runs the tests with Wine on a private Xvfb display, in a private Wine prefix whose system
+# code page is 932, as on a Japanese Windows.
+#
+#   tools/windows/test.sh [ctest arguments, e.g. -R test_store]
+#
+# The Windows build is build-windows/; the tools run during the build (makedb, rendericon)
+# come from the Linux build in build/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+kit=${ZELTAMORA_WINDOWS_KIT:-$HOME/.cache/zeltamora-windows-kit}
+jobs=${ZELTAMORA_JOBS:-2}
+if [ ! -e "$kit/stamps/qtcharts" ]; then
+    echo "Windows kit missing at $kit: make it with tools/windows/build-kit.sh (about an hour)." >&2
+    exit 1
+fi
+"$root/tools/windows/install-tools.sh"
+cd "$root"
+
+# The build machine's own makedb and rendericon.
+if [ ! -e build/CMakeCache.txt ]; then
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+fi
+cmake --build build -j"$jobs" --target makedb rendericon
+
+cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE="$kit/toolchain.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTAMORA_HOST_TOOLS="$root/build" > /dev/null
+cmake --build build-windows -j"$jobs"
+
+source "$root/tools/windows/wine-env.sh"
+prepare_wine_prefix "$root/build-windows/wineprefix"
+
+cd build-windows
+# One display for the whole run; every test program starts with it.
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs" "$@"

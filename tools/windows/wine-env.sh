@@ -1,0 +1,34 @@
+# Sourced: the environment in which Wine runs what the kit built, headless and unattended.
+kit=${ZELTAMORA_WINDOWS_KIT:-$HOME/.cache/zeltamora-windows-kit}
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# The kit's Qt, SQLite, expat, zlib and the MinGW runtime, found as if they lay beside the program.
+export WINEPATH="$(winepath -w "$kit/prefix/bin" 2>/dev/null || echo "Z:${kit//\//\\}\\prefix\\bin")"
+export QT_PLUGIN_PATH="$kit/prefix/plugins"
+export QT_QPA_PLATFORM=windows
+# Wine takes the system code page from the locale: Japanese, so code page 932.
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+
+# A Wine prefix of its own (made once), with no dialog that would wait for a click when a
+# program crashes.
+prepare_wine_prefix() {
+    export WINEPREFIX=$1
+    if [ ! -e "$WINEPREFIX/.zeltamora-ready" ]; then
+        mkdir -p "$WINEPREFIX"
+        wineboot -i > /dev/null 2>&1 || true
+        wineserver -w
+        cat > "$WINEPREFIX/japanese.reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\AeDebug]
+"Auto"="1"
+"Debugger"="false"
+REG
+        wine regedit /S "$(winepath -w "$WINEPREFIX/japanese.reg")" > /dev/null 2>&1
+        wineserver -w
+        touch "$WINEPREFIX/.zeltamora-ready"
+    fi
+}
