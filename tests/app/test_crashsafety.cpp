@@ -14,7 +14,7 @@ namespace {
 struct Worker {
     explicit Worker(const QString& folder, const QStringList& extra = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_QPA_PLATFORM", kChildPlatform);
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(ZELTAMORA_CRASHWORKER), QStringList{folder} + extra);
     }
@@ -25,7 +25,7 @@ struct Worker {
         return QString::fromUtf8(process.readLine()).trimmed();
     }
     void kill() {
-        ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+        process.kill();  // SIGKILL, or TerminateProcess on Windows
         process.waitForFinished(kPatientMs);
     }
     QProcess process;
@@ -84,12 +84,12 @@ class TestCrashSafety : public QObject {
         for (int k = 0; k < kills; ++k) {
             QProcess worker;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("QT_QPA_PLATFORM", "offscreen");
+            env.insert("QT_QPA_PLATFORM", kChildPlatform);
             worker.setProcessEnvironment(env);
             worker.start(QStringLiteral(ZELTAMORA_CRASHWORKER), {folder.path()});
             QVERIFY(worker.waitForStarted());
             QTest::qWait(static_cast<int>(random.bounded(80, 450)));
-            ::kill(static_cast<pid_t>(worker.processId()), SIGKILL);
+            worker.kill();  // SIGKILL, or TerminateProcess on Windows
             worker.waitForFinished(kPatientMs);
             const QStringList lines =
                 QString::fromUtf8(worker.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);

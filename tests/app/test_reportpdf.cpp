@@ -16,6 +16,7 @@
 #include "store/recordstore.h"
 #include "support/childprocess.h"
 #include "support/fixtures.h"
+#include "support/platformfaults.h"
 
 namespace {
 const QDateTime kNow(QDate(2026, 12, 16), QTime(9, 0));
@@ -201,7 +202,11 @@ class TestReportPdf : public QObject {
         TestFolder folder;
         storeNovember(folder.path());
         const QString pipe = QDir(folder.path()).filePath(QStringLiteral("pipe"));
-        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        if (arguments.join(u' ').contains(u"pipe"))
+            SKIP_ON_WINDOWS("no named pipes in folders; device names have their own test");
+#ifndef _WIN32
+        QVERIFY(platformfaults::makeFifo(pipe));
+#endif
         const QDir root(folder.path());
         QVERIFY(root.mkdir("folder") && root.mkdir("locked") && root.mkdir("backups"));
         QVERIFY(QFile::setPermissions(root.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner));
@@ -209,8 +214,12 @@ class TestReportPdf : public QObject {
             QFile::setPermissions(root.filePath("locked"),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         });
-        if (QByteArray(QTest::currentDataTag()) == "a read-only folder" && ::geteuid() == 0)
-            QSKIP("root writes into any folder");
+        if (QByteArray(QTest::currentDataTag()) == "a read-only folder") {
+            SKIP_ON_WINDOWS("a folder's read-only mark does not stop new files in it");
+#ifndef _WIN32
+            if (::geteuid() == 0) QSKIP("root writes into any folder");
+#endif
+        }
         const QString copy = root.filePath("backups/qvzelta-20261101-090000.nx1");
         QVERIFY(QFile::copy(folder.databasePath(), copy));
         QFile::setPermissions(copy, QFile::ReadOwner);

@@ -1,9 +1,7 @@
 // Ordinary accidents on the real window: files left beside the database, files restored by
 // hand, a second start, exports onto the program's own files, special files, values no entry
 // could make, a full disk, and what the window does after a start that failed.
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -21,6 +19,7 @@
 
 #include "app/tform1.h"
 #include "store/recordstore.h"
+#include "support/platformfaults.h"
 #include "support/sqlitefaults.h"
 #include "support/testwindow.h"
 #include "views/reportwindow.h"
@@ -272,9 +271,12 @@ class TestSafety : public QObject {
         if (target == "db") path = db;
         if (target == "spelling")
             path = w.folder.path() + "/./../" + QDir(w.folder.path()).dirName() + "/qvzelta.nx1";
+        // QFile::link makes a shortcut (a file of its own) on Windows, not a second name.
+        if (target == "symlink" || target == "journal via two links")
+            SKIP_ON_WINDOWS("a shortcut is a file of its own; hard links are the second names");
         if (target == "symlink") QFile::link(db, path = out.filePath("walk.txt"));
         if (target == "hardlink")
-            QVERIFY(::link(qPrintable(db), qPrintable(path = out.filePath("walk.txt"))) == 0);
+            QVERIFY(platformfaults::makeHardLink(db, path = out.filePath("walk.txt")));
         if (target == "journal") path = db + "-journal";
         if (target == "journal via two links") {
             QFile::link(db + "-journal", out.filePath("inner"));
@@ -301,8 +303,9 @@ class TestSafety : public QObject {
         Window w;
         w.start();
         QTemporaryDir out;
+        SKIP_ON_WINDOWS("no named pipes in folders; device names have their own test");
         const QString fifo = out.filePath("pipe.txt");
-        QVERIFY(::mkfifo(qPrintable(fifo), 0600) == 0);
+        QVERIFY(platformfaults::makeFifo(fifo));
         w.exportPath = fifo;
         QTest::mouseClick(w.form->findChild<QPushButton*>("Button11"), Qt::LeftButton);
         QCOMPARE(w.prompter.errors.size(), 1);
@@ -324,14 +327,11 @@ class TestSafety : public QObject {
         sqlOn(w.db(), insertDays(10, 2000, QStringLiteral("長いメモ %1 ").repeated(4)));
         w.form.reset();
         w.start();
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 16 * 1024;
-        std::signal(SIGXFSZ, SIG_IGN);
-        setrlimit(RLIMIT_FSIZE, &small);
-        QTest::mouseClick(w.form->findChild<QPushButton*>("Button11"), Qt::LeftButton);
-        setrlimit(RLIMIT_FSIZE, &old);
+        SKIP_ON_WINDOWS("no limit on a process's file size stands for a full disk");
+        {
+            const platformfaults::FileSizeLimit full(16 * 1024);
+            QTest::mouseClick(w.form->findChild<QPushButton*>("Button11"), Qt::LeftButton);
+        }
         QCOMPARE(w.prompter.errors.size(), 1);
         QCOMPARE(fileBytes(*w.exportPath), good);
         QCOMPARE(QDir(out.path()).entryList(QDir::Files),
@@ -570,7 +570,9 @@ class TestSafety : public QObject {
         QFETCH(QString, told);
         Window w;
         const QString path = QDir(w.folder.path()).filePath("WalkRecord.rav");
-        if (kind == "fifo") QVERIFY(::mkfifo(qPrintable(path), 0600) == 0);
+        if (kind == "fifo" || kind == "zero")
+            SKIP_ON_WINDOWS("no named pipes or device files in folders");
+        if (kind == "fifo") QVERIFY(platformfaults::makeFifo(path));
         if (kind == "zero") QVERIFY(QFile::link("/dev/zero", path));
         if (kind == "large") useReportDefinition(w, QByteArray(2 * 1024 * 1024, '#'));
         w.start();

@@ -10,6 +10,7 @@
 #include "store/backups.h"
 #include "support/childprocess.h"
 #include "support/fixtures.h"
+#include "support/platformfaults.h"
 #include "support/testwindow.h"
 
 // The real program beside the real window, on files as a hostile or unlucky user leaves them.
@@ -115,8 +116,7 @@ class TestSteadiness : public QObject {
         w.start();
         QTemporaryDir elsewhere;
         const QString hard = elsewhere.filePath("hard.nx1");
-        QCOMPARE(::link(QFile::encodeName(w.db()).constData(), QFile::encodeName(hard).constData()),
-                 0);
+        QVERIFY(platformfaults::makeHardLink(w.db(), hard));
         const QString csv =
             writeFile(elsewhere.filePath("days.csv"), "date,steps\n2009/07/20,8000\n");
         TestFolder other;

@@ -12,6 +12,7 @@
 
 #include "support/childprocess.h"
 #include "support/fixtures.h"
+#include "support/platformfaults.h"
 #include "support/sqlitefaults.h"
 #include "support/zipwriter.h"
 
@@ -101,9 +102,14 @@ QString make(const QString& kind, const QDir& dir) {
         const QByteArray big = "<?xml version=\"1.0\"?><!-- " + QByteArray(4 << 20, ' ');
         for (int i = 0; i < 1000; ++i) z.add(QStringLiteral("%1.xml").arg(i), big);
     } else if (kind == "a FIFO") {
+#ifdef _WIN32
+        // No named pipes in folders on Windows: a device name is its file that never ends.
+        return QStringLiteral("CON");
+#else
         const QString fifo = dir.filePath("pipe.csv");
-        if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0) qFatal("mkfifo");
+        if (!platformfaults::makeFifo(fifo)) qFatal("mkfifo");
         return fifo;
+#endif
     } else if (kind == "encrypted zip") {
         const QByteArray xml = healthXml();
         return zipWith(
@@ -312,7 +318,7 @@ class TestHostileImport : public QObject {
         QFETCH(int, status);
         QFETCH(QString, said);
         QFETCH(QStringList, days);
-        qputenv("TZ", "Asia/Tokyo");
+        qputenv("TZ", kTokyoZone);
         TestFolder folder;
         QTemporaryDir files;
         const QString db = QDir(files.path()).filePath("Gadgetbridge");
@@ -358,7 +364,8 @@ class TestHostileImport : public QObject {
         const ChildRun child =
             runChild(QStringLiteral(ZELTAMORA_PROGRAM),
                      {"--import", db, "--dry-run", "--database", folder.databasePath()},
-                     {"QT_QPA_PLATFORM=offscreen", "TZ=Asia/Tokyo"});
+                     {QStringLiteral("QT_QPA_PLATFORM=") + kChildPlatform,
+                      QStringLiteral("TZ=") + kTokyoZone});
         const QString seen =
             QStringLiteral("status %1: %2%3").arg(child.status).arg(child.out, child.err);
         QVERIFY2(child.status == status, qPrintable(seen));
@@ -367,7 +374,8 @@ class TestHostileImport : public QObject {
         if (status != 0) return;
         const ChildRun applied = runChild(QStringLiteral(ZELTAMORA_PROGRAM),
                                           {"--import", db, "--database", folder.databasePath()},
-                                          {"QT_QPA_PLATFORM=offscreen", "TZ=Asia/Tokyo"});
+                                          {QStringLiteral("QT_QPA_PLATFORM=") + kChildPlatform,
+                                           QStringLiteral("TZ=") + kTokyoZone});
         QVERIFY2(applied.status == 0, qPrintable(applied.err));
         QCOMPARE(sqlOn(folder.databasePath(),
                        R"(SELECT rcd_dateInt||'|'||rcd_footstep FROM "qvzelta:qvrecord" )"

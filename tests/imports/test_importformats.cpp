@@ -121,7 +121,7 @@ class TestImportFormats : public QObject {
   private slots:
     void initTestCase() {
         // Days of a watch's samples are local days: read here in Tokyo.
-        qputenv("TZ", "Asia/Tokyo");
+        qputenv("TZ", kTokyoZone);
         tzset();
     }
 

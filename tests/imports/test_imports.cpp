@@ -8,6 +8,7 @@
 #include "imports/importplan.h"
 #include "imports/importsources.h"
 #include "store/apperror.h"
+#include "support/fixtures.h"
 #include "support/zipwriter.h"
 
 namespace {
@@ -28,7 +29,7 @@ class TestImports : public QObject {
   private slots:
     void initTestCase() {
         // Moments become days of the computer's time zone: here Tokyo's.
-        qputenv("TZ", "Asia/Tokyo");
+        qputenv("TZ", kTokyoZone);
         tzset();
     }
 

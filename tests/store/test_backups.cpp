@@ -1,8 +1,5 @@
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +12,7 @@
 #include "store/backups.h"
 #include "store/database.h"
 #include "support/fixtures.h"
+#include "support/platformfaults.h"
 #include "support/sqlitefaults.h"
 
 namespace {
@@ -230,9 +228,14 @@ class TestBackups : public QObject {
         const QString copy = backups::make(current.databasePath(), now, backups::Kind::Manual);
         COMPARE_MODE(backups::folderOf(current.databasePath()), 0700);
         COMPARE_MODE(copy, 0400);
-        const QString kept =
-            backups::restoreClosed(backups::Candidate(other.databasePath(), current.databasePath()),
-                                   current.databasePath(), now.addSecs(60));
+        QString kept;
+        try {
+            kept = backups::restoreClosed(
+                backups::Candidate(other.databasePath(), current.databasePath()),
+                current.databasePath(), now.addSecs(60));
+        } catch (const AppError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
         COMPARE_MODE(kept, 0400);
         COMPARE_MODE(current.databasePath(), 0600);
         QVERIFY(!QFileInfo::exists(partialOf(current.databasePath())));
@@ -305,15 +308,7 @@ class TestBackups : public QObject {
         TestFolder current;
         const QString db = current.databasePath();
         // A writer killed while its transaction had already spilled pages into the file.
-        const pid_t writer = ::fork();
-        if (writer == 0) {
-            sqlite3* c = nullptr;
-            sqlite3_open(QFile::encodeName(db).constData(), &c);
-            sqlite3_exec(c, "PRAGMA cache_size=1; BEGIN", nullptr, nullptr, nullptr);
-            sqlite3_exec(c, insertDays(0, 3000).toUtf8().constData(), nullptr, nullptr, nullptr);
-            ::_exit(0);
-        }
-        ::waitpid(writer, nullptr, 0);
+        sqlitefaults::leaveUnfinishedTransaction(db, {insertDays(0, 3000)});
         QVERIFY(QFileInfo(db + "-journal").size() > 0);
         try {
             backups::make(db, QDateTime(QDate(2025, 1, 1), QTime(9, 0)), backups::Kind::Manual);
@@ -327,18 +322,12 @@ class TestBackups : public QObject {
         sqlOn(other.databasePath(), insertDays(0, 3000));
         const backups::Candidate candidate(other.databasePath(), current.databasePath());
         const QByteArray before = fileBytes(db);
-        std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit old {};
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        struct rlimit small = old;
-        small.rlim_cur = QFileInfo(db).size() / 2;
-        ::setrlimit(RLIMIT_FSIZE, &small);
+        SKIP_ON_WINDOWS("no limit on a process's file size stands for a full disk");
         try {
+            const platformfaults::FileSizeLimit full(QFileInfo(db).size() / 2);
             putFileInPlace(candidate.preparedPath(), db);
-            ::setrlimit(RLIMIT_FSIZE, &old);
             QFAIL("the file was put in place past a full disk");
         } catch (const AppError& e) {
-            ::setrlimit(RLIMIT_FSIZE, &old);
             QVERIFY2(e.message().contains("空き容量"), qPrintable(e.message()));
         }
         QCOMPARE(fileBytes(db), before);

@@ -1,7 +1,9 @@
 // Works the real window's restore or import once, for a test that kills it at every instant:
 // datadoorworker FOLDER restore|import FILE. The clock is fixed; every question is answered yes.
 // Prints DONE and ends with 0 when the operation succeeded.
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 
 #include <QApplication>
 #include <QPushButton>
@@ -41,8 +43,10 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     };
     // A preloaded kill point counts from here on: the start before is swept elsewhere.
+#ifndef _WIN32
     if (auto arm = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "zeltamora_killpoint_arm")))
         arm();
+#endif
     if (args.value(2) == u"restore") {
         click(&form, "btnRestore");
         waitForWork();

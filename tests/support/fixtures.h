@@ -12,6 +12,15 @@
 // How long a test waits for something that only ends early: what the work needs on a machine
 // ten times slower than the development one, busy with other work. A wait never decides a test.
 inline constexpr int kPatientMs = 600000;
+// Tokyo's time zone as TZ: the POSIX form, which both glibc and Windows' C runtime read.
+inline constexpr char kTokyoZone[] = "JST-9";
+// The platform plugin a child window program of a test starts with: none is drawn on Linux;
+// under Wine the windows plugin draws on the run's own X display.
+#ifdef _WIN32
+inline constexpr char kChildPlatform[] = "windows";
+#else
+inline constexpr char kChildPlatform[] = "offscreen";
+#endif
 
 // A temporary folder holding a fresh copy of the shipped database.
 class TestFolder {

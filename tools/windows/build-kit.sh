@@ -55,17 +55,21 @@ if ! done_step sqlite; then
         -DSQLITE_SECURE_DELETE -DSQLITE_USE_URI=1 -DSQLITE_MAX_SCHEMA_RETRY=25 \
         -DSQLITE_LIKE_DOESNT_MATCH_BLOBS -DSQLITE_ENABLE_STMTVTAB \
         -Wl,--out-implib,libsqlite3.dll.a
-    cp sqlite3.dll "$prefix/bin/" && cp libsqlite3.dll.a "$prefix/lib/"
+    cp sqlite3.dll "$prefix/bin/"
+    cp libsqlite3.dll.a "$prefix/lib/"
     cp sqlite3.h sqlite3ext.h "$prefix/include/"
     finish_step sqlite
 fi
 
 if ! done_step expat; then
     src=$(fetch_debian_source expat 'expat-[0-9]*')
+    # Debian's security patches test XML_DTD's value, which the configured header leaves empty.
+    sed -i 's/^#cmakedefine XML_DTD$/#cmakedefine XML_DTD 1/' "$src/expat/expat_config.h.cmake"
     cmake -S "$src/expat" -B "$kit/build/expat" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$kit/toolchain.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DEXPAT_BUILD_TESTS=OFF \
         -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_DOCS=OFF > /dev/null
-    cmake --build "$kit/build/expat" -j"$jobs" && cmake --install "$kit/build/expat" > /dev/null
+    cmake --build "$kit/build/expat" -j"$jobs"
+    cmake --install "$kit/build/expat" > /dev/null
     finish_step expat
 fi
 
@@ -76,7 +80,8 @@ if ! done_step minizip; then
         ${triplet}-gcc-posix -O2 -c "$src/$c.c" -o "$c.o" -I"$src" -I/usr/$triplet/include
     done
     rm -f libminizip.a && ${triplet}-ar rcs libminizip.a ./*.o
-    cp libminizip.a "$prefix/lib/" && cp "$src"/{ioapi,unzip,zip,mztools,iowin32}.h "$prefix/include/minizip/"
+    cp libminizip.a "$prefix/lib/"
+    cp "$src"/{ioapi,unzip,zip,mztools,iowin32}.h "$prefix/include/minizip/"
     finish_step minizip
 fi
 

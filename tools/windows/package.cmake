@@ -20,7 +20,7 @@ install(FILES ${CMAKE_BINARY_DIR}/package/qvzelta.nx1 ${CMAKE_SOURCE_DIR}/data/W
         DESTINATION share)
 install(FILES ${CMAKE_SOURCE_DIR}/data/windows/qt.conf ${ZELTAMORA_ICO} DESTINATION .)
 foreach(dll Qt6Core Qt6Gui Qt6Widgets Qt6Sql Qt6PrintSupport Qt6Charts Qt6Svg sqlite3
-            libexpat zlib1 libstdc++-6 libgcc_s_seh-1 libwinpthread-1)
+            libexpat-1 zlib1 libstdc++-6 libgcc_s_seh-1 libwinpthread-1)
     install(FILES ${kit_bin}/${dll}.dll DESTINATION .)
 endforeach()
 foreach(plugin platforms/qwindows sqldrivers/qsqlite styles/qwindowsvistastyle

@@ -1,0 +1,58 @@
+#include "support/platformfaults.h"
+
+#include <QFile>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
+namespace platformfaults {
+
+bool makeHardLink(const QString& existing, const QString& newName) {
+#ifdef _WIN32
+    return CreateHardLinkW(reinterpret_cast<const wchar_t*>(newName.utf16()),
+                           reinterpret_cast<const wchar_t*>(existing.utf16()), nullptr) != 0;
+#else
+    return ::link(QFile::encodeName(existing).constData(),
+                  QFile::encodeName(newName).constData()) == 0;
+#endif
+}
+
+bool makeFifo(const QString& path) {
+#ifdef _WIN32
+    Q_UNUSED(path);
+    return false;
+#else
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+#endif
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes) {
+#ifdef _WIN32
+    Q_UNUSED(bytes);
+#else
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    old_ = limit.rlim_cur;
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+#endif
+}
+
+FileSizeLimit::~FileSizeLimit() {
+#ifndef _WIN32
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(old_);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+#endif
+}
+
+}  // namespace platformfaults

@@ -1,0 +1,36 @@
+#pragma once
+// Faults of the file system that tests make on purpose, in the form each system has.
+#include <QString>
+#include <QtGlobal>
+
+// A test (or a row) of a mechanism only POSIX systems have: skipped on Windows, saying why.
+#ifdef _WIN32
+#define SKIP_ON_WINDOWS(why) QSKIP("Windows: " why)
+#else
+#define SKIP_ON_WINDOWS(why) \
+    do {                     \
+    } while (false)
+#endif
+
+namespace platformfaults {
+
+// A second name of the same file (link(2); CreateHardLinkW on Windows).
+bool makeHardLink(const QString& existing, const QString& newName);
+
+// A named pipe at path, a file a read or a write would wait on for ever (POSIX only).
+bool makeFifo(const QString& path);
+
+// While it lives, no file this process writes grows past the given size, as on a disk that is
+// full (RLIMIT_FSIZE, with SIGXFSZ ignored so a write fails with EFBIG). POSIX only.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    quint64 old_ = 0;
+};
+
+}  // namespace platformfaults
