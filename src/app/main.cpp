@@ -80,11 +80,6 @@ class Application final : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-    // PCRE2's just-in-time compiler crashes on the threads Windows starts (its stack for
-    // compiled code is kept per thread): regular expressions are interpreted instead.
-    qputenv("QT_ENABLE_REGEXP_JIT", "0");
-#endif
     const QStringList arguments = programArguments(argc, argv);
     const commandline::Request request = commandline::requestOf(arguments);
     if (request != commandline::Request::Window) printToTheStartingConsole();

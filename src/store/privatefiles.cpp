@@ -41,7 +41,50 @@ bool syncToDisk(const QString& path) {
     return file.open(QIODevice::ReadWrite) && syncToDisk(file);
 }
 
+#ifdef Q_OS_WIN
+// Windows' file functions say what failed through GetLastError, not errno: the same causes in
+// the numbers the rest of the program names.
+int errnoOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_NETWORK_ACCESS_DENIED:
+            return EACCES;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return EBUSY;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return ENAMETOOLONG;
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+            return EINVAL;
+        case ERROR_DIRECTORY:
+            return ENOTDIR;
+        case ERROR_WRITE_PROTECT:
+            return EROFS;
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return EMFILE;
+        default:
+            return EIO;
+    }
+}
+
+int lastFailure() {
+    if (errno != 0) return errno;
+    return errnoOf(GetLastError());
+}
+#else
 int lastFailure() { return errno != 0 ? errno : EIO; }
+#endif
 
 int copyFile(const QString& from, const QString& to) {
     QFile in(from);
@@ -74,7 +117,7 @@ int replaceFile(const QString& from, const QString& to) {
                     reinterpret_cast<const wchar_t*>(to.utf16()),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return 0;
-    return GetLastError() == ERROR_DISK_FULL ? ENOSPC : EACCES;
+    return errnoOf(GetLastError());
 #else
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0
                ? 0
@@ -120,6 +163,12 @@ QString causeOf(int systemError, const QString& fallback) {
             return QStringLiteral("開いているファイルが多すぎます");
         case EIO:
             return QStringLiteral("ディスクの読み書きでエラーが起きました");
+        case EBUSY:
+            return QStringLiteral("ほかのプログラムがそのファイルを開いています");
+#ifdef Q_OS_WIN
+        case EINVAL:
+            return QStringLiteral("ファイル名に使えない文字か、装置の名前が含まれています");
+#endif
         default:
             return fallback.isEmpty() ? QStringLiteral("システムのエラー %1").arg(systemError)
                                       : fallback;

@@ -94,6 +94,8 @@ QString fileErrorMessage(int systemError) {
             return QStringLiteral("ファイルへのアクセスが拒否されました");
         case ENOSPC:
             return QStringLiteral("I/O エラー (112)");  // disk full, as Windows numbers it
+        case EBUSY:
+            return QStringLiteral("ファイルはほかのプログラムが使用中です");  // Windows' sharing
         case ENAMETOOLONG:
         case EINVAL:
             return QStringLiteral("I/O エラー (123)");  // invalid name

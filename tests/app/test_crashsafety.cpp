@@ -87,7 +87,7 @@ class TestCrashSafety : public QObject {
             env.insert("QT_QPA_PLATFORM", kChildPlatform);
             worker.setProcessEnvironment(env);
             worker.start(QStringLiteral(ZELTAMORA_CRASHWORKER), {folder.path()});
-            QVERIFY(worker.waitForStarted());
+            QVERIFY(worker.waitForStarted(kPatientMs));
             QTest::qWait(static_cast<int>(random.bounded(80, 450)));
             worker.kill();  // SIGKILL, or TerminateProcess on Windows
             worker.waitForFinished(kPatientMs);

@@ -126,7 +126,7 @@ class TestInstall : public QObject {
             QProcess program;
             program.setProcessEnvironment(userEnvironment(home.path()));
             program.start(usr.filePath("bin/zeltamora"), {});
-            QVERIFY(program.waitForStarted());
+            QVERIFY(program.waitForStarted(kPatientMs));
             QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(mine) &&
                                          sqlOn(mine, R"(SELECT count(*) FROM "qvzelta:gcount")") ==
                                              QStringList{QString::number(expectedRuns)},

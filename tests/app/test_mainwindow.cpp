@@ -19,6 +19,7 @@
 
 #include "app/tform1.h"
 #include "store/recordstore.h"
+#include "support/platformfaults.h"
 #include "support/testwindow.h"
 
 namespace {
@@ -252,6 +253,7 @@ class TestMainWindow : public QObject {
     }
 
     void theExportDialogOpensAmongTheDocumentsWithCsvFirst() {
+        SKIP_ON_WINDOWS("the save dialog is Windows' own, with its own Documents folder");
         QTemporaryDir home;
         QVERIFY(QDir(home.path()).mkpath("Documents"));
         const QByteArray homeBefore = qgetenv("HOME");

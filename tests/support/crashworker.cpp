@@ -24,8 +24,12 @@ class Clock1 final : public Clock {
 
 class CountingPrompter final : public Prompter {
   public:
-    void message(const QString& t) override { ++failures, std::printf("MSG %s\n", qPrintable(t)); }
-    void error(const QString& t) override { ++failures, std::printf("ERR %s\n", qPrintable(t)); }
+    void message(const QString& t) override {
+        ++failures, std::printf("MSG %s\n", qUtf8Printable(t));
+    }
+    void error(const QString& t) override {
+        ++failures, std::printf("ERR %s\n", qUtf8Printable(t));
+    }
     bool confirm(const QString&) override { return false; }
     int failures = 0;
 };

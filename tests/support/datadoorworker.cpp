@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     services.chooseImportFile = [file] { return std::optional(file); };
     TForm1 form(services);
     const auto failed = [&] {
-        for (const QString& e : prompter.errors) std::printf("ERR %s\n", qPrintable(e));
+        for (const QString& e : prompter.errors) std::printf("ERR %s\n", qUtf8Printable(e));
         return !prompter.errors.isEmpty();
     };
     if (failed()) return 1;

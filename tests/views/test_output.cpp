@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -170,6 +171,8 @@ class TestOutput : public QObject {
             renderWalkReport(definition, store.history(), printer, [&](int p) { progress << p; });
         QVERIFY(pages >= 2);
         QCOMPARE(progress.size(), pages);
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext (poppler-utils, installed by ./test.sh) reads the PDF's text");
         QProcess text;
         text.start("pdftotext", {"-layout", out.filePath("report.pdf"), "-"});
         QVERIFY(text.waitForFinished(kPatientMs));

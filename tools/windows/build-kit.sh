@@ -87,6 +87,11 @@ fi
 
 if ! done_step qtbase; then
     src=$(fetch_debian_source qt6-base 'qt6-base-[0-9]*')
+    # MinGW runs the destructor of a thread_local object in a DLL after its storage is gone:
+    # QRegularExpression's per-thread JIT stack then crashes every thread that used a regular
+    # expression when it ends. A plain pointer has no destructor (a stack made is kept).
+    regex=$src/src/corelib/text/qregularexpression.cpp
+    sed -i 's/^static thread_local std::unique_ptr<pcre2_jit_stack_16, PcreJitStackFree> jitStacks;$/static thread_local pcre2_jit_stack_16 *jitStacks = nullptr;/; s/return jitStacks\.get();/return jitStacks;/; s/jitStacks\.reset(\(.*\));$/jitStacks = \1;/' "$regex"
     # Qt 6.4's Windows platform plugin asks for dynamic OpenGL even when OpenGL is off.
     sed -i 's/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/' \
         "$src/src/plugins/platforms/windows/qwindowswindow.cpp"

@@ -5,7 +5,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # The kit's Qt, SQLite, expat, zlib and the MinGW runtime, found as if they lay beside the program.
 export WINEPATH="$(winepath -w "$kit/prefix/bin" 2>/dev/null || echo "Z:${kit//\//\\}\\prefix\\bin")"
 export QT_PLUGIN_PATH="$kit/prefix/plugins"
-export QT_QPA_PLATFORM=windows QT_ENABLE_REGEXP_JIT=0
+export QT_QPA_PLATFORM=windows
 # Wine takes the system code page from the locale: Japanese, so code page 932.
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 
