@@ -420,7 +420,7 @@ void remove(const QString& path) {
 
 QString restoreClosed(const Candidate& candidate, const QString& databasePath,
                       const QDateTime& now) {
-    const DatabaseLock lock = holdDatabase(databasePath);
+    DatabaseLock lock = holdDatabase(databasePath);
     QString kept;
     if (!QFileInfo::exists(databasePath)) {
         putFileInPlace(candidate.preparedPath(), databasePath);  // nothing to keep
@@ -446,7 +446,7 @@ QString restoreClosed(const Candidate& candidate, const QString& databasePath,
                                       QFile::ReadOwner | QFile::WriteOwner);
         }
     }
-    putFileInPlace(candidate.preparedPath(), databasePath);
+    putFileInPlace(candidate.preparedPath(), databasePath, &lock.file);
     return kept;
 }
 

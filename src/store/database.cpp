@@ -253,8 +253,9 @@ void Database::replaceWith(const QString& preparedPath) {
         if (!db.open()) throw sqliteFailure(db.lastError());
     };
     try {
-        putFileInPlace(preparedPath, filePath_);
+        putFileInPlace(preparedPath, filePath_, &singleUse_.file);
     } catch (const AppError&) {
+        if (!singleUse_.file.held()) FileLock::tryTakeOnFile(filePath_, singleUse_.file);
         reopen();
         throw;
     }
@@ -391,7 +392,7 @@ void Database::fail(const QSqlError& error) const { throw sqliteFailure(error); 
 
 QString partialOf(const QString& target) { return target + QStringLiteral(".partial"); }
 
-void putFileInPlace(const QString& source, const QString& target) {
+void putFileInPlace(const QString& source, const QString& target, FileLock* targetLock) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("\"%1\" を読めません (%2)").arg(source, in.errorString()));
@@ -422,6 +423,11 @@ void putFileInPlace(const QString& source, const QString& target) {
     out.close();
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         QFile::remove(target + QString::fromLatin1(suffix));
+#ifdef _WIN32
+    if (targetLock) *targetLock = FileLock();
+#else
+    Q_UNUSED(targetLock);
+#endif
     if (const int why = privatefiles::replaceFile(partial, target); why != 0) throw failed(why);
     removePartial.dismiss();
     privatefiles::syncFolder(

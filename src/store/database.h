@@ -127,7 +127,9 @@ QString integrityProblem(const QString& path, Check check = Check::Quick);
 // alone), synced and then renamed, so the target is either wholly the old file or wholly the
 // new one. A journal or log left beside the target belongs to the old file: it is removed before
 // the rename, so no moment leaves the new file beside it. Throws AppError when writing fails.
-void putFileInPlace(const QString& source, const QString& target);
+// A lock held on the target itself is let go just before the rename on Windows, which cannot
+// replace a file any handle holds open; the lock beside the name goes on holding.
+void putFileInPlace(const QString& source, const QString& target, FileLock* targetLock = nullptr);
 // The name a file is written under beside its target before it is renamed over it; one left by
 // a crash is removed at a start.
 QString partialOf(const QString& target);

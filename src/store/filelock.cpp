@@ -24,11 +24,12 @@ constexpr qint64 kFarByte = qint64{1} << 62;
 namespace {
 // Takes an exclusive lock on one byte of the file (made when `disposition` allows), without
 // waiting: false when another holder has it. `handle` holds the file when the lock is taken.
-bool lockByte(const QString& path, DWORD disposition, qint64 byte, void*& handle) {
+// `flags` FILE_FLAG_DELETE_ON_CLOSE makes a lock file of its own go with its last holder.
+bool lockByte(const QString& path, DWORD disposition, DWORD flags, qint64 byte, void*& handle) {
     HANDLE h =
         CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ | GENERIC_WRITE,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
-                    FILE_ATTRIBUTE_NORMAL, nullptr);
+                    FILE_ATTRIBUTE_NORMAL | flags, nullptr);
     if (h == INVALID_HANDLE_VALUE) return true;  // nothing can be written there
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(byte & 0xffffffff);
@@ -45,14 +46,14 @@ bool lockByte(const QString& path, DWORD disposition, qint64 byte, void*& handle
 
 bool FileLock::tryTake(const QString& path, FileLock& lock) {
     lock = FileLock();
-    if (!lockByte(path, OPEN_ALWAYS, 0, lock.handle_)) return false;
+    if (!lockByte(path, OPEN_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, 0, lock.handle_)) return false;
     if (lock.handle_) lock.path_ = path;
     return true;
 }
 
 bool FileLock::tryTakeOnFile(const QString& path, FileLock& lock) {
     lock = FileLock();
-    if (!lockByte(path, OPEN_EXISTING, kFarByte, lock.handle_)) return false;
+    if (!lockByte(path, OPEN_EXISTING, 0, kFarByte, lock.handle_)) return false;
     if (lock.handle_) lock.path_ = path;
     return true;
 }

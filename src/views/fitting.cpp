@@ -13,7 +13,7 @@ QFont windowFont() {
     // Windows would take in their place is not the one Japanese Windows shows its own windows in.
     font.setFamilies({QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI"),
                       QStringLiteral("Meiryo"), QStringLiteral("MS UI Gothic"),
-                      QStringLiteral("IPAGothic")});
+                      QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
 #else
     font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Meiryo UI"),
                       QStringLiteral("Yu Gothic UI"), QStringLiteral("IPAPGothic"),

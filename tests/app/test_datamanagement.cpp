@@ -17,6 +17,7 @@
 #include "store/backups.h"
 #include "store/database.h"
 #include "store/recordstore.h"
+#include "support/platformfaults.h"
 #include "support/testwindow.h"
 
 namespace {
@@ -314,7 +315,12 @@ class TestDataManagement : public QObject {
         days.write("date,steps,weight,body fat\n2009/01/01,8000,65,20\n");
         days.close();
         const QString link = QDir(other.path()).filePath("link.nx1");
+        // Windows' QFile::link makes a shortcut, a file of its own: its second name is a hard link.
+#ifdef _WIN32
+        QVERIFY(platformfaults::makeHardLink(folder.databasePath(), link));
+#else
         QVERIFY(QFile::link(folder.databasePath(), link));
+#endif
         arguments.replaceInStrings("CHOSEN", chosen)
             .replaceInStrings("TEXT", text)
             .replaceInStrings("CSV", csv)

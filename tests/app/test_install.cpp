@@ -16,6 +16,7 @@
 #include "app/datalocation.h"
 #include "app/tform1.h"
 #include "support/fixtures.h"
+#include "support/platformfaults.h"
 #include "support/testwindow.h"
 
 namespace {
@@ -83,6 +84,8 @@ class TestInstall : public QObject {
     }
 
     void initTestCase() {
+        SKIP_ON_WINDOWS(
+            "the Debian package; the installer is tried by tools/windows/try-installer.sh");
         // cmake --install into a staging folder, as the package does.
         QProcess install;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

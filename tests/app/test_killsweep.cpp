@@ -10,6 +10,7 @@
 
 #include "support/childprocess.h"
 #include "support/fixtures.h"
+#include "support/platformfaults.h"
 
 namespace {
 const QString kProgram = QStringLiteral(ZELTAMORA_PROGRAM);
@@ -34,6 +35,11 @@ QStringList leftovers(const QString& folder) {
 class TestKillSweep : public QObject {
     Q_OBJECT
   private slots:
+    void initTestCase() {
+        SKIP_ON_WINDOWS(
+            "the kill at each file-changing call is a preloaded library (LD_PRELOAD); "
+            "test_crashsafety kills through TerminateProcess");
+    }
     void everyInstantLeavesOldOrNewWhole_data() {
         QTest::addColumn<QString>("operation");
         QTest::newRow("restore") << "restore";

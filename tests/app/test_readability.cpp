@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -233,6 +234,8 @@ class TestReadability : public QObject {
         applyPaper(definition, printer);
         w.showPage("tabWalkRecord");
         renderWalkReport(definition, w.form->store()->history(), printer);
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext (poppler-utils, installed by ./test.sh) reads the PDF's text");
         QProcess text;
         text.start("pdftotext", {out.filePath("report.pdf"), "-"});
         QVERIFY(text.waitForFinished(kPatientMs));

@@ -224,7 +224,10 @@ class TestSafety : public QObject {
         if (left == "garbage") fileWrite(lock, QByteArray("\xff\x00garbage\n", 10));
         if (left == "pid") fileWrite(lock, "999999\nzeltamora\nlocalhost\n");
         if (left == "folder") QVERIFY(QDir().mkdir(lock));
-        if (left == "link") QVERIFY(QFile::link(elsewhere.filePath("target"), lock));
+        if (left == "link") {
+            SKIP_ON_WINDOWS("QFile::link makes a shortcut, a file of its own");
+            QVERIFY(QFile::link(elsewhere.filePath("target"), lock));
+        }
         if (left == "unreadable") {
             fileWrite(lock, "1\n");
             QFile::setPermissions(lock, {});
@@ -238,7 +241,11 @@ class TestSafety : public QObject {
         // Held now: a second start, by any spelling of the path, ends at once.
         RecordingPrompter prompter;
         QTemporaryDir links;
+#ifdef _WIN32
+        QVERIFY(platformfaults::makeHardLink(w.db(), links.filePath("link.nx1")));
+#else
         QVERIFY(QFile::link(w.db(), links.filePath("link.nx1")));
+#endif
         for (const QString& spelling : {w.db(), links.filePath("link.nx1")}) {
             TForm1 second(FormServices{.databaseFolder = w.folder.path(),
                                        .clock = &w.clock,

@@ -170,6 +170,8 @@ class TestSteadiness : public QObject {
     void aFailureSaysWhatHappened() {
         QFETCH(QString, situation);
         QFETCH(QString, told);
+        if (situation.endsWith(u" full"))
+            SKIP_ON_WINDOWS("a full disk is made by a preloaded library (LD_PRELOAD)");
         Command c;
         const QString db = c.folder.databasePath();
         const QString source = QDir(c.sources.path()).filePath("source");
@@ -232,6 +234,7 @@ class TestSteadiness : public QObject {
         QTest::newRow("import, asked to end") << "import" << SIGTERM;
     }
     void anInterruptedCommandLeavesNothingHalf() {
+        SKIP_ON_WINDOWS("the kill at a chosen call is a preloaded library (LD_PRELOAD)");
         QFETCH(QString, which);
         QFETCH(int, signal);
         const int calls = Command().changingCalls(which);
@@ -267,6 +270,7 @@ class TestSteadiness : public QObject {
         QTest::newRow("a start trying a journal on a copy") << "import" << true;
     }
     void whatAKilledRunLeftTheNextRemoves() {
+        SKIP_ON_WINDOWS("the kill at a chosen call is a preloaded library (LD_PRELOAD)");
         QFETCH(QString, which);
         QFETCH(bool, journalBeside);
         Command counting;

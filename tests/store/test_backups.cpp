@@ -266,6 +266,7 @@ class TestBackups : public QObject {
         QVERIFY(QFile::copy(db, target));
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
         QVERIFY(QDir().mkpath(backups::folderOf(db)));
+        SKIP_ON_WINDOWS("QFile::link makes a shortcut, a file of its own");
         const QString link = QDir(backups::folderOf(db)).filePath(automaticName("20240101"));
         QVERIFY(QFile::link(target, link));
         for (int d = 0; d < 40; ++d)

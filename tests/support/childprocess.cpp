@@ -26,6 +26,11 @@ void readOutputs(const QTemporaryDir& outputs, ChildRun& run) {
     QFile out(outputs.filePath("out")), err(outputs.filePath("err"));
     if (out.open(QIODevice::ReadOnly)) run.out = QString::fromUtf8(out.readAll());
     if (err.open(QIODevice::ReadOnly)) run.err = QString::fromUtf8(err.readAll());
+#ifdef _WIN32
+    // A Windows program's text output ends its lines with CR LF; the tests read lines.
+    run.out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    run.err.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+#endif
 }
 }  // namespace
 

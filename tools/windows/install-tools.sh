@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
           mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 nsis ninja-build cmake dpkg-dev
           tcl gcc make xvfb xauth zip unzip xz-utils qt6-base-dev qt6-base-dev-tools
-          qt6-charts-dev qt6-svg-dev libminizip-dev locales)
+          qt6-charts-dev qt6-svg-dev libminizip-dev locales qt6-translations-l10n)
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 sources=/etc/apt/sources.list.d/zeltamora-src.sources
