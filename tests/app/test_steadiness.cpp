@@ -217,7 +217,8 @@ class TestSteadiness : public QObject {
         QVERIFY2(!run.err.contains(c.temp.path()), qPrintable(said(run)));
         for (const QString& line : run.err.split('\n', Qt::SkipEmptyParts))
             QVERIFY2(line.endsWith(QStringLiteral("。")), qPrintable(line));
-        if (situation == "damaged") QVERIFY2(run.err.contains(db), qPrintable(said(run)));
+        if (situation == "damaged")
+            QVERIFY2(run.err.contains(QDir::toNativeSeparators(db)), qPrintable(said(run)));
         QCOMPARE(fileBytes(c.report), QByteArray("an earlier report"));
         QVERIFY2(c.leftovers().isEmpty(), qPrintable(c.leftovers().join(' ')));
         QVERIFY(!QFileInfo::exists(QDir(c.folder.path()).filePath("backups")));

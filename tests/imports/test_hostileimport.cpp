@@ -28,6 +28,14 @@ void write(const QString& path, const QByteArray& bytes) {
 
 QByteArray healthXml() { return fileBytes(kHealth); }
 
+// The most memory a run may take, whatever the file holds. A program under Wine starts at
+// some 140 MB of its own (Wine's libraries count in its working set).
+#ifdef _WIN32
+constexpr qint64 kMostKiB = 400 * 1024;
+#else
+constexpr qint64 kMostKiB = 250 * 1024;
+#endif
+
 // A zip holding one entry; the entry's bytes come from fill, a block at a time.
 QString zipWith(const QString& path, const QString& entry,
                 const std::function<void(QIODevice&)>& fill, const char* password = nullptr,
@@ -259,7 +267,7 @@ class TestHostileImport : public QObject {
 
         const ChildRun run = runChild(QStringLiteral(ZELTAMORA_PROGRAM),
                                       {"--import", source, "--database", folder.databasePath()},
-                                      {"QT_QPA_PLATFORM=offscreen"});
+                                      {QStringLiteral("QT_QPA_PLATFORM=") + kChildPlatform});
         const QString seen = QStringLiteral("status %1 signal %2, %3 s, %4 MB: %5%6")
                                  .arg(run.status)
                                  .arg(run.signal)
@@ -267,7 +275,7 @@ class TestHostileImport : public QObject {
                                  .arg(run.peakKiB / 1024)
                                  .arg(run.out, run.err);
         QVERIFY2(run.signal == 0, qPrintable(seen));
-        QVERIFY2(run.peakKiB < 250 * 1024, qPrintable(seen));
+        QVERIFY2(run.peakKiB < kMostKiB, qPrintable(seen));
         if (status != kAnyStatus) QVERIFY2(run.status == status, qPrintable(seen));
         QVERIFY2(run.status == 0 || run.status == 1, qPrintable(seen));
         QVERIFY2(run.err.contains(said), qPrintable(seen));

@@ -59,6 +59,9 @@ TForm1& TestWindow::start() {
     services.workInForeground = workInForeground;
     form = std::make_unique<TForm1>(services);
     form->show();
+    // Keys go to the active window: without a window manager (Wine on Xvfb) it is asked for.
+    form->activateWindow();
+    (void)QTest::qWaitForWindowActive(form.get(), 5000);
     return *form;
 }
 

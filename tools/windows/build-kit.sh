@@ -136,8 +136,7 @@ build_qt_module qtcharts
 # Qt's Japanese catalogues: the same 6.4 files Debian ships (they hold no code), found by
 # QLibraryInfo where the kit's Qt looks for translations.
 mkdir -p "$prefix/translations"
-cp -u /usr/share/qt6/translations/qt_ja.qm /usr/share/qt6/translations/qtbase_ja.qm \
-    "$prefix/translations/"
+cp -u /usr/share/qt6/translations/qtbase_ja.qm "$prefix/translations/"
 
 # The runtime that every program built with the kit needs beside it.
 for dll in /usr/lib/gcc/$triplet/12-posix/{libstdc++-6,libgcc_s_seh-1}.dll \

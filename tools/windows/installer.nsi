@@ -2,7 +2,8 @@
 ; to %LOCALAPPDATA%\Programs\Zeltamora; the user's records live in %APPDATA%\zeltamora, made on
 ; the first start, and an uninstall leaves them where they are.
 ; makensis -DSTAGE=<folder of cmake --install> -DOUTFILE=<setup.exe> -DVERSION=1.0 installer.nsi
-Unicode true
+; A 64-bit installer, for the 64-bit program (and for Wine without its 32-bit part).
+Target amd64-unicode
 !include "MUI2.nsh"
 
 !define PRODUCT "Zeltamora"
@@ -22,6 +23,7 @@ VIAddVersionKey /LANG=1041 "ProductName" "${SHORTCUT}"
 VIAddVersionKey /LANG=1041 "FileDescription" "${SHORTCUT} のセットアップ"
 VIAddVersionKey /LANG=1041 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1041 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1041 "LegalCopyright" "GNU General Public License 3 以降"
 
 !define MUI_ICON "${STAGE}\zeltamora.ico"
 !define MUI_UNICON "${STAGE}\zeltamora.ico"

@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build-windows
 version=$(sed -n 's/^project(zeltamora VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 stage=$build/stage
-rm -rf "$stage" && cmake --install "$build" --prefix "$stage" > /dev/null
+rm -rf "$stage" && cmake --install "$build" --prefix "$stage" --strip > /dev/null
 
 # What the uninstaller removes, file by file and folder by folder, deepest first.
 (

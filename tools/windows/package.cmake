@@ -30,5 +30,4 @@ foreach(plugin platforms/qwindows sqldrivers/qsqlite styles/qwindowsvistastyle
 endforeach()
 # Qt's own Japanese (buttons of its dialogs, the print dialog): the same 6.4 catalogues Debian
 # ships, which hold no code.
-install(FILES /usr/share/qt6/translations/qt_ja.qm /usr/share/qt6/translations/qtbase_ja.qm
-        DESTINATION translations)
+install(FILES /usr/share/qt6/translations/qtbase_ja.qm DESTINATION translations)
