@@ -16,10 +16,7 @@ struct Cp932Encoder::QtConverter {
     QStringEncoder encoder;
 };
 
-#ifdef _WIN32
 namespace {
-constexpr UINT kCp932 = 932;
-
 bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // How many of the bytes end on a whole character: a lead byte at the very end waits.
@@ -32,6 +29,9 @@ qsizetype wholeCharacters(QByteArrayView bytes) {
     }
     return i;
 }
+
+#ifdef _WIN32
+constexpr UINT kCp932 = 932;
 
 QString fromCp932(QByteArrayView bytes, bool& error) {
     if (bytes.isEmpty()) return {};
@@ -47,10 +47,10 @@ QString fromCp932(QByteArrayView bytes, bool& error) {
                         length);
     return text;
 }
-}  // namespace
 #endif
+}  // namespace
 
-Decoder::Decoder(Code code) {
+Decoder::Decoder(Code code) : code_(code) {
 #ifdef _WIN32
     if (code == Code::Utf8) qt_.reset(new QtConverter{QStringDecoder(QStringConverter::Utf8)});
 #else
@@ -62,21 +62,25 @@ Decoder::Decoder(Code code) {
 Decoder::~Decoder() = default;
 
 QString Decoder::decode(QByteArrayView block) {
-    if (qt_) {
+    if (code_ == Code::Utf8) {
         QString text = qt_->decoder.decode(block);
-        error_ = error_ || qt_->decoder.hasError() || !qt_->decoder.isValid();
+        error_ = error_ || qt_->decoder.hasError();
         return text;
     }
-#ifdef _WIN32
+    // Only whole characters go to the converter: ICU's does not keep a lead byte from one call
+    // to the next, and Windows' has no state at all. An empty block is the end: a lead byte
+    // left waiting is no character then.
     pending_.append(block.data(), block.size());
-    // An empty block is the end: a lead byte left waiting is no character.
     const qsizetype whole = block.isEmpty() ? pending_.size() : wholeCharacters(pending_);
-    QString text = fromCp932(QByteArrayView(pending_).first(whole), error_);
+    const QByteArrayView bytes = QByteArrayView(pending_).first(whole);
+#ifdef _WIN32
+    QString text = fromCp932(bytes, error_);
+#else
+    QString text = qt_->decoder.decode(bytes);
+    error_ = error_ || qt_->decoder.hasError() || !qt_->decoder.isValid();
+#endif
     pending_.remove(0, whole);
     return text;
-#else
-    return {};
-#endif
 }
 
 Cp932Encoder::Cp932Encoder() {

@@ -21,6 +21,7 @@ class Decoder {
 
   private:
     struct QtConverter;
+    Code code_;
     std::unique_ptr<QtConverter> qt_;
     QByteArray pending_;
     bool error_ = false;

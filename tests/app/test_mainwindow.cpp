@@ -37,6 +37,12 @@ struct Window : TestWindow {
     }
 };
 
+// Where a key typed now goes: the focused control, or the window while none has focus (Wine
+// activates a window without focusing a control in it).
+QWidget* keyTarget(const Window& w) {
+    return QApplication::focusWidget() ? QApplication::focusWidget() : w.form.get();
+}
+
 const char* kTwoDays =
     R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_youbi,rcd_ym,rcd_footstep,tgt_footstep,footstep_rate,rcd_pace,rcd_km,rcd_heigh,diary,rcd_date_time) VALUES )"
     R"((1,'2009-07-20 00:00:00',20090720,'月','2009/07',8000,8000,1000000,70,56000,1700000,'a','2009-07-20 21:00:00'),)"
@@ -83,16 +89,16 @@ class TestMainWindow : public QObject {
     void altAcceleratorsPressEnabledButtonsOnThePageOnView() {
         Window w;
         QSignalSpy next(w.find<QPushButton>("btnNextChallenge"), &QPushButton::clicked);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+        QTest::keyClick(keyTarget(w), Qt::Key_N, Qt::AltModifier);
         QTest::qWait(200);
         QCOMPARE(next.count(), 0);  // disabled until the goal
         w.showPage("tabWalkRecord");
         QSignalSpy exportClicks(w.find<QPushButton>("Button11"), &QPushButton::clicked);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+        QTest::keyClick(keyTarget(w), Qt::Key_C, Qt::AltModifier);
         QTRY_COMPARE_WITH_TIMEOUT(exportClicks.count(), 1,
                                   kPatientMs);  // a mnemonic animates the click
         w.showPage("tabChallengRecord");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        QTest::keyClick(keyTarget(w), Qt::Key_E, Qt::AltModifier);
         QTRY_VERIFY_WITH_TIMEOUT(!w.form->isVisible(), kPatientMs);
         QCOMPARE(w.usageEnds(), QStringList({"2009-07-26 21:00:00"}));
     }
@@ -191,7 +197,7 @@ class TestMainWindow : public QObject {
         w.find<QLineEdit>("dbeName")->setFocus();
         QStringList visited;
         for (int i = 0; i < 11; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(keyTarget(w), Qt::Key_Tab);
             QWidget* f = QApplication::focusWidget();
             visited << (qobject_cast<QSpinBox*>(f->parentWidget()) ? f->parentWidget()->objectName()
                                                                    : f->objectName());

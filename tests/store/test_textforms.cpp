@@ -4,11 +4,30 @@
 
 #include "app/prompter.h"
 #include "store/apperror.h"
+#include "store/codepage.h"
 #include "store/textforms.h"
 
 class TestTextForms : public QObject {
     Q_OBJECT
   private slots:
+    // Code page 932 as Windows maps it, on every system (ICU on Linux, Windows' own tables
+    // there), and a character cut by the end of a block read whole in the next.
+    void codePage932BothWays() {
+        const QString text = QStringLiteral("髙ｶﾅ～①－ 歩数");
+        const QByteArray bytes("\xFB\xFC\xB6\xC5\x81\x60\x87\x40\x81\x7C \x95\xE0\x90\x94");
+        codepage::Cp932Encoder encoder;
+        QCOMPARE(encoder.encode(text), bytes);
+        QVERIFY(!encoder.hasError());
+        for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
+            codepage::Decoder decoder(codepage::Code::Cp932);
+            QString read = decoder.decode(QByteArrayView(bytes).first(cut));
+            read += decoder.decode(QByteArrayView(bytes).sliced(cut));
+            QVERIFY2(read == text && !decoder.hasError(), qPrintable(QString::number(cut)));
+        }
+        codepage::Cp932Encoder lacking;
+        lacking.encode(QStringLiteral("😀"));
+        QVERIFY(lacking.hasError());
+    }
     void storedValues_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QVariant>("stored");

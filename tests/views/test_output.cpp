@@ -29,7 +29,7 @@ const char* kRecords =
     "\t"
     R"(end','2009-07-27 00:00:00'),)"
     R"((1,'2009-07-26 00:00:00',20090726,'日','2009/07',8000,10000,800000,70,56000,1705000,NULL,NULL,NULL,39,'朝 散歩','2009-07-26 21:21:18'),)"
-    R"((2,'2009-07-28 00:00:00',20090728,'火','2009/07',0,10000,0,70,0,1705000,650000,223602,195000,39,'～①　全角空白😀−‖¬¢£—〜','2009-07-28 09:05:00'))";
+    R"((2,'2009-07-28 00:00:00',20090728,'火','2009/07',0,10000,0,70,0,1705000,650000,223602,195000,39,'～①　全角空白😀−‖¬¢£—〜髙ｶﾅ','2009-07-28 09:05:00'))";
 
 struct Window : TestWindow {
     explicit Window(const char* sql = nullptr)
@@ -57,7 +57,7 @@ class TestOutput : public QObject {
         // The records themselves never change.
         QVERIFY(sqlOn(w.folder.databasePath(),
                       R"(SELECT diary FROM "qvzelta:qvrecord" WHERE rcd_dateInt=20090728)")[0]
-                    .endsWith(QStringLiteral("😀−‖¬¢£—〜")));
+                    .endsWith(QStringLiteral("😀−‖¬¢£—〜髙ｶﾅ")));
         auto* history = w.find<QTableView>("dbgWalkRecord");
         QCOMPARE(history->selectionModel()->selectedRows().value(0).row(), 2);
 

@@ -29,8 +29,20 @@ cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE="$kit/toolchain.cmak
 cmake --build build-windows -j"$jobs"
 
 source "$root/tools/windows/wine-env.sh"
-prepare_wine_prefix "$root/build-windows/wineprefix"
+prepare_wine_prefix "$root/build-windows/wineprefix" virtual-desktop
 
 cd build-windows
-# One display for the whole run; every test program starts with it.
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs" "$@"
+# One display for the whole run. Wine's server and its desktop are started once before the
+# tests, which would otherwise race to start them together.
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c \
+    'wine cmd /c exit > /dev/null 2>&1; ctest --output-on-failure "$@"' ctest -j"$jobs" "$@" ||
+    status=$?
+wineserver -k 2> /dev/null || true
+# Qt Test's own lines went to a file beside each test program (see tests/CMakeLists.txt).
+if [ -s Testing/Temporary/LastTestsFailed.log ]; then
+    while IFS=: read -r _ name; do
+        [ -f "tests/$name.log" ] && { echo "=== $name"; grep -a -v '^QCRITICAL\|^PASS' "tests/$name.log"; }
+    done < Testing/Temporary/LastTestsFailed.log
+fi
+exit $status

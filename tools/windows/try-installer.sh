@@ -57,7 +57,7 @@ xdotool key Tab
 xdotool type --delay 50 20
 xdotool key alt+r
 sleep 2
-import -window root "$shot"
+import -window "$window" "$shot"
 echo "screenshot: $shot"
 # データ履歴, then CSV出力 (Alt+C): Wine's own save dialog takes the name and Enter.
 click 122 11

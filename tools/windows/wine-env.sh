@@ -9,9 +9,9 @@ export QT_QPA_PLATFORM=windows
 # Wine takes the system code page from the locale: Japanese, so code page 932.
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 
-# A Wine prefix of its own (made once): its windows inside one virtual desktop (without a
-# window manager, Wine's X11 driver otherwise meets X errors as dialogs come and go), and no
-# dialog that would wait for a click when a program crashes.
+# A Wine prefix of its own (made once), with no dialog that would wait for a click when a
+# program crashes; with "virtual-desktop", its windows inside one virtual desktop (for the
+# tests: without a window manager, Wine's X11 driver meets X errors as dialogs come and go).
 prepare_wine_prefix() {
     export WINEPREFIX=$1
     if [ ! -e "$WINEPREFIX/.zeltamora-ready" ]; then
@@ -21,12 +21,6 @@ prepare_wine_prefix() {
         cat > "$WINEPREFIX/japanese.reg" <<'REG'
 REGEDIT4
 
-[HKEY_CURRENT_USER\Software\Wine\Explorer]
-"Desktop"="Default"
-
-[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
-"Default"="1280x1024"
-
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
 
@@ -34,6 +28,16 @@ REGEDIT4
 "Auto"="1"
 "Debugger"=-
 REG
+        if [ "${2:-}" = virtual-desktop ]; then
+            cat >> "$WINEPREFIX/japanese.reg" <<'REG'
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Default"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Default"="1280x1024"
+REG
+        fi
         wine regedit /S "$(winepath -w "$WINEPREFIX/japanese.reg")" > /dev/null 2>&1
         wineserver -w
         touch "$WINEPREFIX/.zeltamora-ready"
