@@ -1,6 +1,7 @@
 // What every reader shares: exact decimals, the largest of several sources, quoted values.
 
 #include <QFile>
+#include <cerrno>
 #include <vector>
 
 #include "imports/importsources.h"
@@ -8,6 +9,7 @@
 #include "store/apperror.h"
 #include "store/decimal4.h"
 #include "store/filepaths.h"
+#include "store/privatefiles.h"
 
 namespace imports {
 
@@ -114,9 +116,11 @@ Input Input::file(const QString& path) {
     return Input{
         QStringLiteral("\"%1\"").arg(path), [path]() -> std::unique_ptr<QIODevice> {
             auto file = std::make_unique<QFile>(path);
+            errno = 0;
             if (!file->open(QIODevice::ReadOnly))
-                throw AppError(
-                    QStringLiteral("\"%1\" を開けません (%2)").arg(path, file->errorString()));
+                throw AppError(QStringLiteral("\"%1\" を開けません (%2)")
+                                   .arg(path, privatefiles::causeOf(privatefiles::lastFailure(),
+                                                                    file->errorString())));
             return file;
         }};
 }

@@ -1,11 +1,16 @@
 // Files made to break the import, each given to the real program's command line in a process
 // of its own: it must end in bounded time and memory, say what it found, count every row once,
 // and leave the database (with whatever lies beside it) as it was when it refuses.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -390,6 +395,67 @@ class TestHostileImport : public QObject {
                        R"(ORDER BY rcd_date)"),
                  days);
         QVERIFY(folderBytes(files.path()) == beside);
+    }
+
+    // Windows' own doors: device names, a folder, a path past 260 characters, a file another
+    // program holds without sharing. A refusal says what it found and writes nothing; a long
+    // path is read as any other.
+    void windowsDoors_data() {
+        QTest::addColumn<QString>("door");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("CON") << "CON" << 1 << "通常のファイルではない";
+        QTest::newRow("NUL with an extension") << "nul.csv" << 1 << "通常のファイルではない";
+        QTest::newRow("COM1 in a folder") << "folder/COM1" << 1 << "通常のファイルではない";
+        QTest::newRow("a folder") << "folder" << 1 << "通常のファイルではない";
+        QTest::newRow("a path past 260 characters") << "long" << 0 << "";
+        QTest::newRow("held by another program") << "held" << 1 << "ほかのプログラム";
+    }
+    void windowsDoors() {
+#ifndef _WIN32
+        QSKIP("Windows' device names, path length and sharing modes");
+#else
+        QFETCH(QString, door);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        TestFolder folder;
+        QTemporaryDir files;
+        const QDir dir(files.path());
+        QVERIFY(dir.mkdir("folder"));
+        const QByteArray csv = "date,steps\n2026/11/01,8000\n";
+        QString source = dir.filePath(door);
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (door == "CON") source = door;
+        if (door == "long") {
+            source = dir.filePath(QString(120, u'a') + u'/' + QString(120, u'b') + u'/' +
+                                  QString(40, u'c') + QStringLiteral(".csv"));
+            QVERIFY(source.size() > 260);
+            QVERIFY(QDir().mkpath(QFileInfo(source).absolutePath()));
+            write(source, csv);
+        }
+        if (door == "held") {
+            source = dir.filePath("held.csv");
+            write(source, csv);
+            held = CreateFileW(reinterpret_cast<const wchar_t*>(source.utf16()), GENERIC_READ, 0,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            QVERIFY(held != INVALID_HANDLE_VALUE);
+        }
+        const auto release = qScopeGuard([&] {
+            if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        });
+        const QMap<QString, QByteArray> before = folderBytes(folder.path());
+        const ChildRun run = runChild(QStringLiteral(ZELTAMORA_PROGRAM),
+                                      {"--import", source, "--database", folder.databasePath()},
+                                      {QStringLiteral("QT_QPA_PLATFORM=") + kChildPlatform,
+                                       QStringLiteral("TZ=") + kTokyoZone});
+        const QString seen =
+            QStringLiteral("status %1: %2%3").arg(run.status).arg(run.out, run.err);
+        QVERIFY2(run.status == status && run.err.contains(said), qPrintable(seen));
+        if (status != 0) QVERIFY(folderBytes(folder.path()) == before);
+        if (status == 0)
+            QCOMPARE(sqlOn(folder.databasePath(), R"(SELECT rcd_footstep FROM "qvzelta:qvrecord")"),
+                     QStringList{"8000"});
+#endif
     }
 };
 
