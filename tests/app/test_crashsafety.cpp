@@ -91,14 +91,14 @@ class TestCrashSafety : public QObject {
             QTest::qWait(static_cast<int>(random.bounded(80, 450)));
             worker.kill();  // SIGKILL, or TerminateProcess on Windows
             worker.waitForFinished(kPatientMs);
-            const QStringList lines =
-                QString::fromUtf8(worker.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-            for (const QString& line : lines) {
-                QVERIFY2(!line.startsWith("ERR") && !line.startsWith("MSG"), qPrintable(line));
+            for (const QByteArray& read : worker.readAllStandardOutput().split('\n')) {
+                const QByteArray line = read.trimmed();  // a Windows worker ends lines with CR LF
+                if (line.isEmpty()) continue;
+                QVERIFY2(!line.startsWith("ERR") && !line.startsWith("MSG"), line.constData());
                 if (line == "START")
                     ++starts;
                 else
-                    reported << line;
+                    reported << QString::fromUtf8(line);
             }
         }
         const QString db = folder.databasePath();
