@@ -32,12 +32,13 @@ source "$root/tools/windows/wine-env.sh"
 prepare_wine_prefix "$root/build-windows/wineprefix" virtual-desktop
 
 cd build-windows
-# One display for the whole run. Wine's server and its desktop are started once before the
-# tests, which would otherwise race to start them together.
+# One display for the whole run. Wine's desktop is started once and kept for the whole run:
+# tests starting together would otherwise race to make it, and meet it going away. The tests
+# run one at a time: one desktop has one active window, and keys go to it.
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c \
-    'wine cmd /c exit > /dev/null 2>&1; ctest --output-on-failure "$@"' ctest -j"$jobs" "$@" ||
-    status=$?
+    'wine explorer /desktop=Default,1280x1024 > /dev/null 2>&1 & sleep 5
+     ctest --output-on-failure "$@"' ctest "$@" || status=$?
 wineserver -k 2> /dev/null || true
 # Qt Test's own lines went to a file beside each test program (see tests/CMakeLists.txt).
 if [ -s Testing/Temporary/LastTestsFailed.log ]; then
