@@ -409,6 +409,7 @@ class TestHostileImport : public QObject {
         QTest::newRow("COM1 in a folder") << "folder/COM1" << 1 << "通常のファイルではない";
         QTest::newRow("a folder") << "folder" << 1 << "通常のファイルではない";
         QTest::newRow("a path past 260 characters") << "long" << 0 << "";
+        QTest::newRow("a Japanese name with spaces") << "歩行 記録/髙橋 さんの歩数.csv" << 0 << "";
         QTest::newRow("held by another program") << "held" << 1 << "ほかのプログラム";
     }
     void windowsDoors() {
@@ -426,6 +427,10 @@ class TestHostileImport : public QObject {
         QString source = dir.filePath(door);
         HANDLE held = INVALID_HANDLE_VALUE;
         if (door == "CON") source = door;
+        if (door.endsWith(u".csv") && door.contains(u'/')) {
+            QVERIFY(dir.mkpath(door.section(u'/', 0, 0)));
+            write(source, csv);
+        }
         if (door == "long") {
             source = dir.filePath(QString(120, u'a') + u'/' + QString(120, u'b') + u'/' +
                                   QString(40, u'c') + QStringLiteral(".csv"));

@@ -32,16 +32,23 @@ source "$root/tools/windows/wine-env.sh"
 prepare_wine_prefix "$root/build-windows/wineprefix" virtual-desktop
 
 cd build-windows
-# One display for the whole run. Wine's desktop is started once and kept for the whole run:
-# tests starting together would otherwise race to make it, and meet it going away. The tests
-# run one at a time: one desktop has one active window, and keys go to it.
+# One display for the whole run. Wine's desktop is made once and kept for the whole run by a
+# console that waits on it: a desktop closes with its last program, and a test starting as it
+# closes meets X errors. The tests run one at a time: one desktop has one active window, and
+# keys go to it.
 status=0
+rm -f Testing/Temporary/LastTestsFailed.log
+hold=$PWD/desktop-hold  # the console reads it until the run's shell, its one writer, ends
+rm -f "$hold" && mkfifo "$hold"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c \
-    'wine explorer /desktop=Default,1280x1024 > /dev/null 2>&1 & sleep 5
-     ctest --output-on-failure "$@"' ctest "$@" || status=$?
+    'wine explorer /desktop=Default,1280x1024 cmd /k < "$0" > /dev/null 2>&1 &
+     exec 3> "$0"
+     sleep 5
+     ctest --output-on-failure "$@"' "$hold" "$@" || status=$?
+rm -f "$hold"
 wineserver -k 2> /dev/null || true
 # Qt Test's own lines went to a file beside each test program (see tests/CMakeLists.txt).
-if [ -s Testing/Temporary/LastTestsFailed.log ]; then
+if [ $status -ne 0 ] && [ -s Testing/Temporary/LastTestsFailed.log ]; then
     while IFS=: read -r _ name; do
         [ -f "tests/$name.log" ] && { echo "=== $name"; grep -a -v '^QCRITICAL\|^PASS' "tests/$name.log"; }
     done < Testing/Temporary/LastTestsFailed.log
