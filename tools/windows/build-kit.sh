@@ -143,4 +143,5 @@ for dll in /usr/lib/gcc/$triplet/12-posix/{libstdc++-6,libgcc_s_seh-1}.dll \
            /usr/$triplet/lib/{libwinpthread-1,zlib1}.dll; do
     cp -u "$dll" "$prefix/bin/"
 done
+touch "$kit/stamps/ready"
 echo "Windows kit ready: $kit (toolchain: $kit/toolchain.cmake)"

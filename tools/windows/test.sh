@@ -11,7 +11,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 kit=${ZELTAMORA_WINDOWS_KIT:-$HOME/.cache/zeltamora-windows-kit}
 jobs=${ZELTAMORA_JOBS:-2}
-if [ ! -e "$kit/stamps/qtcharts" ]; then
+if [ ! -e "$kit/stamps/ready" ]; then
     echo "Windows kit missing at $kit: make it with tools/windows/build-kit.sh (about an hour)." >&2
     exit 1
 fi
