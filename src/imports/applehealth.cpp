@@ -364,15 +364,13 @@ SourceRead readAppleHealth(const QString& path, const Progress& progress) {
     ZipArchive zip(path);
     if (!zip.isOpen()) throw AppError(QStringLiteral("\"%1\" を zip として開けません").arg(path));
     const QString entry = healthEntryOf(zip, path);
-    const std::optional<ZipEntryInfo> info = zip.info(entry);
-    if (!info) throw AppError(QStringLiteral("\"%1\" の %2 を読めません").arg(path, entry));
-    if (info->encrypted)
-        throw AppError(
-            QStringLiteral("\"%1\" の %2 は暗号化されているため読めません").arg(path, entry));
     const std::unique_ptr<ZipEntry> file = ZipEntry::open(path, entry);
     if (!file) throw AppError(QStringLiteral("\"%1\" の %2 を読めません").arg(path, entry));
+    if (file->encrypted())
+        throw AppError(
+            QStringLiteral("\"%1\" の %2 は暗号化されているため読めません").arg(path, entry));
     const QString what = QStringLiteral("\"%1\" の %2").arg(path, entry);
-    SourceRead read = readHealthXml(*file, info->uncompressedSize, progress, what);
+    SourceRead read = readHealthXml(*file, file->uncompressedSize(), progress, what);
     requireWholeEnd(*file, what);
     return read;
 }

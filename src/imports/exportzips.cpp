@@ -56,12 +56,10 @@ Input entryInput(const QString& zipPath, const QString& entry) {
     const QString shown = QStringLiteral("\"%1\" の %2").arg(zipPath, entry);
     return Input{
         shown, [zipPath, entry, shown]() -> std::unique_ptr<QIODevice> {
-            ZipArchive zip(zipPath);
-            const std::optional<ZipEntryInfo> info = zip.info(entry);
-            if (info && info->encrypted)
-                throw AppError(QStringLiteral("%1 は暗号化されているため読めません").arg(shown));
             std::unique_ptr<ZipEntry> file = ZipEntry::open(zipPath, entry);
             if (!file) throw AppError(QStringLiteral("%1 を読めません").arg(shown));
+            if (file->encrypted())
+                throw AppError(QStringLiteral("%1 は暗号化されているため読めません").arg(shown));
             return file;
         }};
 }

@@ -70,7 +70,7 @@ zlib_filefunc64_def qtFileFunctions() {
     return f;
 }
 
-ZipArchive::ZipArchive(const QString& path) : path_(path), handle_(openZip(path)) {}
+ZipArchive::ZipArchive(const QString& path) : handle_(openZip(path)) {}
 
 ZipArchive::~ZipArchive() {
     if (handle_) unzClose(handle_);
@@ -84,30 +84,21 @@ QStringList ZipArchive::names() {
     return names;
 }
 
-bool ZipArchive::locate(const QString& name) {
-    if (!handle_) return false;
-    for (int at = unzGoToFirstFile(handle_); at == UNZ_OK; at = unzGoToNextFile(handle_))
-        if (nameOf(handle_, nullptr) == name) return true;
-    return false;
-}
-
-std::optional<ZipEntryInfo> ZipArchive::info(const QString& name) {
-    unz_file_info64 info;
-    if (!locate(name) || nameOf(handle_, &info).isNull()) return std::nullopt;
-    // Bit 0 of the general-purpose flags: encrypted.
-    return ZipEntryInfo{(info.flag & 1) != 0, static_cast<qint64>(info.uncompressed_size)};
-}
-
 std::unique_ptr<ZipEntry> ZipEntry::open(const QString& zipPath, const QString& name) {
     unzFile zip = openZip(zipPath);
     if (!zip) return nullptr;
+    unz_file_info64 info;
     int at = unzGoToFirstFile(zip);
-    while (at == UNZ_OK && nameOf(zip, nullptr) != name) at = unzGoToNextFile(zip);
-    if (at != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK) {
+    while (at == UNZ_OK && nameOf(zip, &info) != name) at = unzGoToNextFile(zip);
+    if (at != UNZ_OK) {
         unzClose(zip);
         return nullptr;
     }
     std::unique_ptr<ZipEntry> entry(new ZipEntry(zip));
+    entry->encrypted_ = (info.flag & 1) != 0;  // bit 0 of the general-purpose flags
+    entry->size_ = static_cast<qint64>(info.uncompressed_size);
+    if (entry->encrypted_) return entry;
+    if (unzOpenCurrentFile(zip) != UNZ_OK) return nullptr;
     entry->QIODevice::open(QIODevice::ReadOnly);
     return entry;
 }

@@ -6,17 +6,11 @@
 #include <QIODevice>
 #include <QStringList>
 #include <memory>
-#include <optional>
 
 namespace imports {
 
 // minizip's file functions over QFile; the file name handed to minizip is a const QString*.
 zlib_filefunc64_def qtFileFunctions();
-
-struct ZipEntryInfo {
-    bool encrypted = false;
-    qint64 uncompressedSize = 0;
-};
 
 // A zip's table of contents. A file that is not a zip gives isOpen() false.
 class ZipArchive {
@@ -29,16 +23,14 @@ class ZipArchive {
     bool isOpen() const { return handle_ != nullptr; }
     // Every entry's name, in the zip's order.
     QStringList names();
-    std::optional<ZipEntryInfo> info(const QString& name);
 
   private:
-    bool locate(const QString& name);
-    QString path_;
     void* handle_ = nullptr;
 };
 
 // One entry, read as a stream. close() compares what was read with the entry's checksum;
-// checksumFailed() then says whether the bytes were damaged.
+// checksumFailed() then says whether the bytes were damaged. An encrypted entry is found but
+// left closed: nothing reads it.
 class ZipEntry : public QIODevice {
     Q_OBJECT
   public:
@@ -47,6 +39,8 @@ class ZipEntry : public QIODevice {
     ~ZipEntry() override;
     void close() override;
     bool isSequential() const override { return true; }
+    bool encrypted() const { return encrypted_; }
+    qint64 uncompressedSize() const { return size_; }
     bool checksumFailed() const { return checksumFailed_; }
 
   protected:
@@ -56,6 +50,8 @@ class ZipEntry : public QIODevice {
   private:
     explicit ZipEntry(void* handle);
     void* handle_;
+    bool encrypted_ = false;
+    qint64 size_ = 0;
     bool checksumFailed_ = false;
 };
 

@@ -6,13 +6,6 @@ configure_file(${CMAKE_SOURCE_DIR}/data/windows/zeltamora.rc.in ${CMAKE_BINARY_D
 set_source_files_properties(${CMAKE_BINARY_DIR}/windows/zeltamora.rc PROPERTIES OBJECT_DEPENDS ${ZELTAMORA_ICO})
 add_dependencies(zeltamora window_icon)
 
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/package/qvzelta.nx1
-    COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/package/qvzelta.nx1
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package
-    COMMAND host_makedb ${CMAKE_SOURCE_DIR}/data/route.csv ${CMAKE_BINARY_DIR}/package/qvzelta.nx1
-    DEPENDS host_makedb ${CMAKE_SOURCE_DIR}/data/route.csv)
-add_custom_target(package_files ALL DEPENDS ${CMAKE_BINARY_DIR}/package/qvzelta.nx1)
-
 set(kit_bin ${ZELTAMORA_WINDOWS_KIT}/prefix/bin)
 set(kit_plugins ${ZELTAMORA_WINDOWS_KIT}/prefix/plugins)
 install(TARGETS zeltamora RUNTIME DESTINATION .)
