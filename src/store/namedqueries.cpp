@@ -31,6 +31,49 @@ NamedQuery overWalkRecords(const char* name, const char* text, const char* count
             columnsOf(schema::walkRecordFields()), QString::fromUtf8(countText)};
 }
 
+struct OrderKey {
+    const char* column;
+    bool descending;
+};
+
+// The page statements of the walk records in the order of the keys then the rowid, where the
+// filter holds. Each key's column stands first in an index of that order, so a page is a seek.
+NamedQuery::Pages walkRecordPages(const char* filter, std::initializer_list<OrderKey> order) {
+    const QString from = QStringLiteral(R"(SELECT *,rowid AS zz_row FROM "qvzelta:qvrecord" )");
+    const QString where = *filter ? QStringLiteral("WHERE %1 ").arg(QLatin1String(filter)) : "";
+    QStringList orderBy;
+    std::vector<QString> keys;
+    for (const OrderKey& key : order) {
+        orderBy << QLatin1String(key.column) + (key.descending ? " DESC" : "");
+        keys.push_back(QString::fromLatin1(key.column));
+    }
+    orderBy << QStringLiteral("rowid");
+    keys.push_back(QStringLiteral("zz_row"));
+    // After (k0, k1, …, row): k0 not before its value, and beyond it or the rest after theirs;
+    // the first term is a range of the index. A key without a value compares with none: the
+    // reader reads past such rows by their position.
+    QString after = QStringLiteral("rowid>:after_%1").arg(keys.size() - 1);
+    for (int i = static_cast<int>(order.size()) - 1; i >= 0; --i) {
+        const OrderKey& key = order.begin()[i];
+        const char* beyond = key.descending ? "<" : ">";
+        after = QStringLiteral("%1%2=:after_%3 AND (%1%2:after_%3 OR %4)")
+                    .arg(QLatin1String(key.column), QLatin1String(beyond))
+                    .arg(i)
+                    .arg(i + 1 < static_cast<int>(order.size()) ? u'(' + after + u')' : after);
+    }
+    const QString tail = QStringLiteral("ORDER BY %1 LIMIT :zz_limit").arg(orderBy.join(u','));
+    const QString andAfter = *filter ? QStringLiteral("AND ") : QStringLiteral("WHERE ");
+    return {from + where + tail, from + where + andAfter + after + QStringLiteral(" ") + tail,
+            from + where + tail + QStringLiteral(" OFFSET :zz_offset"), keys};
+}
+
+NamedQuery pagedWalkRecords(const char* name, const char* text, const char* countText,
+                            const char* filter, std::initializer_list<OrderKey> order) {
+    NamedQuery q = overWalkRecords(name, text, countText);
+    q.pages = walkRecordPages(filter, order);
+    return q;
+}
+
 constexpr auto kCountAll = R"(SELECT count(*) FROM "qvzelta:qvrecord")";
 
 NamedQuery withoutRows(const char* name, const char* text) {
@@ -45,16 +88,18 @@ const NamedQuery& dayRecord() {
 }
 
 const NamedQuery& history() {
-    static const NamedQuery q = overWalkRecords(
-        "qryqvrecordSort", R"(SELECT * FROM "qvzelta:qvrecord" order by rcd_date)", kCountAll);
+    static const NamedQuery q =
+        pagedWalkRecords("qryqvrecordSort", R"(SELECT * FROM "qvzelta:qvrecord" order by rcd_date)",
+                         kCountAll, "", {{"rcd_date", false}});
     return q;
 }
 
 const NamedQuery& currentChallenge() {
-    static const NamedQuery q = overWalkRecords(
+    static const NamedQuery q = pagedWalkRecords(
         "qryNowChaSort",
         R"(SELECT * FROM "qvzelta:qvrecord" where cha_count=:cha_count order by rcd_date)",
-        R"(SELECT count(*) FROM "qvzelta:qvrecord" where cha_count=:cha_count)");
+        R"(SELECT count(*) FROM "qvzelta:qvrecord" where cha_count=:cha_count)",
+        "cha_count=:cha_count", {{"rcd_date", false}});
     return q;
 }
 
@@ -101,16 +146,18 @@ QString weekOf(const QDate& day) {
 }
 
 const NamedQuery& bestDays() {
-    static const NamedQuery q = overWalkRecords(
+    static const NamedQuery q = pagedWalkRecords(
         "qryFootstepBest",
-        R"(SELECT * FROM "qvzelta:qvrecord" order by rcd_footstep desc,rcd_date asc)", kCountAll);
+        R"(SELECT * FROM "qvzelta:qvrecord" order by rcd_footstep desc,rcd_date asc)", kCountAll,
+        "", {{"rcd_footstep", true}, {"rcd_date", false}});
     return q;
 }
 
 const NamedQuery& worstDays() {
-    static const NamedQuery q = overWalkRecords(
+    static const NamedQuery q = pagedWalkRecords(
         "qryFootstepWorst",
-        R"(SELECT * FROM "qvzelta:qvrecord" order by rcd_footstep asc,rcd_date asc)", kCountAll);
+        R"(SELECT * FROM "qvzelta:qvrecord" order by rcd_footstep asc,rcd_date asc)", kCountAll, "",
+        {{"rcd_footstep", false}, {"rcd_date", false}});
     return q;
 }
 

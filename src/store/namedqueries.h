@@ -26,6 +26,15 @@ struct NamedQuery {
     // For a result of one row per group, ordered by its first column: the same statement for the
     // one group whose key is :group. A change to a few groups then re-reads only those.
     QString groupText = {};
+    // How a large result is read a page at a time, in its order made total by the rowid: each
+    // page starts after the last row of the page before, found through the index in the order,
+    // so reading every page costs no more than reading the rows once.
+    struct Pages {
+        QString first = {};   // the first :zz_limit rows
+        QString after = {};   // the :zz_limit rows after the row of keys :after_0, :after_1 …
+        QString offset = {};  // the :zz_limit rows after the first :zz_offset
+        std::vector<QString> keys = {};  // the order's result columns, the rowid (zz_row) last
+    } pages = {};
 
     // The kind of a result column; names are compared trimmed and without regard to case.
     FieldKind kindOf(const QString& columnName) const;

@@ -47,11 +47,7 @@ int compareStored(const QVariant& a, const QVariant& b) {
 }  // namespace
 
 QueryResult::QueryResult(Database& db, const NamedQuery& query, QObject* parent)
-    : QObject(parent),
-      db_(db),
-      query_(query),
-      pageText_(
-          QStringLiteral("SELECT * FROM (%1) LIMIT :zz_limit OFFSET :zz_offset").arg(query.text)) {}
+    : QObject(parent), db_(db), query_(query) {}
 
 void QueryResult::close() {
     clearRows();
@@ -64,6 +60,7 @@ void QueryResult::clearRows() {
     rowCount_ = 0;
     current_ = -1;
     pages_.clear();
+    lastKeys_.clear();
     whole_.clear();
     changedGroups_.clear();
 }
@@ -149,32 +146,31 @@ void QueryResult::open(const Params& params) {
     stale_ = false;
     params_ = params;
     Params firstParams = params_;
-    if (paged()) {
-        firstParams.emplace_back(QStringLiteral("zz_limit"), kPageSize);
-        firstParams.emplace_back(QStringLiteral("zz_offset"), 0);
-    }
+    if (paged()) firstParams.emplace_back(QStringLiteral("zz_limit"), kPageSize);
     // A paged result reads its first page now, which also tells the column names; a small one
     // is read whole.
-    QSqlQuery& q = db_.run(paged() ? pageText_ : query_.text, firstParams);
+    QSqlQuery& q = db_.run(paged() ? query_.pages.first : query_.text, firstParams);
     // The names and kinds of the columns, once: the same statement on the same file gives the
-    // same columns every time.
+    // same columns every time. A paged result's rowid, read last, is not one of them.
     if (columnNames_.empty()) {
         const QSqlRecord record = q.record();
-        for (int c = 0; c < record.count(); ++c) {
+        rowWidth_ = record.count();
+        const int shown = paged() ? rowWidth_ - 1 : rowWidth_;
+        for (int c = 0; c < shown; ++c) {
             columnNames_.push_back(record.fieldName(c).trimmed());
             columnKinds_.push_back(query_.kindOf(columnNames_.back()));
         }
+        keyColumns_.clear();
+        for (const QString& key : query_.pages.keys)
+            keyColumns_.push_back(key == u"zz_row" ? rowWidth_ - 1 : columnIndex(key));
     }
     std::vector<Row> rows;
-    const int columns = columnCount();
-    while (q.next()) {
-        Row r(columnNames_.size());
-        for (int c = 0; c < columns; ++c) r[c] = q.value(c);
-        rows.push_back(std::move(r));
-    }
+    while (q.next()) rows.push_back(rowOf(q));
     q.finish();
     int count = static_cast<int>(rows.size());
     if (paged()) {
+        if (count == kPageSize)
+            rememberLastKeys(0, [&](int c) { return rows.back()[static_cast<std::size_t>(c)]; });
         pages_.emplace(0, std::move(rows));
         if (count == kPageSize) {
             QSqlQuery& counted = db_.run(query_.countText, params_);
@@ -190,6 +186,22 @@ void QueryResult::open(const Params& params) {
     emit reopened();  // followers read the new current row from it
 }
 
+void QueryResult::rememberLastKeys(int page, const std::function<QVariant(int)>& valueAt) const {
+    // The page after one whose keys are not known is read from further back.
+    Row keys;
+    for (const int c : keyColumns_) {
+        keys.push_back(valueAt(c));
+        if (keys.back().isNull()) return;
+    }
+    lastKeys_[page] = std::move(keys);
+}
+
+QueryResult::Row QueryResult::rowOf(QSqlQuery& q) const {
+    Row r(static_cast<std::size_t>(rowWidth_));
+    for (int c = 0; c < rowWidth_; ++c) r[c] = q.value(c);
+    return r;
+}
+
 int QueryResult::columnIndex(const QString& name) const {
     const QString wanted = name.trimmed();
     for (std::size_t c = 0; c < columnNames_.size(); ++c)
@@ -199,20 +211,48 @@ int QueryResult::columnIndex(const QString& name) const {
 
 void QueryResult::fetchPage(int page) const {
     if (pages_.size() >= kMaxCachedPages) pages_.clear();
+    // The nearest page before whose last row is known; the rows after it are read forward from
+    // there, so a jump costs the rows jumped over once and every page after it is a seek.
+    int known = page - 1;
+    while (known >= 0 && !lastKeys_.contains(known)) --known;
     Params pageParams = params_;
-    pageParams.emplace_back(QStringLiteral("zz_limit"), kPageSize);
-    pageParams.emplace_back(QStringLiteral("zz_offset"), page * kPageSize);
-    QSqlQuery& q = db_.run(pageText_, pageParams);
+    pageParams.emplace_back(QStringLiteral("zz_limit"), (page - known) * kPageSize);
+    if (known < 0) {
+        readPages(query_.pages.first, pageParams, 0, page);
+    } else {
+        const Row& keys = lastKeys_.at(known);
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            Param key(QStringLiteral("after_%1").arg(k), 0);
+            key.value = keys[k];
+            pageParams.push_back(std::move(key));
+        }
+        readPages(query_.pages.after, pageParams, known + 1, page);
+    }
+    // Rows the order's comparison could not place (a file's odd values) are still shown: the
+    // page is then counted out from the first row.
+    const auto expected =
+        static_cast<std::size_t>(std::min(kPageSize, rowCount_ - page * kPageSize));
+    if (pages_[page].size() < expected) {
+        Params offsetParams = params_;
+        offsetParams.emplace_back(QStringLiteral("zz_limit"), kPageSize);
+        offsetParams.emplace_back(QStringLiteral("zz_offset"), page * kPageSize);
+        pages_.erase(page);
+        readPages(query_.pages.offset, offsetParams, page, page);
+    }
+}
+
+void QueryResult::readPages(const QString& text, const Params& params, int from, int wanted) const {
+    QSqlQuery& q = db_.run(text, params);
     std::vector<Row> rows;
     rows.reserve(kPageSize);
-    const int columns = columnCount();
-    while (q.next()) {
-        Row r(columns);
-        for (int c = 0; c < columns; ++c) r[c] = q.value(c);
-        rows.push_back(std::move(r));
+    for (int i = 0; q.next(); ++i) {
+        const int page = from + i / kPageSize;
+        if (page == wanted) rows.push_back(rowOf(q));
+        if (i % kPageSize == kPageSize - 1)
+            rememberLastKeys(page, [&](int c) { return q.value(c); });
     }
     q.finish();
-    pages_[page] = std::move(rows);
+    pages_[wanted] = std::move(rows);
 }
 
 const QueryResult::Row& QueryResult::row(int index) const {

@@ -71,8 +71,14 @@ class QueryResult : public QObject {
     using Row = std::vector<QVariant>;
     const Row& row(int index) const;
     void fetchPage(int page) const;
+    // Reads the rows of the statement from page `from` on, keeping page `wanted`'s rows and the
+    // keys of every whole page's last row.
+    void readPages(const QString& text, const Params& params, int from, int wanted) const;
+    Row rowOf(QSqlQuery& q) const;
+    // Keeps the order keys of a page's last row, unless one has no value (it compares with none).
+    void rememberLastKeys(int page, const std::function<QVariant(int)>& valueAt) const;
     void setCurrent(int row);
-    bool paged() const { return !query_.countText.isEmpty(); }
+    bool paged() const { return !query_.pages.first.isEmpty(); }
     void rereadGroups();
     void clearRows();
 
@@ -83,13 +89,15 @@ class QueryResult : public QObject {
     bool staleThenLast_ = false;
     Params staleParams_;
     std::vector<QVariant> changedGroups_;
-    QString pageText_;
     Params params_;
     bool open_ = false;
     int rowCount_ = 0;
     int current_ = -1;
     std::vector<QString> columnNames_;
     std::vector<FieldKind> columnKinds_;
+    int rowWidth_ = 0;             // the columns read: a paged result's keys follow the shown
+    std::vector<int> keyColumns_;  // where a paged result's order keys stand in a row
+    mutable std::unordered_map<int, Row> lastKeys_;  // each page read: its last row's keys
     mutable std::unordered_map<int, std::vector<Row>> pages_;  // a paged result's pages read
     std::vector<Row> whole_;                                   // a result read whole
 };

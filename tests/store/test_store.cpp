@@ -1,5 +1,8 @@
+#include <sqlite3.h>
+
 #include <QFile>
 #include <QProcess>
+#include <QSqlDriver>
 #include <QTest>
 
 #include "store/apperror.h"
@@ -23,6 +26,39 @@ WalkRecordWrite day(int chaCount, QDate date, int steps, int target = 10000) {
     r.age = 39;
     r.registeredAt = QDateTime(date, QTime(21, 21, 18));
     return r;
+}
+
+// Counts the steps of SQLite's machine on the store's own connection while it lives: the work a
+// read does, whatever the machine's speed.
+class MachineSteps {
+  public:
+    explicit MachineSteps(const QString& databasePath) {
+        for (const QString& name : QSqlDatabase::connectionNames()) {
+            const QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (!name.startsWith(u"fixture-") && db.databaseName().contains(databasePath))
+                handle_ = *static_cast<sqlite3* const*>(db.driver()->handle().constData());
+        }
+        if (!handle_) qFatal("no connection to %s", qPrintable(databasePath));
+        sqlite3_progress_handler(handle_, 1, &MachineSteps::count, &steps_);
+    }
+    ~MachineSteps() { sqlite3_progress_handler(handle_, 0, nullptr, nullptr); }
+    qint64 steps() const { return steps_; }
+
+  private:
+    static int count(void* steps) {
+        ++*static_cast<qint64*>(steps);
+        return 0;
+    }
+    sqlite3* handle_ = nullptr;
+    qint64 steps_ = 0;
+};
+
+// Every row's rcd_dateInt, read from the last row to the first.
+QStringList keysFromTheEnd(QueryResult& result) {
+    QStringList keys;
+    for (int row = result.rowCount() - 1; row >= 0; --row)
+        keys.prepend(result.text(row, QStringLiteral("rcd_dateInt")));
+    return keys;
 }
 
 QStringList column(QueryResult& result, const QString& name) {
@@ -251,6 +287,84 @@ class TestStore : public QObject {
         // Best days: steps 6 first, earliest first among equals.
         QCOMPARE(store.bestDays().text(0, "rcd_dateInt"), QStringLiteral("20000107"));
         QCOMPARE(store.bestDays().text(1, "rcd_dateInt"), QStringLiteral("20000114"));
+    }
+
+    // Pages follow each other in the order made total by the rowid, wherever the reading starts,
+    // also across equal keys, keys without a value and a date that two records share.
+    void pagesFollowTheWholeOrder_data() {
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("history") << "history"
+                                 << "rcd_date,rowid";
+        QTest::newRow("best days") << "best"
+                                   << "rcd_footstep DESC,rcd_date,rowid";
+        QTest::newRow("worst days") << "worst"
+                                    << "rcd_footstep,rcd_date,rowid";
+        QTest::newRow("current challenge") << "challenge"
+                                           << "rcd_date,rowid";
+    }
+    void pagesFollowTheWholeOrder() {
+        QFETCH(QString, result);
+        QFETCH(QString, order);
+        TestFolder folder;
+        // 1,300 days in a shuffled rowid order, steps repeating every 7 days, every 97th without
+        // steps, every 89th without a date, and the 500th and 501st on one date.
+        sqlOn(folder.databasePath(),
+              R"(WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<1299)
+                 INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_ym,
+                   rcd_footstep,tgt_footstep,rcd_km,diary)
+                 SELECT 1, CASE WHEN i%89=5 THEN NULL
+                                ELSE date('2000-01-01','+'||(i-(i=501))||' days')||' 00:00:00' END,
+                   i, '2000/01', CASE WHEN i%97=3 THEN NULL ELSE i%7 END, 8000, 0, ''
+                 FROM n ORDER BY (i*7919)%1300)");
+        RecordStore store(folder.path());
+        refreshAllViews(store, 1);
+        QueryResult& r = result == u"history" ? store.history()
+                         : result == u"best"  ? store.bestDays()
+                         : result == u"worst" ? store.worstDays()
+                                              : store.currentChallenge();
+        const QStringList expected = sqlOn(
+            folder.databasePath(),
+            QStringLiteral(R"(SELECT rcd_dateInt FROM "qvzelta:qvrecord" ORDER BY %1)").arg(order));
+        QCOMPARE(r.rowCount(), 1300);
+        QCOMPARE(keysFromTheEnd(r), expected);
+        r.open(r.query().name == u"qryNowChaSort" ? Params{Param(QStringLiteral("cha_count"), 1)}
+                                                  : Params{});
+        QCOMPARE(column(r, QStringLiteral("rcd_dateInt")), expected);
+        // A jump into the middle, then back a page.
+        r.open(r.query().name == u"qryNowChaSort" ? Params{Param(QStringLiteral("cha_count"), 1)}
+                                                  : Params{});
+        QCOMPARE(r.text(700, QStringLiteral("rcd_dateInt")), expected[700]);
+        QCOMPARE(r.text(400, QStringLiteral("rcd_dateInt")), expected[400]);
+    }
+
+    // Reading every row of a large result costs the same per row at any size: a page is a seek
+    // after the page before, never a count of the rows before it.
+    void aFullReadIsLinearInTheRows() {
+        TestFolder folder;
+        constexpr int kRows = 365000;
+        sqlOn(folder.databasePath(),
+              QStringLiteral(
+                  R"(WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<%1)
+                     INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_ym,
+                       rcd_footstep,tgt_footstep,rcd_km,diary)
+                     SELECT 1, date('1000-01-01','+'||i||' days')||' 00:00:00', i, '1000/01',
+                       (i*7919)%20000, 8000, 0, '' FROM n)")
+                  .arg(kRows - 1));
+        RecordStore store(folder.path());
+        refreshAllViews(store, 1);
+        for (QueryResult* r : {&store.history(), &store.bestDays()}) {
+            r->open();
+            MachineSteps forward(folder.databasePath());
+            QCOMPARE(column(*r, QStringLiteral("rcd_footstep")).size(), kRows);
+            // A few dozen steps a row; skipping the rows before each page would take thousands.
+            QVERIFY2(forward.steps() < 100LL * kRows, qPrintable(QString::number(forward.steps())));
+            r->open();
+            MachineSteps backward(folder.databasePath());
+            QCOMPARE(keysFromTheEnd(*r).size(), kRows);
+            QVERIFY2(backward.steps() < 100LL * kRows,
+                     qPrintable(QString::number(backward.steps())));
+        }
     }
 
     void oneRecordPerDay() {
