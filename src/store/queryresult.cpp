@@ -272,6 +272,28 @@ const QueryResult::Row& QueryResult::row(int index) const {
     return offset < it->second.size() ? it->second[offset] : kEmpty;
 }
 
+void QueryResult::eachRow(const std::vector<int>& columns,
+                          const std::function<void(const std::vector<QVariant>&)>& visit) const {
+    if (!open_) return;
+    std::vector<QVariant> values(columns.size());
+    auto valid = [&](int c) { return c >= 0 && c < columnCount(); };
+    if (!paged()) {
+        for (const Row& r : whole_) {
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                values[i] = valid(columns[i]) ? r[columns[i]] : QVariant();
+            visit(values);
+        }
+        return;
+    }
+    QSqlQuery& q = db_.run(query_.text, params_);
+    while (q.next()) {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            values[i] = valid(columns[i]) ? q.value(columns[i]) : QVariant();
+        visit(values);
+    }
+    q.finish();
+}
+
 QVariant QueryResult::value(int rowIndex, int column) const {
     if (!open_ || rowIndex < 0 || rowIndex >= rowCount_ || column < 0 || column >= columnCount())
         return {};

@@ -53,6 +53,12 @@ class QueryResult : public QObject {
     // Text of a column by name; throws AppError when the result has no such column.
     QString text(int row, const QString& columnName) const;
 
+    // Hands the values of these columns of every row to visit, in order: a whole result from
+    // what it holds, a paged one through its statement run once more, read forward and kept
+    // nowhere (a chart of every row costs its own values, not the rows').
+    void eachRow(const std::vector<int>& columns,
+                 const std::function<void(const std::vector<QVariant>&)>& visit) const;
+
     // Current row: -1 when the result is empty or closed.
     int currentRow() const { return current_; }
     QString currentText(const QString& columnName) const;

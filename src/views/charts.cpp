@@ -23,6 +23,7 @@
 #include "views/binding.h"
 #include "views/chartdrag.h"
 #include "views/fitting.h"
+#include "views/rowsline.h"
 
 namespace {
 constexpr int kRouteLabelGap = 8;  // between a route point's name and the bar
@@ -57,6 +58,14 @@ std::optional<QDate> dayOf(FieldKind kind, const QVariant& stored) {
     return day.isValid() ? std::optional(day) : std::nullopt;
 }
 
+// A day as the display queries write it: a date or a week's first day, or a month.
+QString dayLabel(const QDate& day, int length) {
+    const QString month = QStringLiteral("%1/%2")
+                              .arg(day.year(), 4, 10, QLatin1Char('0'))
+                              .arg(day.month(), 2, 10, QLatin1Char('0'));
+    return length == 7 ? month : textforms::dateText(day);
+}
+
 // Marks a series drawn besides the rows' own line.
 const char* const kAddedSeries = "addedSeries";
 }  // namespace
@@ -66,6 +75,8 @@ struct RecordChart::Impl {
     DragView* view = nullptr;
     QCategoryAxis* positions = nullptr;  // row positions, labelled; the axis the user zooms
     QValueAxis* values = nullptr;
+    QLineSeries* rowsSeries = nullptr;  // names the rows' line in the legend; holds no points
+    RowsLine* rowsLine = nullptr;
     QColor colour;
     double fullMin = 0;
     double fullMax = 1;
@@ -85,17 +96,16 @@ struct RecordChart::Impl {
         series->attachAxis(values);
     }
 
-    void relabel(const QStringList& labels, bool vertical, QSize size) {
+    void relabel(int count, const std::function<QString(int)>& labelAt, bool vertical, QSize size) {
         const QStringList old = positions->categoriesLabels();
         for (const QString& label : old) positions->remove(label);
-        if (labels.isEmpty()) return;
+        if (count == 0) return;
         // The widget's size, less room for the other axis and the title: the plot area itself is
         // laid out only later.
         const double pixels = vertical ? size.height() - 20 : size.width() - 90;
         const double min = positions->min(), max = positions->max();
         const int first = std::max(0, static_cast<int>(std::ceil(min)));
-        const int last =
-            std::min(static_cast<int>(labels.size()) - 1, static_cast<int>(std::floor(max)));
+        const int last = std::min(count - 1, static_cast<int>(std::floor(max)));
         // Labels thin out so they never overlap; zooming in shows every one.
         const double labelPixels = QFontMetricsF(positions->labelsFont()).height() + 4;
         const double perLabel = pixels > 0 ? (max - min) / pixels * labelPixels : 1.0;
@@ -112,7 +122,7 @@ struct RecordChart::Impl {
         }
         for (const int row : rows) {
             // Category labels must be unique; a zero-width space keeps repeated texts apart.
-            QString label = labels[row];
+            QString label = labelAt(row);
             while (positions->categoriesLabels().contains(label)) label += QChar(0x200B);
             positions->append(label, row);
         }
@@ -122,15 +132,14 @@ struct RecordChart::Impl {
     // need otherwise, never below zero for values that cannot be, and a bare axis when empty.
     // A level drawn with the rows (a target) is kept in view as well; a band is not: it shades
     // what of it lies in the rows' range.
-    void scaleValues(const std::vector<std::optional<double>>& data,
-                     const std::vector<double>& alsoShown = {}) {
+    void scaleValues(const std::vector<double>& data, const std::vector<double>& alsoShown = {}) {
         double low = 0, high = 0;
         bool any = false, whole = true;
-        for (const auto& v : data) {
-            if (!v) continue;
-            low = any ? std::min(low, *v) : *v;
-            high = any ? std::max(high, *v) : *v;
-            whole = whole && std::floor(*v) == *v;
+        for (const double v : data) {
+            if (std::isnan(v)) continue;
+            low = any ? std::min(low, v) : v;
+            high = any ? std::max(high, v) : v;
+            whole = whole && std::floor(v) == v;
             any = true;
         }
         for (const double v : any ? alsoShown : std::vector<double>{}) {
@@ -206,9 +215,9 @@ RecordChart::RecordChart(Kind kind, QueryResult& source, QWidget* parent)
     const bool vertical = kind == Kind::Route;
     impl_->chart->addAxis(impl_->positions, vertical ? Qt::AlignLeft : Qt::AlignBottom);
     impl_->chart->addAxis(impl_->values, vertical ? Qt::AlignBottom : Qt::AlignLeft);
-    auto setRange = [this, vertical](double min, double max) {
+    auto setRange = [this](double min, double max) {
         impl_->positions->setRange(min, max);
-        impl_->relabel(labels_, vertical, size());
+        relabel();
         if (thinned_) drawLine();  // the rows now in view, thinned to the plot's width
     };
     auto range = [this] { return std::pair{impl_->positions->min(), impl_->positions->max()}; };
@@ -333,33 +342,74 @@ void RecordChart::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     impl_->view->setGeometry(rect());
     if (kind_ == Kind::Line && (thinned_ || needsThinning())) drawLine();
-    if (kind_ == Kind::Route) impl_->layoutRoute(labels_, size());
-    impl_->relabel(labels_, kind_ == Kind::Route, size());
+    if (kind_ == Kind::Route) impl_->layoutRoute(routeLabels_, size());
+    relabel();
+}
+
+void RecordChart::relabel() {
+    impl_->relabel(
+        rowCount(), [this](int row) { return labelAt(row); }, kind_ == Kind::Route, size());
+}
+
+QString RecordChart::labelAt(int row) const {
+    if (kind_ == Kind::Route) return routeLabels_.value(row);
+    if (const auto odd = oddLabels_.find(row); odd != oddLabels_.end()) return odd->second;
+    return dayLabel(QDate::fromJulianDay(days_[static_cast<std::size_t>(row)]), labelLength_);
+}
+
+std::vector<std::optional<double>> RecordChart::values() const {
+    std::vector<std::optional<double>> shown(values_.size());
+    std::transform(values_.begin(), values_.end(), shown.begin(), valueOrNone);
+    return shown;
+}
+
+std::vector<std::optional<double>> RecordChart::averages() const {
+    std::vector<std::optional<double>> shown(averages_.size());
+    std::transform(averages_.begin(), averages_.end(), shown.begin(), valueOrNone);
+    return shown;
+}
+
+QStringList RecordChart::labels() const {
+    QStringList all;
+    for (int row = 0; row < rowCount(); ++row) all << labelAt(row);
+    return all;
 }
 
 void RecordChart::reload() {
     behind_ = false;
     values_.clear();
-    labels_.clear();
-    const int rows = source_.isOpen() ? source_.rowCount() : 0;
+    days_.clear();
+    oddLabels_.clear();
+    routeLabels_.clear();
     const int labelColumn = source_.columnIndex(labelField_);
     const int valueColumn = source_.columnIndex(valueField_);
     const FieldKind kind = valueColumn >= 0 ? source_.columnKind(valueColumn) : FieldKind::Text;
     const FieldKind labelKind =
         labelColumn >= 0 ? source_.columnKind(labelColumn) : FieldKind::Text;
     const bool dated = kind_ == Kind::Line;
-    values_.reserve(static_cast<std::size_t>(rows));
-    days_.clear();
-    for (int row = 0; row < rows; ++row) {
-        labels_ << source_.text(row, labelColumn);
-        values_.push_back(valueOf(kind, source_.value(row, valueColumn)));
-        if (dated) days_.push_back(dayOf(labelKind, source_.value(row, labelColumn)));
-    }
+    const auto rows = static_cast<std::size_t>(source_.isOpen() ? source_.rowCount() : 0);
+    values_.reserve(rows);
+    if (dated) days_.reserve(rows);
+    // One pass over the rows, forward, keeping a value and a day of each.
+    source_.eachRow({labelColumn, valueColumn}, [&](const std::vector<QVariant>& row) {
+        const int index = rowCount();
+        values_.push_back(valueNumber(valueOf(kind, row[1])));
+        const QString label = labelColumn >= 0 ? textforms::textOf(labelKind, row[0]) : QString();
+        if (!dated) {
+            routeLabels_ << label;
+            return;
+        }
+        const auto day = dayOf(labelKind, row[0]);
+        days_.push_back(dayNumber(day));
+        if (index == 0) labelLength_ = label.size() == 7 ? 7 : 10;
+        if (!day || dayLabel(*day, labelLength_) != label) oddLabels_.emplace(index, label);
+    });
     averages_ = spec_.averageDays > 0 ? movingAverage(days_, values_, spec_.averageDays)
-                                      : std::vector<std::optional<double>>{};
+                                      : std::vector<double>{};
 
     // The old points go first, so the new ranges are not laid out on them.
     impl_->chart->removeAllSeries();
+    if (impl_->rowsLine) impl_->rowsLine->setAxesOf(nullptr);  // its series went with the rest
     impl_->fullMin = -0.5;
     impl_->fullMax = std::max<double>(0.5, static_cast<double>(values_.size()) - 0.5);
     impl_->goHome(firstRowInPeriod(days_, period_));
@@ -373,7 +423,7 @@ void RecordChart::reload() {
         auto* upper = new QLineSeries();
         auto* lower = new QLineSeries();
         for (std::size_t i = 0; i < values_.size(); ++i) {
-            upper->append(values_[i].value_or(0), static_cast<double>(i));
+            upper->append(std::isnan(values_[i]) ? 0 : values_[i], static_cast<double>(i));
             lower->append(0, static_cast<double>(i));
         }
         auto* area = new QAreaSeries(upper, lower);  // takes the two lines
@@ -384,17 +434,12 @@ void RecordChart::reload() {
         area->setPointsVisible(false);
         impl_->attach(area);
     }
-    if (kind_ == Kind::Route) impl_->layoutRoute(labels_, size());
-    impl_->relabel(labels_, kind_ == Kind::Route, size());
+    if (kind_ == Kind::Route) impl_->layoutRoute(routeLabels_, size());
+    relabel();
 }
 
 std::vector<QPointF> RecordChart::drawnPoints() const {
-    std::vector<QPointF> points;
-    for (QAbstractSeries* series : impl_->chart->series())
-        if (auto* line = qobject_cast<QLineSeries*>(series);
-            line && !line->property(kAddedSeries).toBool())
-            for (const QPointF& p : line->points()) points.push_back(p);
-    return points;
+    return impl_->rowsLine ? impl_->rowsLine->points() : std::vector<QPointF>{};
 }
 
 std::vector<QPointF> RecordChart::seriesPoints(const QString& name) const {
@@ -422,7 +467,7 @@ void RecordChart::setPeriod(ChartPeriod period) {
 
 void RecordChart::goHome() {
     impl_->goHome(firstRowInPeriod(days_, period_));
-    impl_->relabel(labels_, false, size());
+    relabel();
     if (thinned_ || needsThinning()) drawLine();
 }
 
@@ -448,6 +493,7 @@ bool RecordChart::needsThinning() const {
 
 void RecordChart::drawLine() {
     impl_->chart->removeAllSeries();
+    if (impl_->rowsLine) impl_->rowsLine->setAxesOf(nullptr);  // its series went with the rest
     thinned_ = needsThinning();
     const std::size_t rows = values_.size();
     // The rows in view, and one beyond each side: a thinned line draws only these.
@@ -479,6 +525,21 @@ void RecordChart::drawLine() {
         area->setPen(Qt::NoPen);
         added(area, spec_.bandName);
     }
+    // The rows' own line: a series of no points names it in the legend and gives it its axes.
+    impl_->rowsSeries = new QLineSeries();
+    impl_->rowsSeries->setName(spec_.seriesName);
+    impl_->rowsSeries->setPen(QPen(impl_->colour, 2));
+    impl_->attach(impl_->rowsSeries);
+    if (!impl_->rowsLine) {
+        impl_->rowsLine = new RowsLine(impl_->chart);
+        RowsLine* line = impl_->rowsLine;
+        auto follow = [line] { line->follow(); };
+        connect(impl_->chart, &QChart::plotAreaChanged, this, follow);
+        connect(impl_->positions, &QValueAxis::rangeChanged, this, follow);
+        connect(impl_->values, &QValueAxis::rangeChanged, this, follow);
+    }
+    impl_->rowsLine->setAxesOf(impl_->rowsSeries);
+    impl_->rowsLine->setPen(QPen(impl_->colour, 2));
     drawRows(first, last);
     if (!averages_.empty() && rows > 0) {
         // A smooth line: a thinned chart draws one row in as many as share a pixel.
@@ -490,7 +551,7 @@ void RecordChart::drawLine() {
         auto* average = new QLineSeries();
         average->setPen(QPen(impl_->colour.lighter(170), 2));
         for (std::size_t i = first; i <= last; i += step)
-            if (averages_[i]) average->append(static_cast<double>(i), *averages_[i]);
+            if (!std::isnan(averages_[i])) average->append(static_cast<double>(i), averages_[i]);
         added(average, QStringLiteral("%1日移動平均").arg(spec_.averageDays));
     }
     if (spec_.level && rows > 0) {
@@ -512,30 +573,24 @@ void RecordChart::drawLine() {
 }
 
 void RecordChart::drawRows(std::size_t first, std::size_t last) {
-    // Rows without a value split the line, so a month without weights is a gap.
-    QList<QPointF> segment;
-    auto flush = [&] {
-        if (segment.isEmpty()) return;
-        auto* series = new QLineSeries();
-        series->setName(spec_.seriesName);
-        series->setPen(QPen(impl_->colour, 2));
-        series->setPointsVisible(!thinned_);
-        series->replace(segment);
-        impl_->attach(series);
-        segment.clear();
-    };
+    // Rows without a value break the line, so a month without weights is a gap.
+    std::vector<QPointF> points;
+    std::vector<std::size_t> breaks;
+    bool broken = false;
     auto point = [&](std::size_t row) {
-        segment.append(QPointF(static_cast<double>(row), *values_[row]));
+        if (broken && !points.empty()) breaks.push_back(points.size());
+        broken = false;
+        points.emplace_back(static_cast<double>(row), values_[row]);
     };
     const std::size_t rows = values_.size();
     if (!thinned_) {
         for (std::size_t i = 0; i < rows; ++i) {
-            if (values_[i])
+            if (!std::isnan(values_[i]))
                 point(i);
             else
-                flush();
+                broken = true;
         }
-        flush();
+        impl_->rowsLine->setPoints(std::move(points), std::move(breaks), true);
         return;
     }
     // More rows than the plot has pixels: each column of the plot drawn as its lowest and highest
@@ -543,19 +598,19 @@ void RecordChart::drawRows(std::size_t first, std::size_t last) {
     // number of rows.
     // A column two pixels wide: its two points are as many as the plot has pixels.
     const double rowsPerColumn = static_cast<double>(last - first + 1) / (plotPixels() / 2);
-    std::optional<std::size_t> low, high;
+    bool inColumn = false;
+    std::size_t low = 0, high = 0;
     long column = -1;
     auto endColumn = [&] {
-        if (!low) return;
-        point(std::min(*low, *high));
-        if (*low != *high) point(std::max(*low, *high));
-        low.reset();
-        high.reset();
+        if (!inColumn) return;
+        point(std::min(low, high));
+        if (low != high) point(std::max(low, high));
+        inColumn = false;
     };
     for (std::size_t i = first; i <= last && rows > 0; ++i) {
-        if (!values_[i]) {
+        if (std::isnan(values_[i])) {
             endColumn();
-            flush();
+            broken = true;
             continue;
         }
         const auto at = static_cast<long>(static_cast<double>(i - first) / rowsPerColumn);
@@ -563,11 +618,12 @@ void RecordChart::drawRows(std::size_t first, std::size_t last) {
             endColumn();
             column = at;
         }
-        if (!low || *values_[i] < *values_[*low]) low = i;
-        if (!high || *values_[i] > *values_[*high]) high = i;
+        if (!inColumn || values_[i] < values_[low]) low = i;
+        if (!inColumn || values_[i] > values_[high]) high = i;
+        inColumn = true;
     }
     endColumn();
-    flush();
+    impl_->rowsLine->setPoints(std::move(points), std::move(breaks), false);
 }
 
 RecordChart* makeLineChart(QWidget* parent, QueryResult& source, const LineChartSpec& spec) {

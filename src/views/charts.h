@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "views/trendlines.h"
@@ -47,15 +48,15 @@ class RecordChart : public QWidget {
     ~RecordChart() override;
 
     // One value per row of the query; no value where the field is empty.
-    const std::vector<std::optional<double>>& values() const { return values_; }
-    const QStringList& labels() const { return labels_; }
+    std::vector<std::optional<double>> values() const;
+    QStringList labels() const;
     // The points the line is drawn through now (row position, value), every segment in order.
     std::vector<QPointF> drawnPoints() const;
     // The points of the added series of that legend name (for a band, its upper edge then its
     // lower one); empty when there is none.
     std::vector<QPointF> seriesPoints(const QString& name) const;
     // The moving average of each row; empty without one.
-    const std::vector<std::optional<double>>& averages() const { return averages_; }
+    std::vector<std::optional<double>> averages() const;
     // The range shown when the chart is loaded or zoomed back: the rows of the period.
     void setPeriod(ChartPeriod period);
     // Draws the level again (it follows the profile).
@@ -86,6 +87,7 @@ class RecordChart : public QWidget {
 
   private:
     void reload();
+    void relabel();
     // Now when on view; otherwise when it comes on view.
     void reloadWhenShown();
     // The rows of the period: the range the chart returns to.
@@ -96,6 +98,9 @@ class RecordChart : public QWidget {
     // The rows' own line, from row first to row last when thinned.
     void drawRows(std::size_t first, std::size_t last);
     double plotPixels() const;
+    // A row's label: its day written as the query writes it, unless the query wrote otherwise.
+    QString labelAt(int row) const;
+    int rowCount() const { return static_cast<int>(values_.size()); }
     bool needsThinning() const;
     bool thinned_ = false;
     bool behind_ = false;  // its query re-opened while it was off view
@@ -106,10 +111,13 @@ class RecordChart : public QWidget {
     QueryResult& source_;
     QString labelField_;
     QString valueField_;
-    std::vector<std::optional<double>> values_;
-    std::vector<std::optional<QDate>> days_;  // each row's day, month or week
-    std::vector<std::optional<double>> averages_;
-    QStringList labels_;
+    // A few bytes a row (see trendlines.h): a chart of every day costs its values, not the rows.
+    std::vector<double> values_;
+    std::vector<qint32> days_;  // each row's day, month or week
+    std::vector<double> averages_;
+    int labelLength_ = 10;                        // yyyy/MM/dd, or yyyy/MM for months
+    std::unordered_map<int, QString> oddLabels_;  // labels that are not their day's text
+    QStringList routeLabels_;                     // the route's point names
     std::unique_ptr<Impl> impl_;
 };
 

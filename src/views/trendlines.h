@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -8,13 +10,29 @@
 // the order of their days, as the display queries give them.
 enum class ChartPeriod { Month, Quarter, Year, All };
 
+// A chart keeps its rows compact, a few bytes each whatever their number: a day as its Julian
+// day number (kNoDay: none), a value as a double (NaN: none).
+constexpr qint32 kNoDay = std::numeric_limits<qint32>::min();
+inline qint32 dayNumber(const std::optional<QDate>& day) {
+    return day ? static_cast<qint32>(day->toJulianDay()) : kNoDay;
+}
+inline double valueNumber(const std::optional<double>& value) {
+    return value ? *value : std::numeric_limits<double>::quiet_NaN();
+}
+inline std::optional<double> valueOrNone(double value) {
+    return std::isnan(value) ? std::nullopt : std::optional(value);
+}
+
 // The first row whose day lies within the period that ends on the last row's day (a month: the
 // days after the same day a month before); 0 for the whole period or rows without days.
+int firstRowInPeriod(const std::vector<qint32>& days, ChartPeriod period);
 int firstRowInPeriod(const std::vector<std::optional<QDate>>& days, ChartPeriod period);
 
 // For each row, the mean of the values of the rows whose days lie within the `windowDays` days
 // ending on its own day, its own included; a day without a record is left out, not counted as 0.
 // Nothing for a row without a day or without any value in its window.
+std::vector<double> movingAverage(const std::vector<qint32>& days,
+                                  const std::vector<double>& values, int windowDays);
 std::vector<std::optional<double>> movingAverage(const std::vector<std::optional<QDate>>& days,
                                                  const std::vector<std::optional<double>>& values,
                                                  int windowDays);

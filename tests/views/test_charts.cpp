@@ -1,4 +1,5 @@
 #include <QCalendarWidget>
+#include <QChartView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -161,6 +162,38 @@ class TestCharts : public QObject {
         for (const QPointF& p : chart->drawnPoints()) inView += p.x() >= from && p.x() <= to;
         QCOMPARE(static_cast<double>(inView),
                  std::floor(to) - std::ceil(from) + 1);  // every month in view
+    }
+
+    // Days with and without a weight in turn: the line breaks at every day without one, yet the
+    // chart holds as few series as when no day is missing, shown whole or thinned.
+    void gapsBreakTheLineWithinAFewSeries_data() {
+        QTest::addColumn<int>("days");
+        QTest::newRow("every day drawn") << 200;
+        QTest::newRow("thinned to the plot") << 6000;
+    }
+    void gapsBreakTheLineWithinAFewSeries() {
+        QFETCH(int, days);
+        Window w(qPrintable(
+            QStringLiteral(
+                R"(WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<%1) )"
+                R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_ym,rcd_footstep,tgt_footstep,rcd_weight) )"
+                R"(SELECT 1,date('2000-01-01','+'||i||' days')||' 00:00:00',i,'2000/01',5000,8000,)"
+                R"(CASE WHEN i%2=0 THEN 600000+i%50*1000 END FROM n)")
+                .arg(days - 1)));
+        w.chart("DBChart5");
+        auto* grouping = w.find<QComboBox>("weightChartGrouping");
+        grouping->setCurrentIndex(2);
+        auto* weight = w.find<RecordChart>("dayWeightChart");
+        QTest::qWait(20);
+        QCOMPARE(weight->values().size(), std::size_t(days));
+        const std::vector<QPointF> drawn = weight->drawnPoints();
+        QVERIFY(!drawn.empty());
+        for (const QPointF& p : drawn) QCOMPARE(static_cast<int>(p.x()) % 2, 0);
+        QVERIFY(drawn.size() <= std::size_t(std::max(days, 2 * weight->width())));
+        // The band-less daily chart: its rows' line, the average and nothing per gap.
+        QVERIFY2(weight->findChild<QChartView*>()->chart()->series().size() <= 3,
+                 qPrintable(
+                     QString::number(weight->findChild<QChartView*>()->chart()->series().size())));
     }
 
     // Over the page's own line: its 7-day average, the profile's daily target as a level that
