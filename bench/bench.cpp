@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,6 +31,7 @@
 #include "app/datapage.h"
 #include "app/prompter.h"
 #include "app/tform1.h"
+#include "firstpaint.h"
 #include "floors.h"
 #include "imports/importrun.h"
 #include "imports/importsources.h"
@@ -113,7 +115,8 @@ QDate fill(const QString& databasePath, int days) {
             q.bindValue(":rcd_pace", 70);
             q.bindValue(":rcd_km", qint64(steps) * 7);
             q.bindValue(":rcd_heigh", 1700000);
-            const bool weighed = i % 7 != 6;
+            // Weighed on most days, with gaps of every length: a day, a week, a month.
+            const bool weighed = i % 7 != 6 && i % 30 >= 2 && i % 365 >= 31;
             q.bindValue(":rcd_weight", weighed ? QVariant(650000 + i % 50 * 100) : QVariant());
             q.bindValue(":bmi", weighed ? QVariant(224913) : QVariant());
             q.bindValue(":bfp", weighed ? QVariant(200000) : QVariant());
@@ -187,20 +190,48 @@ int challengeOf(const QString& path) {
     return count;
 }
 
+// The figures that could not be measured: the bench then fails, naming them, rather than print
+// a figure it never measured.
+QStringList failures;
+void fail(const QString& what) {
+    if (!failures.contains(what)) failures << what;
+    std::fprintf(stderr, "not measured: %s\n", qPrintable(what));
+}
+
 void check(int floorResult, const char* what) {
-    if (floorResult != 0) std::fprintf(stderr, "the floor of %s failed\n", what);
+    if (floorResult != 0) fail(QStringLiteral("the floor of %1").arg(QLatin1String(what)));
+}
+
+// The number a child printed, once it ended by itself within the time; a child that timed out,
+// crashed or printed no number fails the figure.
+double childFigure(QProcess& child, int timeoutMs, const QString& what) {
+    if (!child.waitForFinished(timeoutMs)) {
+        child.kill();
+        child.waitForFinished();
+        fail(QStringLiteral("%1 (no end within %2 s)").arg(what).arg(timeoutMs / 1000));
+        return 0;
+    }
+    bool ok = false;
+    const double figure = child.readAllStandardOutput().trimmed().toDouble(&ok);
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !ok) {
+        fail(QStringLiteral("%1 (the child ended with %2)").arg(what).arg(child.exitCode()));
+        return 0;
+    }
+    return figure;
 }
 
 // Launch to first paint as the launched program reports it (bench/firstpaint.h).
 Timed launchOf(const QString& program, const QStringList& args) {
     return [program, args]() -> std::optional<double> {
         QProcess launch;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        launch.start(program,
-                     QStringList(args) << QString::number(
-                         std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-        launch.waitForFinished(60000);
-        return launch.readAllStandardOutput().trimmed().toDouble();
+        environment.insert(
+            QStringLiteral("ZELTAMORA_BENCH_STARTED_NS"),
+            QString::number(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        launch.setProcessEnvironment(environment);
+        launch.start(program, args);
+        return childFigure(launch, 120000, QStringLiteral("launch of ") + program);
     };
 }
 
@@ -208,29 +239,41 @@ QString besideProgram(const char* name) {
     return QDir(QApplication::applicationDirPath()).filePath(QString::fromLatin1(name));
 }
 
-// The window over the folder with every page shown once, in a process of its own: its peak
-// resident memory in MB.
+// A window with every page shown once and closed again, in a process of its own: its peak
+// resident memory in MB. The program's window over the folder, or (no folder) the plain window.
 double pagesPeakMb(const QString& folder) {
     QProcess pages;
-    pages.start(QApplication::applicationFilePath(), {QStringLiteral("--pages-only"), folder});
-    pages.waitForFinished(600000);
-    return pages.readAllStandardOutput().trimmed().toDouble();
+    if (folder.isEmpty())
+        pages.start(besideProgram("bench_launch_floor"), {QStringLiteral("--pages")});
+    else
+        pages.start(QApplication::applicationFilePath(), {QStringLiteral("--pages-only"), folder});
+    return childFigure(pages, 600000,
+                       folder.isEmpty() ? QStringLiteral("peak memory of the plain window")
+                                        : QStringLiteral("peak memory of every page"));
 }
 
+// Every page and every chart a page can show (each grouping), then the window closed.
 int pagesOnly(const QString& folder) {
     BenchClock clock;
     clock.now_ = QDateTime::currentDateTime();
     QuietPrompter prompter;
-    TForm1 form(FormServices{folder, &clock, &prompter});
-    form.show();
-    QTabWidget* tabs = form.pages();
-    for (int i = 0; i < tabs->count(); ++i) {
-        tabs->setCurrentIndex(i);
-        QApplication::processEvents();
+    {
+        TForm1 form(FormServices{folder, &clock, &prompter});
+        form.show();
+        QTabWidget* tabs = form.pages();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            for (QComboBox* grouping : tabs->widget(i)->findChildren<QComboBox*>()) {
+                if (!grouping->objectName().endsWith(u"ChartGrouping")) continue;
+                for (int choice = 1; choice < grouping->count(); ++choice) {
+                    grouping->setCurrentIndex(choice);
+                    QApplication::processEvents();
+                }
+            }
+        }
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.1f\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::printf("%.1f\n", peakMegabytes());
     return 0;
 }
 
@@ -300,15 +343,19 @@ std::vector<Figure> measureSize(int days, const QString& shipped) {
     // The launch first, while no window holds the database.
     if (wanted("launch"))
         add("launch",
-            interleaved(7, launchOf(besideProgram("bench_launch"), {dir.path()}),
+            interleaved(7,
+                        launchOf(besideProgram("bench_launch"), {QStringLiteral("--database"), db}),
                         launchOf(besideProgram("bench_launch_floor"), {})),
             "plain 11-tab Qt window");
-    if (wanted("peak-rss-all-pages"))
-        figures.push_back({days,
-                           QStringLiteral("peak-rss-all-pages"),
-                           pagesPeakMb(dir.path()),
-                           std::nullopt,
-                           {}});
+    if (wanted("peak-rss-all-pages")) {
+        std::vector<double> program, plain;
+        for (int i = 0; i < 3; ++i) {
+            program.push_back(pagesPeakMb(dir.path()));
+            plain.push_back(pagesPeakMb({}));
+        }
+        figures.push_back({days, QStringLiteral("peak-rss-all-pages"), median(program),
+                           median(plain), QStringLiteral("MB; plain 11-tab Qt window, same tabs")});
+    }
 
     // The day's copy taken before, and the start's check awaited: nothing runs beside the
     // figures but what they measure.
@@ -453,9 +500,10 @@ void printTable(const std::vector<Figure>& figures) {
                 "\n%d records\n\n| %-36s | %10s | %10s | %6s | %s |\n|---|---|---|---|---|\n", size,
                 "figure", "median", "floor", "ratio", "floor is");
         }
-        if (!f.floor) {
-            std::printf("| %-36s | %7.1f MB | %10s | %6s | %s |\n", qPrintable(f.key), f.ms, "", "",
-                        "");
+        if (f.key.startsWith(u"peak-rss")) {
+            std::printf("| %-36s | %7.1f MB | %7.1f MB | %6.2f | %s |\n", qPrintable(f.key), f.ms,
+                        f.floor.value_or(0), f.floor ? f.ms / *f.floor : 0.0,
+                        qPrintable(f.floorName));
             continue;
         }
         std::printf("| %-36s | %7.2f ms | %7.2f ms | %6.2f | %s |\n", qPrintable(f.key), f.ms,
@@ -495,5 +543,10 @@ int main(int argc, char** argv) {
         printTsv(figures);
     else
         printTable(figures);
+    if (!failures.isEmpty()) {
+        std::fprintf(stderr, "the bench failed; not measured: %s\n",
+                     qPrintable(failures.join(QStringLiteral("; "))));
+        return 1;
+    }
     return 0;
 }

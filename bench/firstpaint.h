@@ -1,23 +1,58 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
+#include <QWidget>
 #include <chrono>
 #include <cstdio>
 
-// Once the shown window has been painted (the event loop's first turn), prints the
-// milliseconds since the benchmark started this process, then ends the program. The benchmark
-// passes its steady-clock reading in nanoseconds, which this machine's processes share: so the
-// figure is launch to first paint, without the time a program takes to end.
-inline void reportFirstPaint(const QString& startedNs) {
-    QTimer::singleShot(0, qApp, [startedNs] {
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
+// Once the window has been painted the first time (its paint event handled, the children's with
+// it), prints the milliseconds since the benchmark started this process, then ends the program.
+// The benchmark passes its steady-clock reading in nanoseconds, which this machine's processes
+// share: so the figure is launch to first paint, without the time a program takes to end.
+class FirstPaint final : public QObject {
+  public:
+    FirstPaint(QWidget* window, QString startedNs)
+        : QObject(window), startedNs_(std::move(startedNs)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !painted_) {
+            painted_ = true;
+            // After the paint and its flush to the screen: the next turn of the event loop.
+            QTimer::singleShot(0, this, [this] { report(); });
+        }
+        return false;
+    }
+
+  private:
+    void report() {
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
         const double ms =
             static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() -
-                                startedNs.toLongLong()) /
+                                startedNs_.toLongLong()) /
             1e6;
         std::printf("%.3f\n", ms);
         std::fflush(stdout);
         QCoreApplication::quit();
-    });
+    }
+    QString startedNs_;
+    bool painted_ = false;
+};
+
+inline void reportFirstPaint(QWidget* window, const QString& startedNs) {
+    new FirstPaint(window, startedNs);
 }
+
+#ifndef _WIN32
+inline double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+#endif

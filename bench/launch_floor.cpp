@@ -1,5 +1,6 @@
 // The floor of "launch to first paint": a plain Qt program with the same window, font and
-// eleven tabs of Japanese labels, ending as soon as its window has been shown.
+// eleven tabs of Japanese labels, ending as soon as its window has been painted.
+// bench_launch_floor --pages: shows every tab, closes and prints its peak memory in MB instead.
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -26,6 +27,15 @@ int main(int argc, char** argv) {
     window.setCentralWidget(tabs);
     window.resize(1004, 703);
     window.show();
-    reportFirstPaint(app.arguments().value(1));
+    if (app.arguments().value(1) == u"--pages") {
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+        }
+        window.close();
+        std::printf("%.1f\n", peakMegabytes());
+        return 0;
+    }
+    reportFirstPaint(&window, qEnvironmentVariable("ZELTAMORA_BENCH_STARTED_NS"));
     return QApplication::exec();
 }

@@ -17,6 +17,9 @@
 #include "store/apperror.h"
 #include "views/fitting.h"
 
+#ifdef ZELTAMORA_FIRST_PAINT_PROBE
+#include "firstpaint.h"
+#endif
 #ifdef _WIN32
 #include <windows.h>
 
@@ -154,5 +157,9 @@ int main(int argc, char** argv) {
     if (form.endsAtOnce()) return 0;  // another copy is running; nothing was written
     prompter.setParent(&form);
     form.show();
+#ifdef ZELTAMORA_FIRST_PAINT_PROBE
+    // The benchmark's build of this same start: it ends once the window is first painted.
+    reportFirstPaint(&form, qEnvironmentVariable("ZELTAMORA_BENCH_STARTED_NS"));
+#endif
     return QApplication::exec();
 }

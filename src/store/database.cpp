@@ -20,6 +20,7 @@
 #include "store/runfolder.h"
 #include "store/schema.h"
 #include "store/sqliteconnection.h"
+#include "store/threadpriority.h"
 
 namespace {
 QString nextConnectionName() {
@@ -162,8 +163,11 @@ std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
         if (!companions.isEmpty() || inWalMode(filePath))
             self->verifyWhole();
         else
-            self->integrity_ = std::async(std::launch::async, integrityProblem,
-                                          QFileInfo(filePath).absoluteFilePath(), Check::Quick);
+            self->integrity_ =
+                std::async(std::launch::async, [path = QFileInfo(filePath).absoluteFilePath()] {
+                    threadpriority::lowerThisThread();  // the first paint goes first
+                    return integrityProblem(path, Check::Quick);
+                });
     } catch (const AppError& e) {
         throw fileError(filePath, e.message());
     }

@@ -4,9 +4,11 @@
 #include <QProcess>
 #include <QSqlDriver>
 #include <QTest>
+#include <thread>
 
 #include "store/apperror.h"
 #include "store/recordstore.h"
+#include "store/threadpriority.h"
 #include "store/viewrefresh.h"
 #include "support/fixtures.h"
 
@@ -365,6 +367,17 @@ class TestStore : public QObject {
             QVERIFY2(backward.steps() < 100LL * kRows,
                      qPrintable(QString::number(backward.steps())));
         }
+    }
+
+    // The start's check runs on a thread below the window's priority; the window's stays.
+    void aLoweredThreadLeavesTheOthersAsTheyWere() {
+        bool lowered = false;
+        std::thread([&] {
+            threadpriority::lowerThisThread();
+            lowered = threadpriority::thisThreadIsLowered();
+        }).join();
+        QVERIFY(lowered);
+        QVERIFY(!threadpriority::thisThreadIsLowered());
     }
 
     void oneRecordPerDay() {
