@@ -5,6 +5,8 @@
 #else
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
 #endif
 
 namespace threadpriority {
@@ -17,7 +19,11 @@ bool thisThreadIsLowered() {
 }
 #else
 // Linux keeps a nice value per thread, which PRIO_PROCESS with the thread's id sets.
-void lowerThisThread() { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10); }
+// Ten steps below where it stood (nice values end at 19), whatever the program was started at.
+void lowerThisThread() {
+    const auto self = static_cast<id_t>(gettid());
+    setpriority(PRIO_PROCESS, self, std::min(19, getpriority(PRIO_PROCESS, self) + 10));
+}
 
 bool thisThreadIsLowered() {
     return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())) >

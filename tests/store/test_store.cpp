@@ -5,6 +5,9 @@
 #include <QSqlDriver>
 #include <QTest>
 #include <thread>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include "store/apperror.h"
 #include "store/recordstore.h"
@@ -371,6 +374,9 @@ class TestStore : public QObject {
 
     // The start's check runs on a thread below the window's priority; the window's stays.
     void aLoweredThreadLeavesTheOthersAsTheyWere() {
+#ifndef _WIN32
+        if (getpriority(PRIO_PROCESS, 0) >= 19) QSKIP("started at the lowest priority already");
+#endif
         bool lowered = false;
         std::thread([&] {
             threadpriority::lowerThisThread();
