@@ -36,10 +36,12 @@ struct OrderKey {
     bool descending;
 };
 
-// The page statements of the walk records in the order of the keys then the rowid, where the
-// filter holds. Each key's column stands first in an index of that order, so a page is a seek.
-NamedQuery::Pages walkRecordPages(const char* filter, std::initializer_list<OrderKey> order) {
-    const QString from = QStringLiteral(R"(SELECT *,rowid AS zz_row FROM "qvzelta:qvrecord" )");
+// The page statements of a table's rows (`from`: the select of its columns, the rowid as zz_row
+// last) in the order of the keys then the rowid, where the filter holds. Each key's column stands
+// first in an index of that order, so a page is a seek.
+NamedQuery::Pages pagesOf(const char* fromText, const char* filter,
+                          std::initializer_list<OrderKey> order) {
+    const QString from = QString::fromUtf8(fromText) + u' ';
     const QString where = *filter ? QStringLiteral("WHERE %1 ").arg(QLatin1String(filter)) : "";
     QStringList orderBy;
     std::vector<QString> keys;
@@ -70,7 +72,7 @@ NamedQuery::Pages walkRecordPages(const char* filter, std::initializer_list<Orde
 NamedQuery pagedWalkRecords(const char* name, const char* text, const char* countText,
                             const char* filter, std::initializer_list<OrderKey> order) {
     NamedQuery q = overWalkRecords(name, text, countText);
-    q.pages = walkRecordPages(filter, order);
+    q.pages = pagesOf(R"(SELECT *,rowid AS zz_row FROM "qvzelta:qvrecord")", filter, order);
     return q;
 }
 
@@ -293,6 +295,8 @@ const NamedQuery& usageLogTable() {
             columnsOf(schema::usageLogFields()),
             QStringLiteral(R"(SELECT count(*) FROM "qvzelta:gcount")")};
         p.columns.push_back({QStringLiteral("row_id"), FieldKind::Integer});
+        p.pages =
+            pagesOf(R"(SELECT *,rowid AS row_id,rowid AS zz_row FROM "qvzelta:gcount")", "", {});
         return p;
     }();
     return q;

@@ -21,7 +21,8 @@ struct NamedQuery {
     QString text;
     std::vector<ResultColumn> columns;  // result columns, found by name without regard to case
     // How a large result is counted cheaply, with the same parameters; empty for results that are
-    // read whole when opened (few rows: groups, sums, the route, one day).
+    // read whole when opened (few rows: groups, sums, the route, one day). A counted result is
+    // read in pages (below).
     QString countText = {};
     // For a result of one row per group, ordered by its first column: the same statement for the
     // one group whose key is :group. A change to a few groups then re-reads only those.

@@ -102,13 +102,15 @@ struct RecordChart::Impl {
         if (count == 0) return;
         // The widget's size, less room for the other axis and the title: the plot area itself is
         // laid out only later.
-        const double pixels = vertical ? size.height() - 20 : size.width() - 90;
+        // A chart not laid out yet has next to no room: it names a row or two until it is
+        // resized, rather than one label (a text item of its own) for every row.
+        const double pixels = std::max(1.0, vertical ? size.height() - 20.0 : size.width() - 90.0);
         const double min = positions->min(), max = positions->max();
         const int first = std::max(0, static_cast<int>(std::ceil(min)));
         const int last = std::min(count - 1, static_cast<int>(std::floor(max)));
         // Labels thin out so they never overlap; zooming in shows every one.
         const double labelPixels = QFontMetricsF(positions->labelsFont()).height() + 4;
-        const double perLabel = pixels > 0 ? (max - min) / pixels * labelPixels : 1.0;
+        const double perLabel = (max - min) / pixels * labelPixels;
         const int step = std::max(1, static_cast<int>(std::ceil(perLabel)));
         std::vector<int> rows;
         for (int row = first; row <= last; row += step) rows.push_back(row);
