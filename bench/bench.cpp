@@ -491,6 +491,38 @@ Figure importFigure(int size) {
             QStringLiteral("C reader with expat, 1,000,000 step records")};
 }
 
+// A year of minutes as Zepp Life exports them (ACTIVITY_MINUTE): 525,600 rows.
+void writeMinuteCsv(const QString& path) {
+    QFile out(path);
+    out.open(QIODevice::WriteOnly);
+    QByteArray text = "date,time,steps\n";
+    text.reserve(11 << 20);  // appending a built row reserves exactly, so grow it once
+    const QDate first(2026, 1, 1);
+    for (int minute = 0; minute < 525600; ++minute) {
+        text.append(first.addDays(minute / 1440).toString(Qt::ISODate).toLatin1());
+        text.append(',');
+        text.append(QTime(0, 0).addSecs(minute % 1440 * 60).toString("HH:mm").toLatin1());
+        text.append(',');
+        text.append(QByteArray::number(minute % 23 * 7));
+        text.append('\n');
+    }
+    out.write(text);
+}
+
+Figure minuteCsvFigure(int size) {
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("ACTIVITY_MINUTE_1767225600000.csv");
+    writeMinuteCsv(csv);
+    const QByteArray path = csv.toUtf8();
+    const auto times = interleaved(
+        5, untimed([&] {
+            if (imports::readSource(csv, {}).days.size() != 365) fail("the minute CSV's days");
+        }),
+        untimed([&] { check(floorMinuteCsvDays(path.constData()) == 365 ? 0 : -1, "the CSV"); }));
+    return {size, QStringLiteral("import-minute-csv"), times.first, times.second,
+            QStringLiteral("C reader of the rows, steps summed per day")};
+}
+
 void printTable(const std::vector<Figure>& figures) {
     int size = -1;
     for (const Figure& f : figures) {
@@ -539,6 +571,7 @@ int main(int argc, char** argv) {
         figures.insert(figures.end(), some.begin(), some.end());
     }
     if (wanted("import-apple-health")) figures.push_back(importFigure(args.last().toInt()));
+    if (wanted("import-minute-csv")) figures.push_back(minuteCsvFigure(args.last().toInt()));
     if (tsv)
         printTsv(figures);
     else

@@ -406,3 +406,57 @@ long floorHealthDays(const char* xmlPath) {
     free(h);
     return ok ? days : -1;
 }
+
+/* Digits from p to the separator; -1 when there are none or another character stands first. */
+static long long digitsUpTo(const char** p, const char* end, char separator) {
+    long long n = 0;
+    int digits = 0;
+    while (*p < end && **p >= '0' && **p <= '9') {
+        n = n * 10 + (*(*p)++ - '0');
+        ++digits;
+    }
+    if (!digits || (*p < end && **p != separator)) return -1;
+    if (*p < end) ++*p;
+    return n;
+}
+
+static int minuteRow(const char* p, const char* end, long long* sums) {
+    const long long y = digitsUpTo(&p, end, '-'), m = digitsUpTo(&p, end, '-'),
+                    d = digitsUpTo(&p, end, ','), hh = digitsUpTo(&p, end, ':'),
+                    mm = digitsUpTo(&p, end, ','), steps = digitsUpTo(&p, end, '\n');
+    if (y < kFirstYear || y >= kFirstYear + kYears || m < 1 || m > 12 || d < 1 || d > 31 ||
+        hh < 0 || hh > 23 || mm < 0 || mm > 59 || steps < 0)
+        return -1;
+    sums[(y - kFirstYear) * 372 + (m - 1) * 31 + (d - 1)] += steps;
+    return 0;
+}
+
+long floorMinuteCsvDays(const char* csvPath) {
+    FILE* file = fopen(csvPath, "rb");
+    if (!file) return -1;
+    long long* sums = calloc(kSlots, sizeof(long long));
+    static char block[64 * 1024 + 256];
+    size_t kept = 0;
+    int header = 1, ok = 1;
+    for (;;) {
+        const size_t n = fread(block + kept, 1, sizeof block - 256 - kept, file);
+        const size_t filled = kept + n;
+        size_t start = 0;
+        for (size_t i = 0; i < filled; ++i) {
+            if (block[i] != '\n') continue;
+            if (header)
+                header = 0;
+            else if (minuteRow(block + start, block + i, sums) != 0)
+                ok = 0;
+            start = i + 1;
+        }
+        kept = filled - start;
+        memmove(block, block + start, kept);
+        if (n == 0) break;
+    }
+    fclose(file);
+    long days = 0;
+    for (int slot = 0; slot < kSlots; ++slot) days += sums[slot] > 0;
+    free(sums);
+    return ok ? days : -1;
+}

@@ -41,6 +41,10 @@ int floorBackup(const char* databasePath, const char* target);
  * weight and body fat kept. Returns the days that have a value, or -1. */
 long floorHealthDays(const char* xmlPath);
 
+/* A CSV of "date,time,steps" rows (a minute each) read in blocks: each row's day and time
+ * checked, its steps summed into the day. Returns the days that have steps, or -1. */
+long floorMinuteCsvDays(const char* csvPath);
+
 #ifdef __cplusplus
 }
 #endif

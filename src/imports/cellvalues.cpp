@@ -9,9 +9,47 @@
 namespace imports {
 
 namespace {
-// Full-width digits, point, comma, percent and letters read as their ASCII forms.
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Full-width digits, point, comma, percent and letters read as their ASCII forms. ASCII text is
+// its own form, and the rows of a large file are: it is only trimmed.
 QString plain(const QString& text) {
+    if (isAscii(text)) return text.trimmed();
     return text.normalized(QString::NormalizationForm_KC).trimmed();
+}
+
+// The number that `count` ASCII digits from `at` write; -1 when one of them is not a digit.
+int digitsAt(QStringView text, qsizetype at, qsizetype count) {
+    if (at + count > text.size()) return -1;
+    int n = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// The common forms read without a pattern: "2026-11-03", "2026/11/03", with " 08:15" or
+// " 08:15:30" (or a T) after it. Nothing for any other form, which the full pattern then reads.
+struct DayAndTime {
+    QDate day;
+    std::optional<QTime> at;  // written, valid or not
+};
+std::optional<DayAndTime> plainDayAndTime(QStringView t) {
+    if (t.size() != 10 && t.size() != 16 && t.size() != 19) return std::nullopt;
+    const QChar mark = t.size() > 4 ? t[4] : QChar();
+    if ((mark != u'-' && mark != u'/') || t[7] != mark) return std::nullopt;
+    const int year = digitsAt(t, 0, 4), month = digitsAt(t, 5, 2), day = digitsAt(t, 8, 2);
+    if (year < 0 || month < 0 || day < 0) return std::nullopt;
+    if (t.size() == 10) return DayAndTime{QDate(year, month, day), std::nullopt};
+    if ((t[10] != u' ' && t[10] != u'T') || t[13] != u':') return std::nullopt;
+    const int hour = digitsAt(t, 11, 2), minute = digitsAt(t, 14, 2);
+    const int second = t.size() == 19 && t[16] == u':' ? digitsAt(t, 17, 2) : 0;
+    if (hour < 0 || minute < 0 || second < 0) return std::nullopt;
+    return DayAndTime{QDate(year, month, day), QTime(hour, minute, second)};
 }
 
 bool allDigits(QStringView text) {
@@ -42,6 +80,12 @@ std::optional<CellDay> readCellDay(const QString& text, WrittenZone zone) {
         if (utc.time() == QTime(0, 0)) return CellDay{utc.date(), {}};
         return localOf(utc);
     }
+    if (const auto common = plainDayAndTime(t)) {
+        const auto& [day, at] = *common;
+        if (!day.isValid()) return std::nullopt;
+        if (!at) return CellDay{day, {}};
+        return combinedDay(day, *at, zone);
+    }
     static const QRegularExpression written(
         QStringLiteral(
             R"(^(\d{4})(?:年\s*(\d{1,2})\s*月\s*(\d{1,2})\s*日|[-/.](\d{1,2})[-/.](\d{1,2}))(?:$|[\sT]+(\d{1,2}):(\d{2})(?::(\d{2})(?:[.,]\d{1,9})?)?\s*(Z|UTC|GMT|[+-]\d{2}(?::?\d{2})?)?$))"),
@@ -68,6 +112,16 @@ std::optional<CellDay> readCellDay(const QString& text, WrittenZone zone) {
 }
 
 std::optional<QTime> readCellTime(const QString& text) {
+    // "08:15" and "08:15:30" without a pattern: the rows of a minute-by-minute file.
+    if ((text.size() == 5 || text.size() == 8) && text[2] == u':' &&
+        (text.size() == 5 || text[5] == u':')) {
+        const int hour = digitsAt(text, 0, 2), minute = digitsAt(text, 3, 2);
+        const int second = text.size() == 8 ? digitsAt(text, 6, 2) : 0;
+        if (hour >= 0 && minute >= 0 && second >= 0) {
+            const QTime at(hour, minute, second);
+            return at.isValid() ? std::optional(at) : std::nullopt;
+        }
+    }
     static const QRegularExpression written(
         QStringLiteral(R"(^(\d{1,2}):(\d{2})(?::(\d{2})(?:[.,]\d{1,9})?)?$)"));
     const QRegularExpressionMatch m = written.match(plain(text));
@@ -83,12 +137,24 @@ std::optional<CellDay> combinedDay(const QDate& day, const QTime& at, WrittenZon
 }
 
 bool isNoValue(const QString& text) {
+    // A number is a value: most cells of a large file are, and need no lower-cased copy.
+    if (!text.isEmpty() && text.front().isDigit() && text.back().isDigit()) return false;
     const QString t = plain(text).toLower();
     return t.isEmpty() || t == u"null" || t == u"-" || t == u"--" || t == u"nan" || t == u"n/a" ||
            t == u"none";
 }
 
 std::optional<qint64> readCellSteps(const QString& text) {
+    // Plain digits, as most rows write them, without the general reading's copies.
+    if (!text.isEmpty() && text.size() <= 9) {
+        bool digits = true;
+        qint64 n = 0;
+        for (const QChar c : text) {
+            digits = digits && c >= u'0' && c <= u'9';
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        if (digits && n <= kMaxStoredCount / 10000) return n;
+    }
     auto [number, unit] = numberAndUnit(plain(text));
     const QString u = unit.toLower();
     if (!u.isEmpty() && u != u"歩" && u != u"steps" && u != u"step") return std::nullopt;

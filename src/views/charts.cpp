@@ -609,15 +609,14 @@ void RecordChart::drawRows(std::size_t first, std::size_t last) {
         if (low != high) point(std::max(low, high));
         inColumn = false;
     };
+    // A gap narrower than a column is too narrow to see: the line breaks only where a whole
+    // column has no value, so the points stay two a column however many days lack one.
     for (std::size_t i = first; i <= last && rows > 0; ++i) {
-        if (std::isnan(values_[i])) {
-            endColumn();
-            broken = true;
-            continue;
-        }
+        if (std::isnan(values_[i])) continue;
         const auto at = static_cast<long>(static_cast<double>(i - first) / rowsPerColumn);
         if (at != column) {
             endColumn();
+            if (column >= 0 && at > column + 1) broken = true;
             column = at;
         }
         if (!inColumn || values_[i] < values_[low]) low = i;

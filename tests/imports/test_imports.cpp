@@ -143,6 +143,37 @@ class TestImports : public QObject {
                                                       << ""
                                                       << ""
                                                       << "";
+        // The common forms, read without the general pattern, read as it reads them.
+        QTest::newRow("date, T and seconds") << "2026-11-04T07:30:59"
+                                             << "2026-11-04 07:30"
+                                             << ""
+                                             << ""
+                                             << "";
+        QTest::newRow("slashes and a time") << "2026/11/04 07:30"
+                                            << "2026-11-04 07:30"
+                                            << ""
+                                            << ""
+                                            << "";
+        QTest::newRow("an hour past the day") << "2026-11-04 24:00"
+                                              << ""
+                                              << ""
+                                              << ""
+                                              << "";
+        QTest::newRow("mixed marks") << "2026-11/04"
+                                     << "2026-11-04 "
+                                     << ""
+                                     << ""
+                                     << "";
+        QTest::newRow("year zero") << "0000-01-01"
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << "";
+        QTest::newRow("nine digits of steps") << "123456789"
+                                              << ""
+                                              << "123456789"
+                                              << "123456789"
+                                              << "123456789";
         QTest::newRow("impossible date") << "2026/02/30"
                                          << ""
                                          << ""

@@ -189,7 +189,8 @@ class TestCharts : public QObject {
         const std::vector<QPointF> drawn = weight->drawnPoints();
         QVERIFY(!drawn.empty());
         for (const QPointF& p : drawn) QCOMPARE(static_cast<int>(p.x()) % 2, 0);
-        QVERIFY(drawn.size() <= std::size_t(std::max(days, 2 * weight->width())));
+        // Thinned, two points a column of two pixels at most, however many days lack a weight.
+        QVERIFY(drawn.size() <= std::size_t(days < weight->width() ? days : weight->width()));
         // The band-less daily chart: its rows' line, the average and nothing per gap.
         QVERIFY2(weight->findChild<QChartView*>()->chart()->series().size() <= 3,
                  qPrintable(
