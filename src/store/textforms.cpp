@@ -115,6 +115,31 @@ std::optional<QDateTime> dateTimeOf(const QVariant& stored) {
     return moment;
 }
 
+std::optional<QDate> storedDayOf(const QVariant& stored) {
+    if (stored.isNull()) return std::nullopt;
+    const QString text = stored.toString();
+    // yyyy-MM-dd HH:mm:ss, every digit in its place.
+    if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' ||
+        text[13] != u':' || text[16] != u':')
+        return std::nullopt;
+    auto number = [&](int at, int digits) {
+        int n = 0;
+        for (int i = at; i < at + digits; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9') return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    const int year = number(0, 4), month = number(5, 2), date = number(8, 2);
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    if (year < 0 || month < 0 || date < 0 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+        second < 0 || second > 59)
+        return std::nullopt;
+    const QDate day(year, month, date);
+    return day.isValid() ? std::optional(day) : std::nullopt;
+}
+
 QString textOf(FieldKind kind, const QVariant& stored) {
     if (stored.isNull()) return {};
     switch (kind) {

@@ -35,6 +35,9 @@ QString durationText(qint64 seconds);
 std::optional<qint64> integerOf(const QVariant& stored);
 std::optional<Decimal4> decimalOf(const QVariant& stored);
 // A stored date-time; nothing for a null or a text that is not one.
+// The day of a stored moment, read from its digits: as dateTimeOf(stored)->date() for a moment
+// written in full, without the time-zone lookup a QDateTime makes (a chart reads every row).
+std::optional<QDate> storedDayOf(const QVariant& stored);
 std::optional<QDateTime> dateTimeOf(const QVariant& stored);
 // The text form of a stored value of the given kind; a null value reads as empty text. A
 // value no entry could have stored (a real beyond the 64-bit count) throws AppError.

@@ -47,10 +47,7 @@ std::optional<double> valueOf(FieldKind kind, const QVariant& stored) {
 // The day a row stands for: its date, or the first day of its week (yyyy/MM/dd) or month
 // (yyyy/MM).
 std::optional<QDate> dayOf(FieldKind kind, const QVariant& stored) {
-    if (kind == FieldKind::DateTime) {
-        const auto moment = textforms::dateTimeOf(stored);
-        return moment ? std::optional(moment->date()) : std::nullopt;
-    }
+    if (kind == FieldKind::DateTime) return textforms::storedDayOf(stored);
     const QString text = stored.toString();
     const QDate day = text.size() == 7 ? QDate::fromString(text + QStringLiteral("/01"),
                                                            QStringLiteral("yyyy/MM/dd"))
@@ -396,15 +393,22 @@ void RecordChart::reload() {
     source_.eachRow({labelColumn, valueColumn}, [&](const std::vector<QVariant>& row) {
         const int index = rowCount();
         values_.push_back(valueNumber(valueOf(kind, row[1])));
-        const QString label = labelColumn >= 0 ? textforms::textOf(labelKind, row[0]) : QString();
+        auto label = [&] {
+            return labelColumn >= 0 ? textforms::textOf(labelKind, row[0]) : QString();
+        };
         if (!dated) {
-            routeLabels_ << label;
+            routeLabels_ << label();
             return;
         }
         const auto day = dayOf(labelKind, row[0]);
         days_.push_back(dayNumber(day));
-        if (index == 0) labelLength_ = label.size() == 7 ? 7 : 10;
-        if (!day || dayLabel(*day, labelLength_) != label) oddLabels_.emplace(index, label);
+        // A day stored at midnight is written as its date: no text to make for it.
+        if (index > 0 && day && labelKind == FieldKind::DateTime && labelLength_ == 10 &&
+            row[0].toString().endsWith(u" 00:00:00"))
+            return;
+        const QString text = label();
+        if (index == 0) labelLength_ = text.size() == 7 ? 7 : 10;
+        if (!day || dayLabel(*day, labelLength_) != text) oddLabels_.emplace(index, text);
     });
     averages_ = spec_.averageDays > 0 ? movingAverage(days_, values_, spec_.averageDays)
                                       : std::vector<double>{};
