@@ -307,8 +307,14 @@ int printStatusOf(RecordStore& store, const Clock& clock, QTextStream& out) {
     return 0;
 }
 
-// Reads a copy of one moment of the file, so it writes nothing and may run beside the window.
+// Reads one moment of the file in place, so it writes nothing, may run beside the window and
+// costs the same whatever the file's size; a file that reading would have to change (a journal
+// or log left beside it) is read through a copy instead.
 int printStatus(const QString& database, const Clock& clock, QTextStream& out) {
+    if (std::unique_ptr<Database> reading = Database::openReading(database)) {
+        RecordStore store(std::move(reading));
+        return printStatusOf(store, clock, out);
+    }
     return onReadingCopy(database,
                          [&](RecordStore& store) { return printStatusOf(store, clock, out); });
 }

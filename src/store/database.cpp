@@ -103,15 +103,43 @@ Database::~Database() {
     QSqlDatabase::removeDatabase(connectionName_);
 }
 
-std::unique_ptr<Database> Database::connect(const QString& filePath) {
+std::unique_ptr<Database> Database::connect(const QString& filePath, bool readOnly) {
     std::unique_ptr<Database> self(new Database(filePath, nextConnectionName()));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), self->connectionName_);
     // mode=rw: SQLite must never create the file.
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=3000"));
     db.setDatabaseName(
         QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-        QStringLiteral("?mode=rw"));
+        (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
     if (!db.open()) throw sqliteFailure(db.lastError());
+    return self;
+}
+
+std::unique_ptr<Database> Database::openReading(const QString& filePath) {
+    const QFileInfo info(filePath);
+    if (!info.exists()) throw fileError(filePath, QStringLiteral("ファイルが見つかりません"));
+    if (!std::filesystem::is_regular_file(fileStatus(filePath)))
+        throw fileError(filePath, QStringLiteral("通常のファイルではありません"));
+    if (!info.isReadable()) throw fileError(filePath, QStringLiteral("ファイルを読み取れません"));
+    if (!hasSqliteHeader(filePath))
+        throw fileError(filePath, QStringLiteral("データベースファイルではありません"));
+    if (!pendingCompanions(filePath).isEmpty() || inWalMode(filePath)) return nullptr;
+    std::unique_ptr<Database> self;
+    try {
+        self = connect(filePath, true);
+        // Every read from here on sees the moment of the first one.
+        self->run(queries::readingBegin().text, {}).finish();
+        self->verifyShape();
+        // Without the check of every page, each table's own first pages are read at least:
+        // a reading may go through indexes alone and never meet a table's damaged root.
+        for (const QString& table : schema::tablesInOpeningOrder()) {
+            QSqlQuery& first = self->run(schema::firstRowStatement(table), {});
+            first.next();
+            first.finish();
+        }
+    } catch (const AppError& e) {
+        throw fileError(filePath, e.message());
+    }
     return self;
 }
 

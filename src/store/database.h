@@ -35,6 +35,12 @@ class Database {
     // with those companions; throws AppError saying what was found. Another running program
     // using the file throws DatabaseInUse before anything is read.
     static std::unique_ptr<Database> openExisting(const QString& filePath);
+    // Opens the file to read one moment of it in place, beside a program that may be writing
+    // it: read-only, without the lock of this process, inside one read transaction that lasts
+    // as long as the object, and without the check of every page (a damaged page read says so).
+    // Nothing when the file cannot be read so (a journal or log beside it that reading would
+    // have to apply): the caller then reads a copy. Throws AppError for a file it refuses.
+    static std::unique_ptr<Database> openReading(const QString& filePath);
     // Creates a new, empty file with every table (the set-up tool and test fixtures).
     static std::unique_ptr<Database> createNew(const QString& filePath);
 
@@ -89,7 +95,7 @@ class Database {
   private:
     Database(QString filePath, QString connectionName);
     // A connection that may write; opening and reading write nothing to a file in rollback mode.
-    static std::unique_ptr<Database> connect(const QString& filePath);
+    static std::unique_ptr<Database> connect(const QString& filePath, bool readOnly = false);
     // The tables and the route's points; throws the cause.
     void verifyShape();
     // SQLite's quick check of every page, here and now; throws the cause.

@@ -509,6 +509,11 @@ const NamedQuery& healthConnectApps() {
     return q;
 }
 
+const NamedQuery& readingBegin() {
+    static const NamedQuery q = withoutRows("readingBegin", "BEGIN DEFERRED");
+    return q;
+}
+
 const NamedQuery& transactionBegin() {
     static const NamedQuery q = withoutRows("transactionBegin", "BEGIN IMMEDIATE");
     return q;

@@ -129,6 +129,8 @@ const NamedQuery& healthConnectBodyFat();
 const NamedQuery& healthConnectApps();
 
 // Transactions: taken with the write lock at once, so a clash shows at the start.
+// A read transaction: the reads after it see one moment of the file until it ends.
+const NamedQuery& readingBegin();
 const NamedQuery& transactionBegin();
 const NamedQuery& transactionCommit();
 const NamedQuery& transactionRollback();

@@ -11,7 +11,10 @@ RecordStore::RecordStore(const QString& folder, QObject* parent)
     : RecordStore(File{schema::databaseFileIn(folder)}, parent) {}
 
 RecordStore::RecordStore(const File& file, QObject* parent)
-    : QObject(parent), db_(Database::openExisting(file.path)) {
+    : RecordStore(Database::openExisting(file.path), parent) {}
+
+RecordStore::RecordStore(std::unique_ptr<Database> db, QObject* parent)
+    : QObject(parent), db_(std::move(db)) {
     usageLog_ = make(queries::usageLogTable());
     route_ = make(queries::routeTable());
     profile_ = make(queries::profileTable());

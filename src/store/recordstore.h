@@ -25,6 +25,8 @@ class RecordStore : public QObject {
         QString path;
     };
     explicit RecordStore(const File& file, QObject* parent = nullptr);
+    // Over a database already open (one read in place: Database::openReading).
+    explicit RecordStore(std::unique_ptr<Database> db, QObject* parent = nullptr);
     // Puts a checked file in place of the database file and reads the tables again; the
     // queries read the new file when next opened.
     void replaceDatabase(const QString& preparedPath);

@@ -98,6 +98,10 @@ QString insertStatement(const char* table, std::span<const Field> fields) {
         .arg(QString::fromLatin1(table), names.join(u','), placeholders.join(u','));
 }
 
+QString firstRowStatement(const QString& table) {
+    return QStringLiteral("SELECT rowid FROM \"%1\" NOT INDEXED LIMIT 1").arg(table);
+}
+
 QStringList createStatements() {
     return {
         createTable(kRouteTable, kRoute),

@@ -33,6 +33,9 @@ std::span<const Field> usageLogFields();
 // The tables in the order the program opens them: usage log, route, walk records, profile.
 QStringList tablesInOpeningOrder();
 
+// "SELECT rowid FROM table LIMIT 1": a row of the table read through the table itself.
+QString firstRowStatement(const QString& table);
+
 // Statements that create an empty database with every table and index.
 QStringList createStatements();
 

@@ -148,6 +148,16 @@ class TestSteadiness : public QObject {
 
     // A failure names its cause and the user's own file, never a copy in the temporary folder, in
     // sentences that end in 「。」; nothing is written and nothing left.
+    // The position is read in place, one moment of the file: no copy of the records is made,
+    // so it answers even where no temporary folder can be written to.
+    void statusReadsTheFileInPlace() {
+        TestFolder folder;
+        const QString nowhere = QDir(folder.path()).filePath("no-such-folder");
+        const ChildRun run = program({"--status", "--database", folder.databasePath()},
+                                     {"TMPDIR=" + nowhere, "TMP=" + nowhere, "TEMP=" + nowhere});
+        QVERIFY2(run.status == 0 && run.out.startsWith("challenge=1"), qPrintable(said(run)));
+    }
+
     void aFailureSaysWhatHappened_data() {
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("told");
