@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "app/clock.h"
+#include "app/commandline.h"
 #include "app/datapage.h"
 #include "app/prompter.h"
 #include "app/tform1.h"
@@ -459,6 +461,38 @@ std::vector<Figure> measureSize(int days, const QString& shipped) {
             "C: same query, formatting, code page 932, write, sync, rename");
     if (fileBytes(out) != fileBytes(floorOut))
         std::fprintf(stderr, "the export's floor wrote other bytes than the program\n");
+
+    // The position as a script reads it, beside the window that holds the file.
+    if (wanted("status")) {
+        const QByteArray path = db.toUtf8();
+        const QByteArray profile = queries::profileTable().text.toUtf8();
+        const QByteArray sumsText = queries::challengeSums().text.toUtf8();
+        const QByteArray pace = queries::paceRecords().text.toUtf8();
+        const QByteArray routeText = queries::routeTable().text.toUtf8();
+        const char* const texts[] = {profile.constData(), sumsText.constData(), pace.constData(),
+                                     routeText.constData()};
+        const QByteArray challengeText = QByteArray::number(challenge);
+        const QDate today = clock.now_.date();
+        auto iso = [](const QDate& d) { return d.toString(Qt::ISODate).toLatin1() + " 00:00:00"; };
+        const QByteArray windowStart = iso(today.addDays(-28)), todayText = iso(today),
+                         tomorrow = iso(today.addDays(1));
+        const FloorParam params[] = {{":cha_count", challengeText.constData()},
+                                     {":window_start", windowStart.constData()},
+                                     {":today", todayText.constData()},
+                                     {":tomorrow", tomorrow.constData()}};
+        const QStringList arguments{"zeltamora", "--status", "--database", db};
+        add("status",
+            interleaved(7, untimed([&] {
+                            QString printed, said;
+                            QTextStream out(&printed), err(&said);
+                            if (commandline::run(arguments, dir.path(), clock, out, err) != 0)
+                                fail(QStringLiteral("--status: ") + said);
+                        }),
+                        untimed([&] {
+                            check(floorStatus(path.constData(), texts, 4, params, 4), "status");
+                        })),
+            "C: read-only open, one read transaction, the same statements");
+    }
 
     const QString floorCopy = dir.filePath("floor-backup.nx1");
     if (wanted("backup"))

@@ -460,3 +460,34 @@ long floorMinuteCsvDays(const char* csvPath) {
     free(sums);
     return ok ? days : -1;
 }
+
+int floorStatus(const char* databasePath, const char* const* statements, int count,
+                const FloorParam* params, int paramCount) {
+    sqlite3* db = NULL;
+    if (sqlite3_open_v2(databasePath, &db, SQLITE_OPEN_READONLY, NULL) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    int ok = sqlite3_exec(db, "BEGIN", NULL, NULL, NULL) == SQLITE_OK;
+    for (int i = 0; ok && i < count; ++i) {
+        sqlite3_stmt* s = NULL;
+        ok = sqlite3_prepare_v2(db, statements[i], -1, &s, NULL) == SQLITE_OK;
+        for (int p = 0; ok && p < paramCount; ++p) {
+            const int at = sqlite3_bind_parameter_index(s, params[p].name);
+            if (!at) continue;
+            char* end = NULL;
+            const long long n = strtoll(params[p].value, &end, 10);
+            ok = (*end == 0
+                      ? sqlite3_bind_int64(s, at, n)
+                      : sqlite3_bind_text(s, at, params[p].value, -1, SQLITE_STATIC)) == SQLITE_OK;
+        }
+        int rc = SQLITE_ROW;
+        while (ok && (rc = sqlite3_step(s)) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(s); ++c) sqlite3_column_text(s, c);
+        ok = ok && rc == SQLITE_DONE;
+        sqlite3_finalize(s);
+    }
+    ok = ok && sqlite3_exec(db, "COMMIT", NULL, NULL, NULL) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok ? 0 : -1;
+}

@@ -41,6 +41,17 @@ int floorBackup(const char* databasePath, const char* target);
  * weight and body fat kept. Returns the days that have a value, or -1. */
 long floorHealthDays(const char* xmlPath);
 
+/* A named parameter's value as text (an integer's digits are bound as the integer). */
+typedef struct {
+    const char* name; /* ":cha_count" */
+    const char* value;
+} FloorParam;
+
+/* The position read for --status: the file opened read-only, one read transaction, each
+ * statement stepped to its end with the parameters it names bound. */
+int floorStatus(const char* databasePath, const char* const* statements, int count,
+                const FloorParam* params, int paramCount);
+
 /* A CSV of "date,time,steps" rows (a minute each) read in blocks: each row's day and time
  * checked, its steps summed into the day. Returns the days that have steps, or -1. */
 long floorMinuteCsvDays(const char* csvPath);
