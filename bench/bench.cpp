@@ -215,7 +215,7 @@ double childFigure(QProcess& child, int timeoutMs, const QString& what) {
     }
     bool ok = false;
     const double figure = child.readAllStandardOutput().trimmed().toDouble(&ok);
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !ok) {
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !ok || figure < 0) {
         fail(QStringLiteral("%1 (the child ended with %2)").arg(what).arg(child.exitCode()));
         return 0;
     }
@@ -484,8 +484,9 @@ std::vector<Figure> measureSize(int days, const QString& shipped) {
         add("status",
             interleaved(7, untimed([&] {
                             QString printed, said;
-                            QTextStream out(&printed), err(&said);
-                            if (commandline::run(arguments, dir.path(), clock, out, err) != 0)
+                            QTextStream printing(&printed), telling(&said);
+                            if (commandline::run(arguments, dir.path(), clock, printing, telling) !=
+                                0)
                                 fail(QStringLiteral("--status: ") + said);
                         }),
                         untimed([&] {

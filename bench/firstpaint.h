@@ -2,14 +2,11 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <cstdio>
-
-#ifndef _WIN32
-#include <sys/resource.h>
-#endif
 
 // Once the window has been painted the first time (its paint event handled, the children's with
 // it), prints the milliseconds since the benchmark started this process, then ends the program.
@@ -49,10 +46,13 @@ inline void reportFirstPaint(QWidget* window, const QString& startedNs) {
     new FirstPaint(window, startedNs);
 }
 
-#ifndef _WIN32
+// The peak resident memory of this program's own image. Not getrusage's: Linux carries the
+// peak of the process that started it across exec (the benchmark's own, with its records).
 inline double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
 }
-#endif

@@ -20,6 +20,7 @@
 #include "store/runfolder.h"
 #include "store/sqliteconnection.h"
 #include "store/textforms.h"
+#include "store/threadpriority.h"
 
 namespace backups {
 
@@ -283,6 +284,7 @@ int countAfter(const std::vector<Entry>& entries, const QDateTime& now) {
 StartCopy::StartCopy(const QString& databasePath, const QDateTime& now)
     : snapshot_(snapshotPromise_.get_future().share()) {
     done_ = std::async(std::launch::async, [this, databasePath, now] {
+        threadpriority::lowerThisThread();  // the window's first paint and input go first
         Outcome outcome;
         bool released = false;
         const auto release = qScopeGuard([&] {

@@ -2,6 +2,7 @@
 
 #include <QAbstractSeries>
 #include <QChart>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -43,7 +44,6 @@ void RowsLine::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
     if (points_.empty() || !axesOf_) return;
     painter->save();
     painter->setClipRect(boundingRect());
-    painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     std::size_t nextBreak = 0;
     for (std::size_t i = 0; i < points_.size(); ++i) {
@@ -56,9 +56,27 @@ void RowsLine::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
             path.lineTo(at);
         }
     }
-    painter->setPen(pen_);
     painter->setBrush(Qt::NoBrush);
-    painter->drawPath(path);
+    const QPaintEngine* engine = painter->paintEngine();
+    if (!dots_ && engine && engine->type() == QPaintEngine::Raster) {
+        // On the screen a thinned line (two points a column of pixels) is drawn in lines one
+        // device pixel wide, side by side: a smoothed wide pen over so many corners took most
+        // of a frame, these take a fraction of a millisecond and look the same.
+        QPen thin = pen_;
+        thin.setWidth(0);
+        painter->setPen(thin);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        const double pixel = 1.0 / std::max(1.0, painter->device()->devicePixelRatioF());
+        for (const QPointF offset : {QPointF(0, 0), QPointF(pixel, 0), QPointF(0, pixel)}) {
+            painter->translate(offset);
+            painter->drawPath(path);
+            painter->translate(-offset);
+        }
+    } else {
+        painter->setPen(pen_);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->drawPath(path);
+    }
     if (dots_) {
         painter->setBrush(pen_.color());
         const double radius = pen_.widthF() * 1.25;
