@@ -204,22 +204,33 @@ void check(int floorResult, const char* what) {
     if (floorResult != 0) fail(QStringLiteral("the floor of %1").arg(QLatin1String(what)));
 }
 
-// The number a child printed, once it ended by itself within the time; a child that timed out,
-// crashed or printed no number fails the figure.
-double childFigure(QProcess& child, int timeoutMs, const QString& what) {
+// The numbers a child printed on one line, once it ended by itself within the time; a child that
+// timed out, crashed or printed fewer numbers fails the figure (each is then 0).
+std::vector<double> childFigures(QProcess& child, int timeoutMs, const QString& what,
+                                 std::size_t count) {
     if (!child.waitForFinished(timeoutMs)) {
         child.kill();
         child.waitForFinished();
         fail(QStringLiteral("%1 (no end within %2 s)").arg(what).arg(timeoutMs / 1000));
-        return 0;
+        return std::vector<double>(count, 0);
     }
-    bool ok = false;
-    const double figure = child.readAllStandardOutput().trimmed().toDouble(&ok);
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !ok || figure < 0) {
+    const QList<QByteArray> printed = child.readAllStandardOutput().simplified().split(' ');
+    std::vector<double> figures;
+    for (const QByteArray& number : printed) {
+        bool ok = false;
+        const double figure = number.toDouble(&ok);
+        if (ok && figure >= 0) figures.push_back(figure);
+    }
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 ||
+        figures.size() != count) {
         fail(QStringLiteral("%1 (the child ended with %2)").arg(what).arg(child.exitCode()));
-        return 0;
+        return std::vector<double>(count, 0);
     }
-    return figure;
+    return figures;
+}
+
+double childFigure(QProcess& child, int timeoutMs, const QString& what) {
+    return childFigures(child, timeoutMs, what, 1).front();
 }
 
 // Launch to first paint as the launched program reports it (bench/firstpaint.h).
@@ -242,16 +253,18 @@ QString besideProgram(const char* name) {
 }
 
 // A window with every page shown once and closed again, in a process of its own: its peak
-// resident memory in MB. The program's window over the folder, or (no folder) the plain window.
-double pagesPeakMb(const QString& folder) {
+// resident memory in MB and the milliseconds its closing took. The program's window over the
+// folder, or (no folder) the plain window.
+std::vector<double> pagesPeakMbAndClose(const QString& folder) {
     QProcess pages;
     if (folder.isEmpty())
         pages.start(besideProgram("bench_launch_floor"), {QStringLiteral("--pages")});
     else
         pages.start(QApplication::applicationFilePath(), {QStringLiteral("--pages-only"), folder});
-    return childFigure(pages, 600000,
-                       folder.isEmpty() ? QStringLiteral("peak memory of the plain window")
-                                        : QStringLiteral("peak memory of every page"));
+    return childFigures(pages, 600000,
+                        folder.isEmpty() ? QStringLiteral("peak memory of the plain window")
+                                         : QStringLiteral("peak memory of every page"),
+                        2);
 }
 
 // Every page and every chart a page can show (each grouping), then the window closed.
@@ -259,6 +272,7 @@ int pagesOnly(const QString& folder) {
     BenchClock clock;
     clock.now_ = QDateTime::currentDateTime();
     QuietPrompter prompter;
+    QElapsedTimer closing;
     {
         TForm1 form(FormServices{folder, &clock, &prompter});
         form.show();
@@ -274,8 +288,9 @@ int pagesOnly(const QString& folder) {
                 }
             }
         }
+        closing.start();
     }
-    std::printf("%.1f\n", peakMegabytes());
+    std::printf("%.1f %.1f\n", peakMegabytes(), static_cast<double>(closing.nsecsElapsed()) / 1e6);
     return 0;
 }
 
@@ -350,13 +365,19 @@ std::vector<Figure> measureSize(int days, const QString& shipped) {
                         launchOf(besideProgram("bench_launch_floor"), {})),
             "plain 11-tab Qt window");
     if (wanted("peak-rss-all-pages")) {
-        std::vector<double> program, plain;
+        std::vector<double> program, plain, programClose, plainClose;
         for (int i = 0; i < 3; ++i) {
-            program.push_back(pagesPeakMb(dir.path()));
-            plain.push_back(pagesPeakMb({}));
+            const std::vector<double> own = pagesPeakMbAndClose(dir.path());
+            const std::vector<double> floor = pagesPeakMbAndClose({});
+            program.push_back(own[0]);
+            programClose.push_back(own[1]);
+            plain.push_back(floor[0]);
+            plainClose.push_back(floor[1]);
         }
         figures.push_back({days, QStringLiteral("peak-rss-all-pages"), median(program),
                            median(plain), QStringLiteral("MB; plain 11-tab Qt window, same tabs")});
+        figures.push_back({days, QStringLiteral("close-after-all-pages"), median(programClose),
+                           median(plainClose), QStringLiteral("the plain window closed")});
     }
 
     // The day's copy taken before, and the start's check awaited: nothing runs beside the

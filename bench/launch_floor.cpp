@@ -2,6 +2,7 @@
 // eleven tabs of Japanese labels, ending as soon as its window has been painted.
 // bench_launch_floor --pages: shows every tab, closes and prints its peak memory in MB instead.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTabWidget>
@@ -32,8 +33,12 @@ int main(int argc, char** argv) {
             tabs->setCurrentIndex(i);
             QApplication::processEvents();
         }
+        QElapsedTimer closing;
+        closing.start();
         window.close();
-        std::printf("%.1f\n", peakMegabytes());
+        delete tabs;  // the window's contents go, as the program's do when it closes
+        std::printf("%.1f %.1f\n", peakMegabytes(),
+                    static_cast<double>(closing.nsecsElapsed()) / 1e6);
         return 0;
     }
     reportFirstPaint(&window, qEnvironmentVariable("ZELTAMORA_BENCH_STARTED_NS"));
