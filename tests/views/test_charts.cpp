@@ -162,6 +162,12 @@ class TestCharts : public QObject {
         for (const QPointF& p : chart->drawnPoints()) inView += p.x() >= from && p.x() <= to;
         QCOMPARE(static_cast<double>(inView),
                  std::floor(to) - std::ceil(from) + 1);  // every month in view
+
+        // Squeezed narrower than its value axis (as a chart is before its first layout): a row or
+        // two named, not a label, each a text item of its own, for every month.
+        chart->resize(40, chart->height());
+        QVERIFY2(chart->shownLabels().size() <= 3,
+                 qPrintable(QString::number(chart->shownLabels().size())));
     }
 
     // Days with and without a weight in turn: the line breaks at every day without one, yet the
