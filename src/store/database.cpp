@@ -116,13 +116,17 @@ std::unique_ptr<Database> Database::connect(const QString& filePath, bool readOn
 }
 
 std::unique_ptr<Database> Database::openReading(const QString& filePath) {
+    // Said as the user's system writes paths: a script's reading names the file it was given.
+    const auto refused = [&](const QString& cause) {
+        return fileError(QDir::toNativeSeparators(filePath), cause);
+    };
     const QFileInfo info(filePath);
-    if (!info.exists()) throw fileError(filePath, QStringLiteral("ファイルが見つかりません"));
+    if (!info.exists()) throw refused(QStringLiteral("ファイルが見つかりません"));
     if (!std::filesystem::is_regular_file(fileStatus(filePath)))
-        throw fileError(filePath, QStringLiteral("通常のファイルではありません"));
-    if (!info.isReadable()) throw fileError(filePath, QStringLiteral("ファイルを読み取れません"));
+        throw refused(QStringLiteral("通常のファイルではありません"));
+    if (!info.isReadable()) throw refused(QStringLiteral("ファイルを読み取れません"));
     if (!hasSqliteHeader(filePath))
-        throw fileError(filePath, QStringLiteral("データベースファイルではありません"));
+        throw refused(QStringLiteral("データベースファイルではありません"));
     if (!pendingCompanions(filePath).isEmpty() || inWalMode(filePath)) return nullptr;
     std::unique_ptr<Database> self;
     try {
@@ -138,7 +142,7 @@ std::unique_ptr<Database> Database::openReading(const QString& filePath) {
             first.finish();
         }
     } catch (const AppError& e) {
-        throw fileError(filePath, e.message());
+        throw refused(e.message());
     }
     return self;
 }
