@@ -29,6 +29,30 @@
 #include "views/reportwindow.h"
 #include "walk/progress.h"
 
+namespace {
+// Runs its work once, on the event loop's turn after the window was first painted.
+class AfterFirstPaint final : public QObject {
+  public:
+    AfterFirstPaint(QWidget* window, std::function<void()> work)
+        : QObject(window), work_(std::move(work)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && work_) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                work_();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> work_;
+};
+}  // namespace
+
 TForm1::TForm1(FormServices services, QWidget* parent)
     : QMainWindow(parent),
       services_(std::move(services)),
@@ -72,11 +96,11 @@ TForm1::TForm1(FormServices services, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kAppTitle);
     // The installed theme's icon, so the task bar matches the menu; the built-in one otherwise.
-    // Looking through the icon themes takes as long as a page: it waits for the first paint.
-    const QIcon builtIn(QStringLiteral(":/icons/zeltamora.png"));
-    setWindowIcon(builtIn);
-    QTimer::singleShot(0, this, [this, builtIn] {
-        setWindowIcon(QIcon::fromTheme(QStringLiteral("zeltamora"), builtIn));
+    // Reading the icon and looking through the icon themes take as long as a page: both wait
+    // for the window's first paint.
+    new AfterFirstPaint(this, [this] {
+        setWindowIcon(QIcon::fromTheme(QStringLiteral("zeltamora"),
+                                       QIcon(QStringLiteral(":/icons/zeltamora.png"))));
     });
     openStore();  // first: the file's check and the day's backup run while the pages are built
     manage_.startDaysBackup();

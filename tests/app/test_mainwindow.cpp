@@ -253,8 +253,9 @@ class TestMainWindow : public QObject {
 
     void theWindowCarriesTheProgramsIcon() {
         Window w;
-        // Not installed here, so the built-in picture: never the empty default.
-        QVERIFY(!w.form->windowIcon().isNull());
+        // Not installed here, so the built-in picture: never the empty default. It is set once
+        // the window has first been painted.
+        QTRY_VERIFY(!w.form->windowIcon().isNull());
         QCOMPARE(w.form->windowIcon().pixmap(64).size(), QSize(64, 64));
     }
 
