@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "imports/importsources.h"
+#include "store/textforms.h"
 
 namespace imports {
 
@@ -20,18 +21,6 @@ QString plain(const QString& text) {
     return text.normalized(QString::NormalizationForm_KC).trimmed();
 }
 
-// The number that `count` ASCII digits from `at` write; -1 when one of them is not a digit.
-int digitsAt(QStringView text, qsizetype at, qsizetype count) {
-    if (at + count > text.size()) return -1;
-    int n = 0;
-    for (qsizetype i = at; i < at + count; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9') return -1;
-        n = n * 10 + (c - u'0');
-    }
-    return n;
-}
-
 // The common forms read without a pattern: "2026-11-03", "2026/11/03", with " 08:15" or
 // " 08:15:30" (or a T) after it. Nothing for any other form, which the full pattern then reads.
 struct DayAndTime {
@@ -42,12 +31,13 @@ std::optional<DayAndTime> plainDayAndTime(QStringView t) {
     if (t.size() != 10 && t.size() != 16 && t.size() != 19) return std::nullopt;
     const QChar mark = t.size() > 4 ? t[4] : QChar();
     if ((mark != u'-' && mark != u'/') || t[7] != mark) return std::nullopt;
-    const int year = digitsAt(t, 0, 4), month = digitsAt(t, 5, 2), day = digitsAt(t, 8, 2);
+    const int year = textforms::fixedDigits(t, 0, 4), month = textforms::fixedDigits(t, 5, 2),
+              day = textforms::fixedDigits(t, 8, 2);
     if (year < 0 || month < 0 || day < 0) return std::nullopt;
     if (t.size() == 10) return DayAndTime{QDate(year, month, day), std::nullopt};
     if ((t[10] != u' ' && t[10] != u'T') || t[13] != u':') return std::nullopt;
-    const int hour = digitsAt(t, 11, 2), minute = digitsAt(t, 14, 2);
-    const int second = t.size() == 19 && t[16] == u':' ? digitsAt(t, 17, 2) : 0;
+    const int hour = textforms::fixedDigits(t, 11, 2), minute = textforms::fixedDigits(t, 14, 2);
+    const int second = t.size() == 19 && t[16] == u':' ? textforms::fixedDigits(t, 17, 2) : 0;
     if (hour < 0 || minute < 0 || second < 0) return std::nullopt;
     return DayAndTime{QDate(year, month, day), QTime(hour, minute, second)};
 }
@@ -115,8 +105,9 @@ std::optional<QTime> readCellTime(const QString& text) {
     // "08:15" and "08:15:30" without a pattern: the rows of a minute-by-minute file.
     if ((text.size() == 5 || text.size() == 8) && text[2] == u':' &&
         (text.size() == 5 || text[5] == u':')) {
-        const int hour = digitsAt(text, 0, 2), minute = digitsAt(text, 3, 2);
-        const int second = text.size() == 8 ? digitsAt(text, 6, 2) : 0;
+        const int hour = textforms::fixedDigits(text, 0, 2),
+                  minute = textforms::fixedDigits(text, 3, 2);
+        const int second = text.size() == 8 ? textforms::fixedDigits(text, 6, 2) : 0;
         if (hour >= 0 && minute >= 0 && second >= 0) {
             const QTime at(hour, minute, second);
             return at.isValid() ? std::optional(at) : std::nullopt;

@@ -115,6 +115,17 @@ std::optional<QDateTime> dateTimeOf(const QVariant& stored) {
     return moment;
 }
 
+int fixedDigits(QStringView text, qsizetype at, qsizetype count) {
+    if (at < 0 || at + count > text.size()) return -1;
+    int n = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
 std::optional<QDate> storedDayOf(const QVariant& stored) {
     if (stored.isNull()) return std::nullopt;
     const QString text = stored.toString();
@@ -122,17 +133,10 @@ std::optional<QDate> storedDayOf(const QVariant& stored) {
     if (text.size() != 19 || text[4] != u'-' || text[7] != u'-' || text[10] != u' ' ||
         text[13] != u':' || text[16] != u':')
         return std::nullopt;
-    auto number = [&](int at, int digits) {
-        int n = 0;
-        for (int i = at; i < at + digits; ++i) {
-            const char16_t c = text[i].unicode();
-            if (c < u'0' || c > u'9') return -1;
-            n = n * 10 + (c - u'0');
-        }
-        return n;
-    };
-    const int year = number(0, 4), month = number(5, 2), date = number(8, 2);
-    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    const int year = fixedDigits(text, 0, 4), month = fixedDigits(text, 5, 2),
+              date = fixedDigits(text, 8, 2);
+    const int hour = fixedDigits(text, 11, 2), minute = fixedDigits(text, 14, 2),
+              second = fixedDigits(text, 17, 2);
     if (year < 0 || month < 0 || date < 0 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
         second < 0 || second > 59)
         return std::nullopt;

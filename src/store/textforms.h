@@ -35,6 +35,9 @@ QString durationText(qint64 seconds);
 std::optional<qint64> integerOf(const QVariant& stored);
 std::optional<Decimal4> decimalOf(const QVariant& stored);
 // A stored date-time; nothing for a null or a text that is not one.
+// The number that `count` ASCII digits from `at` write; -1 when the text is shorter or one of
+// them is not a digit. For forms read by position, without a pattern.
+int fixedDigits(QStringView text, qsizetype at, qsizetype count);
 // The day of a stored moment, read from its digits: as dateTimeOf(stored)->date() for a moment
 // written in full, without the time-zone lookup a QDateTime makes (a chart reads every row).
 std::optional<QDate> storedDayOf(const QVariant& stored);
