@@ -552,7 +552,7 @@ void writeMinuteCsv(const QString& path) {
     QFile out(path);
     out.open(QIODevice::WriteOnly);
     QByteArray text = "date,time,steps\n";
-    text.reserve(11 << 20);  // appending a built row reserves exactly, so grow it once
+    text.reserve(11 << 20);  // the whole file in one allocation
     const QDate first(2026, 1, 1);
     for (int minute = 0; minute < 525600; ++minute) {
         text.append(first.addDays(minute / 1440).toString(Qt::ISODate).toLatin1());

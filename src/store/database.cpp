@@ -115,16 +115,24 @@ std::unique_ptr<Database> Database::connect(const QString& filePath, bool readOn
     return self;
 }
 
+namespace {
+// A file there, regular and readable, or the AppError that says which it is not; `named` is the
+// path as the message writes it.
+void requireReadableFile(const QString& filePath, const QString& named) {
+    const QFileInfo info(filePath);
+    if (!info.exists()) throw fileError(named, QStringLiteral("ファイルが見つかりません"));
+    if (!std::filesystem::is_regular_file(fileStatus(filePath)))
+        throw fileError(named, QStringLiteral("通常のファイルではありません"));
+    if (!info.isReadable()) throw fileError(named, QStringLiteral("ファイルを読み取れません"));
+}
+}  // namespace
+
 std::unique_ptr<Database> Database::openReading(const QString& filePath) {
     // Said as the user's system writes paths: a script's reading names the file it was given.
     const auto refused = [&](const QString& cause) {
         return fileError(QDir::toNativeSeparators(filePath), cause);
     };
-    const QFileInfo info(filePath);
-    if (!info.exists()) throw refused(QStringLiteral("ファイルが見つかりません"));
-    if (!std::filesystem::is_regular_file(fileStatus(filePath)))
-        throw refused(QStringLiteral("通常のファイルではありません"));
-    if (!info.isReadable()) throw refused(QStringLiteral("ファイルを読み取れません"));
+    requireReadableFile(filePath, QDir::toNativeSeparators(filePath));
     if (!hasSqliteHeader(filePath))
         throw refused(QStringLiteral("データベースファイルではありません"));
     if (!pendingCompanions(filePath).isEmpty() || inWalMode(filePath)) return nullptr;
@@ -148,11 +156,8 @@ std::unique_ptr<Database> Database::openReading(const QString& filePath) {
 }
 
 std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
+    requireReadableFile(filePath, filePath);
     const QFileInfo info(filePath);
-    if (!info.exists()) throw fileError(filePath, QStringLiteral("ファイルが見つかりません"));
-    if (!std::filesystem::is_regular_file(fileStatus(filePath)))
-        throw fileError(filePath, QStringLiteral("通常のファイルではありません"));
-    if (!info.isReadable()) throw fileError(filePath, QStringLiteral("ファイルを読み取れません"));
     DatabaseLock singleUse = holdDatabase(filePath);
     if (!hasSqliteHeader(filePath))
         throw fileError(filePath, QStringLiteral("データベースファイルではありません"));

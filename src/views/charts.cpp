@@ -72,7 +72,6 @@ struct RecordChart::Impl {
     DragView* view = nullptr;
     QCategoryAxis* positions = nullptr;  // row positions, labelled; the axis the user zooms
     QValueAxis* values = nullptr;
-    QLineSeries* rowsSeries = nullptr;  // names the rows' line in the legend; holds no points
     RowsLine* rowsLine = nullptr;
     QColor colour;
     double fullMin = 0;
@@ -532,10 +531,10 @@ void RecordChart::drawLine() {
         added(area, spec_.bandName);
     }
     // The rows' own line: a series of no points names it in the legend and gives it its axes.
-    impl_->rowsSeries = new QLineSeries();
-    impl_->rowsSeries->setName(spec_.seriesName);
-    impl_->rowsSeries->setPen(QPen(impl_->colour, 2));
-    impl_->attach(impl_->rowsSeries);
+    auto* rowsSeries = new QLineSeries();
+    rowsSeries->setName(spec_.seriesName);
+    rowsSeries->setPen(QPen(impl_->colour, 2));
+    impl_->attach(rowsSeries);
     if (!impl_->rowsLine) {
         impl_->rowsLine = new RowsLine(impl_->chart);
         RowsLine* line = impl_->rowsLine;
@@ -544,7 +543,7 @@ void RecordChart::drawLine() {
         connect(impl_->positions, &QValueAxis::rangeChanged, this, follow);
         connect(impl_->values, &QValueAxis::rangeChanged, this, follow);
     }
-    impl_->rowsLine->setAxesOf(impl_->rowsSeries);
+    impl_->rowsLine->setAxesOf(rowsSeries);
     impl_->rowsLine->setPen(QPen(impl_->colour, 2));
     drawRows(first, last);
     if (!averages_.empty() && rows > 0) {

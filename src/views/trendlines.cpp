@@ -23,10 +23,6 @@ int firstRowInPeriod(const std::vector<qint32>& days, ChartPeriod period) {
     return 0;
 }
 
-int firstRowInPeriod(const std::vector<std::optional<QDate>>& days, ChartPeriod period) {
-    return firstRowInPeriod(dayNumbers(days), period);
-}
-
 std::vector<double> movingAverage(const std::vector<qint32>& days,
                                   const std::vector<double>& values, int windowDays) {
     std::vector<double> averages(values.size(), std::numeric_limits<double>::quiet_NaN());

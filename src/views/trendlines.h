@@ -26,7 +26,6 @@ inline std::optional<double> valueOrNone(double value) {
 // The first row whose day lies within the period that ends on the last row's day (a month: the
 // days after the same day a month before); 0 for the whole period or rows without days.
 int firstRowInPeriod(const std::vector<qint32>& days, ChartPeriod period);
-int firstRowInPeriod(const std::vector<std::optional<QDate>>& days, ChartPeriod period);
 
 // For each row, the mean of the values of the rows whose days lie within the `windowDays` days
 // ending on its own day, its own included; a day without a record is left out, not counted as 0.
