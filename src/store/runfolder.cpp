@@ -87,6 +87,10 @@ QMutex& outputsMutex() {
     return mutex;
 }
 
+// Set, under outputsMutex, once the run's folder is being removed at an interruption: the work
+// still going on meanwhile makes nothing more in it.
+bool ending = false;
+
 bool isOwnRegularFile(const QFileInfo& file) { return !file.isSymLink() && file.isFile(); }
 
 // The partial outputs a run noted: only files of the partial outputs' name, never a link.
@@ -132,13 +136,20 @@ void removeOwnNow() {
     // Waits for a folder being made on another thread to be whole, so none is left half made.
     const QString folder = theRun().folder;
     if (folder.isEmpty()) return;
+    {
+        const QMutexLocker locked(&outputsMutex());
+        ending = true;
+    }
     removeNotedOutputs(folder);
-    removeFolder(folder, QLatin1String(kLockName));
+    // A file the work was making as the removal began may stand after one pass.
+    for (int pass = 0; pass < 3 && QFileInfo::exists(folder); ++pass)
+        removeFolder(folder, QLatin1String(kLockName));
 }
 
 std::unique_ptr<QTemporaryDir> scratch(const QString& purpose) {
     const QString folder = path();
-    if (folder.isEmpty()) return std::make_unique<QTemporaryDir>(QString());  // invalid
+    const QMutexLocker locked(&outputsMutex());
+    if (folder.isEmpty() || ending) return std::make_unique<QTemporaryDir>(QString());  // invalid
     return std::make_unique<QTemporaryDir>(
         QDir(folder).filePath(purpose + QStringLiteral("-XXXXXX")));
 }
@@ -147,6 +158,7 @@ bool noteOutput(const QString& partialPath) {
     const QString folder = path();
     if (folder.isEmpty()) return false;
     const QMutexLocker locked(&outputsMutex());
+    if (ending) return false;
     QFile noted(QDir(folder).filePath(kOutputsName));
     if (!noted.open(QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner)) return false;
     const QByteArray line = QFileInfo(partialPath).absoluteFilePath().toUtf8() + '\n';
