@@ -17,10 +17,28 @@ struct GridColumn {
 
 // A read-only table over a query result. Rows are fetched and turned into text only when the
 // view paints them; the indicator column (the vertical header) marks the current row.
+//
+// The table holds a window of the result's rows, never more than windowRows: Qt keeps state for
+// every row a model has, which for a long history would cost more than the rows shown. The
+// grid moves the window along the result as the user scrolls; model row r is result row
+// firstRow() + r.
 class QueryTableModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    QueryTableModel(QueryResult& source, std::vector<GridColumn> columns, QObject* parent);
+    static constexpr int kWindowRows = 1024;
+    QueryTableModel(QueryResult& source, std::vector<GridColumn> columns, QObject* parent,
+                    int windowRows = kWindowRows);
+
+    // The result's rows, of which the model holds a window.
+    int sourceRows() const;
+    bool windowed() const { return sourceRows() > windowRows_; }
+    int firstRow() const { return first_; }
+    int currentSourceRow() const { return currentRow_; }
+    int sourceRow(const QModelIndex& index) const;
+    // Moves the window, if need be, so that it holds the result rows [row, row + count).
+    void showRows(int row, int count = 1);
+    // The model index of a result row; invalid when the window does not hold it.
+    QModelIndex indexOfSourceRow(int row, int column = 0) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -28,13 +46,20 @@ class QueryTableModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+  signals:
+    // The window moved: the same model rows now stand for other result rows.
+    void windowMoved();
+
   private:
     void resolveColumns();
+    int modelRow(int sourceRow) const { return sourceRow - first_; }
 
     QueryResult& source_;
     std::vector<GridColumn> columns_;
     std::vector<int> sourceColumns_;
     int currentRow_ = -1;
+    const int windowRows_;
+    int first_ = 0;
 };
 
 enum class GridInput {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -16,11 +17,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "app/tform1.h"
 #include "store/recordstore.h"
 #include "support/platformfaults.h"
 #include "support/testwindow.h"
+#include "views/grids.h"
 
 namespace {
 struct Window : TestWindow {
@@ -160,6 +163,82 @@ class TestMainWindow : public QObject {
                  QStringLiteral("2009/07/26 21:00:00"));
         QVERIFY(!log->horizontalHeader()->sectionsMovable());
         QVERIFY(history->horizontalHeader()->sectionsMovable());
+    }
+
+    // A long history is scrolled, stepped through and clicked in as a short one, while Qt is
+    // handed a window of its rows: its state per row would outgrow the rows shown.
+    void aLongHistoryIsReachedEverywhereThroughAWindowOfRows() {
+        constexpr int kDays = 3000;
+        Window w(QStringLiteral(
+                     R"(WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<%1)
+                        INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_ym,
+                          rcd_footstep,tgt_footstep,rcd_km,diary)
+                        SELECT 1, date('2000-01-01','+'||i||' days')||' 00:00:00', i, '',
+                          i, 8000, 0, '' FROM n)")
+                     .arg(kDays - 1));
+        auto* history = w.find<QTableView>("dbgWalkRecord");
+        w.showPageOf(history);
+        QueryResult& rows = w.form->store()->history();
+        QCOMPARE(rows.rowCount(), kDays);
+        QVERIFY(history->verticalHeader()->count() <= QueryTableModel::kWindowRows);
+        // The steps column holds the day's number.
+        auto stepsAt = [&](const QPoint& at) {
+            return history->indexAt(at).siblingAtColumn(3).data().toInt();
+        };
+        auto selectedSteps = [&] {
+            const QModelIndexList selected = history->selectionModel()->selectedRows(3);
+            return selected.size() == 1 ? selected[0].data().toInt() : -1;
+        };
+        auto shown = [&] {
+            const QModelIndexList selected = history->selectionModel()->selectedRows(3);
+            return selected.size() == 1 &&
+                   history->viewport()->rect().contains(history->visualRect(selected[0]));
+        };
+        QCOMPARE(selectedSteps(), kDays - 1);  // the newest day, on view
+        QVERIFY(shown());
+
+        history->setFocus();
+        QTest::keyClick(history, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(rows.currentRow(), 0);
+        QCOMPARE(selectedSteps(), 0);
+        QVERIFY(shown());
+        const int page = history->verticalScrollBar()->pageStep();
+        const int pages = QueryTableModel::kWindowRows * 2 / page;  // twice past the window
+        for (int i = 0; i < pages; ++i) QTest::keyClick(history, Qt::Key_PageDown);
+        QCOMPARE(rows.currentRow(), pages * page);
+        QCOMPARE(selectedSteps(), pages * page);
+        QVERIFY(shown());
+        QTest::keyClick(history, Qt::Key_Up);
+        QCOMPARE(selectedSteps(), pages * page - 1);
+
+        // The bar spans every row; dragged anywhere, the rows under it are the rows shown.
+        QScrollBar* bar = history->verticalScrollBar();
+        QCOMPARE(bar->maximum(), kDays - page);
+        for (const int top : {bar->maximum(), 1500, 0, 2222}) {
+            bar->setValue(top);
+            QCOMPARE(stepsAt(QPoint(5, 2)), top);
+            QCOMPARE(stepsAt(QPoint(5, (page - 1) * history->rowHeight(0) + 2)), top + page - 1);
+        }
+        // The wheel scrolls the rows as the bar does.
+        bar->setValue(1010);
+        for (int notch = 0; notch < 10; ++notch) {
+            const QPointF at(5, 5);
+            QWheelEvent wheel(at, history->viewport()->mapToGlobal(at), {}, QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(history->viewport(), &wheel);
+        }
+        QCOMPARE(stepsAt(QPoint(5, 2)), 1010 + 10 * QApplication::wheelScrollLines());
+        bar->setValue(2222);
+        QTest::mouseClick(
+            history->viewport(), Qt::LeftButton, {},
+            history->visualRect(history->indexAt(QPoint(5, 2)).siblingAtColumn(1)).center() +
+                QPoint(0, history->rowHeight(0) * 2));
+        QCOMPARE(rows.currentRow(), 2224);
+        QCOMPARE(selectedSteps(), 2224);
+        QTest::keyClick(history, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(rows.currentRow(), kDays - 1);
+        QVERIFY(shown());
+        QCOMPARE(bar->value(), bar->maximum());
     }
 
     void calendarSelectsByClickOrEnterOnly() {
