@@ -125,18 +125,25 @@ void QueryResult::rereadGroups() {
         }
         q.finish();
         // The rows are in key order: the group's row is where its key belongs.
-        const auto at = std::lower_bound(
-            whole_.begin(), whole_.end(), key,
-            [](const Row& r, const QVariant& k) { return compareStored(r[0], k) < 0; });
-        const bool present = at != whole_.end() && compareStored((*at)[0], key) == 0;
+        int at = 0;
+        for (int count = whole_.size(); count > 0;) {
+            const int half = count / 2;
+            if (compareStored(whole_.value(at + half, 0), key) < 0) {
+                at += half + 1;
+                count -= half + 1;
+            } else {
+                count = half;
+            }
+        }
+        const bool present = at < whole_.size() && compareStored(whole_.value(at, 0), key) == 0;
         if (present && fresh)
-            *at = std::move(*fresh);
+            whole_.replace(at, *fresh);
         else if (present)
             whole_.erase(at);
         else if (fresh)
-            whole_.insert(at, std::move(*fresh));
+            whole_.insert(at, *fresh);
     }
-    rowCount_ = static_cast<int>(whole_.size());
+    rowCount_ = whole_.size();
     current_ = rowCount_ > 0 ? 0 : -1;
     emit reopened();
 }
@@ -165,9 +172,15 @@ void QueryResult::open(const Params& params) {
             keyColumns_.push_back(key == u"zz_row" ? rowWidth_ - 1 : columnIndex(key));
     }
     std::vector<Row> rows;
-    while (q.next()) rows.push_back(rowOf(q));
+    whole_ = CompactRows(rowWidth_);
+    while (q.next()) {
+        if (paged())
+            rows.push_back(rowOf(q));
+        else
+            whole_.append(rowOf(q));
+    }
     q.finish();
-    int count = static_cast<int>(rows.size());
+    int count = paged() ? static_cast<int>(rows.size()) : whole_.size();
     if (paged()) {
         if (count == kPageSize)
             rememberLastKeys(0, [&](int c) { return rows.back()[static_cast<std::size_t>(c)]; });
@@ -177,8 +190,6 @@ void QueryResult::open(const Params& params) {
             count = counted.next() ? counted.value(0).toInt() : 0;
             counted.finish();
         }
-    } else {
-        whole_ = std::move(rows);
     }
     rowCount_ = count;
     open_ = true;
@@ -255,12 +266,8 @@ void QueryResult::readPages(const QString& text, const Params& params, int from,
     pages_[wanted] = std::move(rows);
 }
 
-const QueryResult::Row& QueryResult::row(int index) const {
+const QueryResult::Row& QueryResult::pagedRow(int index) const {
     static const Row kEmpty;
-    if (!paged())
-        return static_cast<std::size_t>(index) < whole_.size()
-                   ? whole_[static_cast<std::size_t>(index)]
-                   : kEmpty;
     const int page = index / kPageSize;
     auto it = pages_.find(page);
     if (it == pages_.end()) {
@@ -278,9 +285,9 @@ void QueryResult::eachRow(const std::vector<int>& columns,
     std::vector<QVariant> values(columns.size());
     auto valid = [&](int c) { return c >= 0 && c < columnCount(); };
     if (!paged()) {
-        for (const Row& r : whole_) {
+        for (int r = 0; r < whole_.size(); ++r) {
             for (std::size_t i = 0; i < columns.size(); ++i)
-                values[i] = valid(columns[i]) ? r[columns[i]] : QVariant();
+                values[i] = valid(columns[i]) ? whole_.value(r, columns[i]) : QVariant();
             visit(values);
         }
         return;
@@ -297,7 +304,8 @@ void QueryResult::eachRow(const std::vector<int>& columns,
 QVariant QueryResult::value(int rowIndex, int column) const {
     if (!open_ || rowIndex < 0 || rowIndex >= rowCount_ || column < 0 || column >= columnCount())
         return {};
-    const Row& r = row(rowIndex);
+    if (!paged()) return whole_.value(rowIndex, column);
+    const Row& r = pagedRow(rowIndex);
     return static_cast<std::size_t>(column) < r.size() ? r[column] : QVariant();
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "store/compactrows.h"
 #include "store/database.h"
 
 // The open result of a named query, with a current row. Rows are fetched from the database a
@@ -75,7 +76,7 @@ class QueryResult : public QObject {
 
   private:
     using Row = std::vector<QVariant>;
-    const Row& row(int index) const;
+    const Row& pagedRow(int index) const;
     void fetchPage(int page) const;
     // Reads the rows of the statement from page `from` on, keeping page `wanted`'s rows and the
     // keys of every whole page's last row.
@@ -105,5 +106,5 @@ class QueryResult : public QObject {
     std::vector<int> keyColumns_;  // where a paged result's order keys stand in a row
     mutable std::unordered_map<int, Row> lastKeys_;  // each page read: its last row's keys
     mutable std::unordered_map<int, std::vector<Row>> pages_;  // a paged result's pages read
-    std::vector<Row> whole_;                                   // a result read whole
+    CompactRows whole_;                                        // a result read whole
 };

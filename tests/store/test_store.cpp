@@ -4,12 +4,14 @@
 #include <QProcess>
 #include <QSqlDriver>
 #include <QTest>
+#include <cmath>
 #include <thread>
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
 
 #include "store/apperror.h"
+#include "store/compactrows.h"
 #include "store/recordstore.h"
 #include "store/threadpriority.h"
 #include "store/viewrefresh.h"
@@ -76,6 +78,50 @@ QStringList column(QueryResult& result, const QString& name) {
 class TestStore : public QObject {
     Q_OBJECT
   private slots:
+    // Kept compactly, every value comes back as it was read, through inserts, replacements and
+    // removals around it, and after the replaced texts' room is given back.
+    void compactRowsKeepEveryValueAsRead() {
+        const QString odd = QString(QChar(0xD800)) + QStringLiteral("𠮷😀");  // a lone surrogate
+        const std::vector<std::vector<QVariant>> rows = {
+            {QVariant(qlonglong(-9007199254740993LL)), QVariant(0.1), QVariant()},
+            {QVariant(QByteArray("\x01", 1)), QVariant(odd), QVariant(QString())},
+            {QVariant(QStringLiteral("2009/07")), QVariant(-0.0),
+             QVariant(QMetaType::fromType<QString>())},
+        };
+        auto same = [](const QVariant& a, const QVariant& b) {
+            if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+            if (a.typeId() == QMetaType::Double)
+                return b.typeId() == QMetaType::Double &&
+                       std::signbit(a.toDouble()) == std::signbit(b.toDouble()) &&
+                       a.toDouble() == b.toDouble();
+            return a.typeId() == b.typeId() && a == b;
+        };
+        auto compare = [&](const CompactRows& kept,
+                           const std::vector<std::vector<QVariant>>& want) {
+            QCOMPARE(kept.size(), static_cast<int>(want.size()));
+            for (int r = 0; r < kept.size(); ++r)
+                for (int c = 0; c < 3; ++c)
+                    QVERIFY2(same(kept.value(r, c), want[r][c]),
+                             qPrintable(QStringLiteral("%1,%2").arg(r).arg(c)));
+        };
+        CompactRows kept(3);
+        for (const auto& row : rows) kept.append(row);
+        compare(kept, rows);
+        kept.insert(1, rows[2]);
+        kept.erase(0);
+        compare(kept, {rows[2], rows[1], rows[2]});
+        // Replacing a text many times over gives its old room back; the rest stay as they were.
+        const QString long4k(3000, QChar(u'歩'));
+        for (int i = 0; i < 20; ++i)
+            kept.replace(0, {QVariant(long4k + QString::number(i)), QVariant(1.5), QVariant()});
+        compare(kept, {{QVariant(long4k + QStringLiteral("19")), QVariant(1.5), QVariant()},
+                       rows[1],
+                       rows[2]});
+        QVERIFY(kept.bytesHeld() < 4 * long4k.size() * 2);  // not twenty copies
+        QVERIFY(!kept.value(3, 0).isValid());
+        QVERIFY(!kept.value(0, 3).isValid());
+    }
+
     void refusesWhatIsNotItsDatabase_data() {
         QTest::addColumn<QString>("arrange");
         QTest::addColumn<QString>("cause");
