@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGraphicsScene>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
@@ -336,6 +337,26 @@ void RecordChart::showEvent(QShowEvent* event) {
     if (behind_) reload();
 }
 
+void RecordChart::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A long chart off view keeps nothing of its rows, so the page on view costs its rows and
+    // the other pages nothing; its rows are read again when it comes back. Not when the window
+    // itself is minimised.
+    constexpr int kRowsKeptOffView = 20000;
+    if (kind_ != Kind::Line || event->spontaneous() || rowCount() <= kRowsKeptOffView) return;
+    rangeLetGo_ = zoomAxisRange();
+    impl_->chart->removeAllSeries();
+    if (impl_->rowsLine) {
+        impl_->rowsLine->setAxesOf(nullptr);
+        impl_->rowsLine->setPoints({}, {}, true);
+    }
+    std::vector<double>().swap(values_);
+    std::vector<qint32>().swap(days_);
+    std::vector<double>().swap(averages_);
+    std::unordered_map<int, QString>().swap(oddLabels_);
+    behind_ = true;
+}
+
 void RecordChart::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     impl_->view->setGeometry(rect());
@@ -441,6 +462,12 @@ void RecordChart::reload() {
     }
     if (kind_ == Kind::Route) impl_->layoutRoute(routeLabels_, size());
     relabel();
+    if (const auto range = std::exchange(rangeLetGo_, std::nullopt);
+        range && range->second <= impl_->fullMax) {
+        impl_->positions->setRange(range->first, range->second);
+        relabel();
+        if (thinned_ || needsThinning()) drawLine();
+    }
 }
 
 std::vector<QPointF> RecordChart::drawnPoints() const {
@@ -467,6 +494,7 @@ std::vector<QPointF> RecordChart::seriesPoints(const QString& name) const {
 void RecordChart::setPeriod(ChartPeriod period) {
     if (period == period_) return;
     period_ = period;
+    rangeLetGo_.reset();
     goHome();
 }
 

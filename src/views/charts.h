@@ -84,6 +84,7 @@ class RecordChart : public QWidget {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void reload();
@@ -104,6 +105,8 @@ class RecordChart : public QWidget {
     bool needsThinning() const;
     bool thinned_ = false;
     bool behind_ = false;  // its query re-opened while it was off view
+    // The range on view when a long chart let its rows go, given back when they are read again.
+    std::optional<std::pair<double, double>> rangeLetGo_;
     ChartPeriod period_ = ChartPeriod::All;
     LineChartSpec spec_;
     struct Impl;

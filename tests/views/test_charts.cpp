@@ -203,6 +203,37 @@ class TestCharts : public QObject {
                      QString::number(weight->findChild<QChartView*>()->chart()->series().size())));
     }
 
+    // A long chart off view keeps none of its rows; back on view it is as it was, zoom and all.
+    void aLongChartOffViewLetsItsRowsGo() {
+        constexpr int kDays = 25000;
+        Window w(qPrintable(
+            QStringLiteral(
+                R"(WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<%1) )"
+                R"(INSERT INTO "qvzelta:qvrecord" (cha_count,rcd_date,rcd_dateInt,rcd_ym,rcd_footstep,tgt_footstep) )"
+                R"(SELECT 1,date('1940-01-01','+'||i||' days')||' 00:00:00',i,'1940/01',(i*7919)%9000,8000 FROM n)")
+                .arg(kDays - 1)));
+        RecordChart* daily = w.chart("DBChart1");
+        const auto values = daily->values();
+        QCOMPARE(values.size(), std::size_t(kDays));
+        const QRectF plot = daily->plotArea();
+        const double y = plot.center().y();
+        drag(daily, Qt::LeftButton, {plot.left() + plot.width() * 0.4, y},
+             {plot.left() + plot.width() * 0.6, y});
+        const auto zoomed = daily->zoomAxisRange();
+        const auto drawn = daily->drawnPoints();
+        const QStringList labels = daily->shownLabels();
+        QVERIFY(zoomed.second - zoomed.first < kDays / 2);
+
+        w.showPage("tabInput");
+        QVERIFY(daily->values().empty());
+        QVERIFY(daily->drawnPoints().empty());
+        w.showPageOf(daily);
+        QCOMPARE(daily->values(), values);
+        QCOMPARE(daily->zoomAxisRange(), zoomed);
+        QCOMPARE(daily->drawnPoints(), drawn);
+        QCOMPARE(daily->shownLabels(), labels);
+    }
+
     // Over the page's own line: its 7-day average, the profile's daily target as a level that
     // follows the profile, and on the BMI chart the healthy range behind the months.
     void trendAndTargetLinesOverTheRows() {
