@@ -6,11 +6,17 @@
 #include "store/apperror.h"
 
 void CompactRows::clear() {
-    cells_.clear();
-    cells_.shrink_to_fit();
+    std::vector<Kind>().swap(kinds_);
+    std::vector<quint64>().swap(bits_);
     bytes_.clear();
     bytes_.squeeze();
     liveBytes_ = 0;
+}
+
+void CompactRows::squeeze() {
+    kinds_.shrink_to_fit();
+    bits_.shrink_to_fit();
+    bytes_.squeeze();
 }
 
 CompactRows::Cell CompactRows::cellOf(const QVariant& value) {
@@ -21,13 +27,15 @@ CompactRows::Cell CompactRows::cellOf(const QVariant& value) {
         case QMetaType::LongLong:
         case QMetaType::UInt:
         case QMetaType::Bool:
-            cell.kind = Cell::Integer;
-            cell.integer = value.toLongLong();
+            cell.kind = Integer;
+            cell.bits = static_cast<quint64>(value.toLongLong());
             return cell;
-        case QMetaType::Double:
-            cell.kind = Cell::Real;
-            cell.real = value.toDouble();
+        case QMetaType::Double: {
+            const double real = value.toDouble();
+            cell.kind = Real;
+            std::memcpy(&cell.bits, &real, sizeof real);
             return cell;
+        }
         default:
             break;
     }
@@ -40,36 +48,38 @@ CompactRows::Cell CompactRows::cellOf(const QVariant& value) {
                                        text.size() * static_cast<qsizetype>(sizeof(char16_t)));
     if (bytes_.size() + data.size() > std::numeric_limits<quint32>::max())
         throw AppError(QStringLiteral("結果が大きすぎて保持できません"));
-    cell.kind = blob ? Cell::Blob : Cell::Text;
-    cell.bytes.offset = static_cast<quint32>(bytes_.size());
-    cell.bytes.length = static_cast<quint32>(data.size());
+    cell.kind = blob ? Blob : Text;
+    cell.bits = (static_cast<quint64>(bytes_.size()) << 32) | static_cast<quint32>(data.size());
     bytes_.append(data);
     liveBytes_ += data.size();
     return cell;
 }
 
 void CompactRows::writeRow(std::size_t first, const std::vector<QVariant>& row) {
-    for (std::size_t c = 0; c < cellsPerRow(); ++c)
-        cells_[first + c] = c < row.size() ? cellOf(row[c]) : Cell{};
-}
-
-void CompactRows::dropBytes(std::size_t first) {
     for (std::size_t c = 0; c < cellsPerRow(); ++c) {
-        const Cell& cell = cells_[first + c];
-        if (cell.kind == Cell::Text || cell.kind == Cell::Blob) liveBytes_ -= cell.bytes.length;
+        const Cell cell = c < row.size() ? cellOf(row[c]) : Cell{};
+        kinds_[first + c] = cell.kind;
+        bits_[first + c] = cell.bits;
     }
 }
 
+void CompactRows::dropBytes(std::size_t first) {
+    for (std::size_t c = first; c < first + cellsPerRow(); ++c)
+        if (kinds_[c] == Text || kinds_[c] == Blob) liveBytes_ -= lengthOf(bits_[c]);
+}
+
 void CompactRows::append(const std::vector<QVariant>& row) {
-    const std::size_t first = cells_.size();
-    cells_.resize(first + cellsPerRow());
+    const std::size_t first = kinds_.size();
+    kinds_.resize(first + cellsPerRow());
+    bits_.resize(first + cellsPerRow());
     writeRow(first, row);
 }
 
 void CompactRows::insert(int at, const std::vector<QVariant>& row) {
-    const std::size_t first = static_cast<std::size_t>(at) * cellsPerRow();
-    cells_.insert(cells_.begin() + static_cast<std::ptrdiff_t>(first), cellsPerRow(), Cell{});
-    writeRow(first, row);
+    const auto first = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(at) * cellsPerRow());
+    kinds_.insert(kinds_.begin() + first, cellsPerRow(), None);
+    bits_.insert(bits_.begin() + first, cellsPerRow(), 0);
+    writeRow(static_cast<std::size_t>(first), row);
 }
 
 void CompactRows::replace(int at, const std::vector<QVariant>& row) {
@@ -82,8 +92,10 @@ void CompactRows::replace(int at, const std::vector<QVariant>& row) {
 void CompactRows::erase(int at) {
     const std::size_t first = static_cast<std::size_t>(at) * cellsPerRow();
     dropBytes(first);
-    const auto from = cells_.begin() + static_cast<std::ptrdiff_t>(first);
-    cells_.erase(from, from + static_cast<std::ptrdiff_t>(cellsPerRow()));
+    const auto from = static_cast<std::ptrdiff_t>(first);
+    const auto to = from + static_cast<std::ptrdiff_t>(cellsPerRow());
+    kinds_.erase(kinds_.begin() + from, kinds_.begin() + to);
+    bits_.erase(bits_.begin() + from, bits_.begin() + to);
     compactBytesIfWasteful();
 }
 
@@ -92,34 +104,39 @@ void CompactRows::compactBytesIfWasteful() {
     if (bytes_.size() < 4096 || liveBytes_ * 2 >= bytes_.size()) return;
     QByteArray kept;
     kept.reserve(liveBytes_);
-    for (Cell& cell : cells_) {
-        if (cell.kind != Cell::Text && cell.kind != Cell::Blob) continue;
-        const auto offset = static_cast<quint32>(kept.size());
-        kept.append(bytes_.constData() + cell.bytes.offset, cell.bytes.length);
-        cell.bytes.offset = offset;
+    for (std::size_t c = 0; c < kinds_.size(); ++c) {
+        if (kinds_[c] != Text && kinds_[c] != Blob) continue;
+        const quint32 length = lengthOf(bits_[c]);
+        const auto offset = static_cast<quint64>(kept.size());
+        kept.append(bytes_.constData() + offsetOf(bits_[c]), length);
+        bits_[c] = (offset << 32) | length;
     }
     bytes_ = std::move(kept);
 }
 
 QVariant CompactRows::value(int row, int column) const {
     if (row < 0 || row >= size() || column < 0 || column >= width_) return {};
-    const Cell& cell =
-        cells_[static_cast<std::size_t>(row) * cellsPerRow() + static_cast<std::size_t>(column)];
-    switch (cell.kind) {
-        case Cell::Integer:
-            return QVariant(static_cast<qlonglong>(cell.integer));
-        case Cell::Real:
-            return QVariant(cell.real);
-        case Cell::Text: {
-            QString text(static_cast<qsizetype>(cell.bytes.length / sizeof(char16_t)),
+    const std::size_t c =
+        static_cast<std::size_t>(row) * cellsPerRow() + static_cast<std::size_t>(column);
+    const quint64 bits = bits_[c];
+    switch (kinds_[c]) {
+        case Integer:
+            return QVariant(static_cast<qlonglong>(bits));
+        case Real: {
+            double real = 0;
+            std::memcpy(&real, &bits, sizeof real);
+            return QVariant(real);
+        }
+        case Text: {
+            QString text(static_cast<qsizetype>(lengthOf(bits) / sizeof(char16_t)),
                          Qt::Uninitialized);
-            std::memcpy(text.data(), bytes_.constData() + cell.bytes.offset, cell.bytes.length);
+            std::memcpy(text.data(), bytes_.constData() + offsetOf(bits), lengthOf(bits));
             return QVariant(text);
         }
-        case Cell::Blob:
-            return QVariant(QByteArray(bytes_.constData() + cell.bytes.offset,
-                                       static_cast<qsizetype>(cell.bytes.length)));
-        case Cell::None:
+        case Blob:
+            return QVariant(QByteArray(bytes_.constData() + offsetOf(bits),
+                                       static_cast<qsizetype>(lengthOf(bits))));
+        case None:
             break;
     }
     return {};

@@ -12,8 +12,10 @@ class CompactRows {
     explicit CompactRows(int width = 0) : width_(width) {}
 
     int width() const { return width_; }
-    int size() const { return static_cast<int>(cells_.size() / cellsPerRow()); }
-    bool empty() const { return cells_.empty(); }
+    int size() const { return static_cast<int>(kinds_.size() / cellsPerRow()); }
+    bool empty() const { return kinds_.empty(); }
+    // Gives back the room kept for rows to come.
+    void squeeze();
     void clear();
 
     // A row holds width() values: numbers, texts, blobs or none.
@@ -28,26 +30,23 @@ class CompactRows {
     qsizetype bytesHeld() const { return bytes_.size(); }
 
   private:
+    // A cell is its kind, kept apart, and eight bytes: the number, or where its bytes are.
+    enum Kind : quint8 { None, Integer, Real, Text, Blob };
     struct Cell {
-        enum Kind : quint8 { None, Integer, Real, Text, Blob };
-        union {
-            qint64 integer;
-            double real;
-            struct {
-                quint32 offset;
-                quint32 length;
-            } bytes;
-        };
         Kind kind = None;
+        quint64 bits = 0;
     };
     std::size_t cellsPerRow() const { return static_cast<std::size_t>(width_ > 0 ? width_ : 1); }
     Cell cellOf(const QVariant& value);
     void writeRow(std::size_t first, const std::vector<QVariant>& row);
     void dropBytes(std::size_t first);
+    static quint32 offsetOf(quint64 bits) { return static_cast<quint32>(bits >> 32); }
+    static quint32 lengthOf(quint64 bits) { return static_cast<quint32>(bits); }
     void compactBytesIfWasteful();
 
     int width_;
-    std::vector<Cell> cells_;
+    std::vector<Kind> kinds_;
+    std::vector<quint64> bits_;
     QByteArray bytes_;
     qsizetype liveBytes_ = 0;  // what the cells still point at; the rest was replaced
 };

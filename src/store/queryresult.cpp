@@ -180,6 +180,7 @@ void QueryResult::open(const Params& params) {
             whole_.append(rowOf(q));
     }
     q.finish();
+    whole_.squeeze();
     int count = paged() ? static_cast<int>(rows.size()) : whole_.size();
     if (paged()) {
         if (count == kPageSize)
