@@ -15,11 +15,27 @@ bool isAscii(QStringView text) {
 }
 
 // Full-width digits, point, comma, percent and letters read as their ASCII forms. ASCII text is
-// its own form, and the rows of a large file are: it is only trimmed.
-QString plain(const QString& text) {
-    if (isAscii(text)) return text.trimmed();
-    return text.normalized(QString::NormalizationForm_KC).trimmed();
-}
+// its own form, and the rows of a large file are: it is only trimmed, and read where it stands.
+class PlainText {
+  public:
+    explicit PlainText(QStringView text) {
+        if (isAscii(text)) {
+            view_ = text.trimmed();
+        } else {
+            own_ = text.toString().normalized(QString::NormalizationForm_KC).trimmed();
+            view_ = own_;
+        }
+    }
+    PlainText(const PlainText&) = delete;
+    PlainText& operator=(const PlainText&) = delete;
+    QStringView view() const { return view_; }
+
+  private:
+    QString own_;
+    QStringView view_;
+};
+
+QString plain(QStringView text) { return PlainText(text).view().toString(); }
 
 // The common forms read without a pattern: "2026-11-03", "2026/11/03", with " 08:15" or
 // " 08:15:30" (or a T) after it. Nothing for any other form, which the full pattern then reads.
@@ -61,8 +77,9 @@ std::pair<QString, QString> numberAndUnit(const QString& text) {
 }
 }  // namespace
 
-std::optional<CellDay> readCellDay(const QString& text, WrittenZone zone) {
-    const QString t = plain(text);
+std::optional<CellDay> readCellDay(QStringView text, WrittenZone zone) {
+    const PlainText plainText(text);
+    const QStringView t = plainText.view();
     if (allDigits(t) && (t.size() == 13 || t.size() == 10)) {
         const qint64 n = t.toLongLong();
         const qint64 ms = t.size() == 13 ? n : n * 1000;
@@ -80,7 +97,7 @@ std::optional<CellDay> readCellDay(const QString& text, WrittenZone zone) {
         QStringLiteral(
             R"(^(\d{4})(?:年\s*(\d{1,2})\s*月\s*(\d{1,2})\s*日|[-/.](\d{1,2})[-/.](\d{1,2}))(?:$|[\sT]+(\d{1,2}):(\d{2})(?::(\d{2})(?:[.,]\d{1,9})?)?\s*(Z|UTC|GMT|[+-]\d{2}(?::?\d{2})?)?$))"),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = written.match(t);
+    const QRegularExpressionMatch m = written.match(t.toString());
     if (!m.hasMatch()) return std::nullopt;
     const bool kanji = !m.captured(2).isEmpty();
     const QDate day(m.captured(1).toInt(), m.captured(kanji ? 2 : 4).toInt(),
@@ -101,7 +118,7 @@ std::optional<CellDay> readCellDay(const QString& text, WrittenZone zone) {
     return localOf(QDateTime(day, at, Qt::OffsetFromUTC, seconds));
 }
 
-std::optional<QTime> readCellTime(const QString& text) {
+std::optional<QTime> readCellTime(QStringView text) {
     // "08:15" and "08:15:30" without a pattern: the rows of a minute-by-minute file.
     if ((text.size() == 5 || text.size() == 8) && text[2] == u':' &&
         (text.size() == 5 || text[5] == u':')) {
@@ -127,15 +144,16 @@ std::optional<CellDay> combinedDay(const QDate& day, const QTime& at, WrittenZon
     return CellDay{day, at};
 }
 
-bool isNoValue(const QString& text) {
+bool isNoValue(QStringView text) {
     // A number is a value: most cells of a large file are, and need no lower-cased copy.
-    if (!text.isEmpty() && text.front().isDigit() && text.back().isDigit()) return false;
+    if (text.isEmpty()) return true;
+    if (text.front().isDigit() && text.back().isDigit()) return false;
     const QString t = plain(text).toLower();
     return t.isEmpty() || t == u"null" || t == u"-" || t == u"--" || t == u"nan" || t == u"n/a" ||
            t == u"none";
 }
 
-std::optional<qint64> readCellSteps(const QString& text) {
+std::optional<qint64> readCellSteps(QStringView text) {
     // Plain digits, as most rows write them, without the general reading's copies.
     if (!text.isEmpty() && text.size() <= 9) {
         bool digits = true;
@@ -187,7 +205,7 @@ std::optional<Unit> unitOfHeader(const QString& name, Quantity quantity, Unit by
     return std::nullopt;
 }
 
-std::optional<Decimal4> readCellQuantity(const QString& text, Quantity quantity, bool decimalComma,
+std::optional<Decimal4> readCellQuantity(QStringView text, Quantity quantity, bool decimalComma,
                                          Unit unit) {
     auto [number, written] = numberAndUnit(plain(text));
     if (!written.isEmpty()) {

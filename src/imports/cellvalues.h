@@ -26,17 +26,17 @@ struct CellDay {
 // converted to the computer's time zone); a number of 13 digits (milliseconds) or 10 digits
 // (seconds) since the epoch: a UTC midnight is that day, any other moment the local day it
 // falls on.
-std::optional<CellDay> readCellDay(const QString& text, WrittenZone zone = WrittenZone::Local);
+std::optional<CellDay> readCellDay(QStringView text, WrittenZone zone = WrittenZone::Local);
 // A time of day alone ("07:01", "7:01:30"), for a file that gives it in a column of its own.
-std::optional<QTime> readCellTime(const QString& text);
+std::optional<QTime> readCellTime(QStringView text);
 // The day and time of a separate date and time, the time read in zone.
 std::optional<CellDay> combinedDay(const QDate& day, const QTime& at, WrittenZone zone);
 
 // Blank, "null", "-", "--", "NaN", "N/A": the cell has no value (only that cell).
-bool isNoValue(const QString& text);
+bool isNoValue(QStringView text);
 
 // Whole steps: "8200", "8,200", "８２００", "8200歩", "8200.0". Nothing when not such a count.
-std::optional<qint64> readCellSteps(const QString& text);
+std::optional<qint64> readCellSteps(QStringView text);
 
 enum class Quantity { Weight, BodyFat };
 // What a number of a quantity is counted in: value × factor / 10^scale gives kg or percent.
@@ -64,7 +64,7 @@ std::optional<Unit> unitOfHeader(const QString& name, Quantity quantity, Unit by
 // unit, or in the unit written after it in the cell ("136.7 lb", "62.0kg", "23.0%").
 // decimalComma: "62,5" is 62.5 (a file whose values are not separated by commas). Nothing when not
 // such a value.
-std::optional<Decimal4> readCellQuantity(const QString& text, Quantity quantity, bool decimalComma,
+std::optional<Decimal4> readCellQuantity(QStringView text, Quantity quantity, bool decimalComma,
                                          Unit unit = kKilograms);
 
 }  // namespace imports

@@ -6,8 +6,10 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "imports/importsources.h"
+#include "store/apperror.h"
 
 namespace codepage {
 class Decoder;
@@ -44,6 +46,9 @@ class CsvRecords {
     // The next record's fields; nothing at the end of the file. Throws AppError for a record
     // longer than kMaxRowChars or a quote never closed.
     std::optional<QStringList> next();
+    // The same as views, which stay valid until the next call; null at the end of the file. A
+    // record without quotes, as most are, is viewed where it was decoded, with no copy.
+    const std::vector<QStringView>* nextViews();
     // The number of the record last returned, the first being 1.
     int record() const { return record_; }
     bool decodedCleanly() const;
@@ -52,6 +57,11 @@ class CsvRecords {
 
   private:
     bool fill();
+    // Reads on, keeping the characters from at_ on at the front; false at the end of the file.
+    bool fillKeeping();
+    // A record read a character at a time: one with quotes, which may hold line breaks.
+    QStringList quotedRecord();
+    AppError tooLong() const;
     QString name_;
     std::unique_ptr<QIODevice> file_;
     std::unique_ptr<codepage::Decoder> decoder_;
@@ -60,6 +70,10 @@ class CsvRecords {
     bool afterCr_ = false;
     int record_ = 0;
     RecordSplitter splitter_;
+    QChar separator_;
+    std::vector<QStringView> views_;
+    std::vector<qsizetype> cuts_;  // where the record's separators stand
+    QStringList quoted_;           // the fields of the last quoted record, which views_ then show
 };
 
 }  // namespace imports

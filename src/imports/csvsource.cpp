@@ -12,6 +12,12 @@
 namespace imports {
 
 namespace {
+// Most cells have no space around them: those are their own trimmed form, with no call.
+QStringView trimmed(QStringView text) {
+    if (text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace())) return text;
+    return text.trimmed();
+}
+
 QString dayText(const QDate& day) { return day.toString(QStringLiteral("yyyy/MM/dd")); }
 
 // A value of a day and the row that gave it.
@@ -113,21 +119,42 @@ SourceRead readCsv(const Input& input, const CsvLayout& layout, const Progress& 
     SourceRead read;
     read.notes << layoutNote(layout);
     std::map<QDate, DayValues> days;
-    std::optional<bool> intervals;  // decided by the first dated row
+    // The rows of a day mostly follow one another: the day last found is looked at first.
+    std::map<QDate, DayValues>::iterator lastDay = days.end();
+    QString lastDateText;
+    std::optional<CellDay> lastDate;
+    Given<qint64>* daySteps = nullptr;  // the last day's steps, when no column names sources
+    std::vector<QStringView> cells;     // the row's fields, trimmed
+    std::optional<bool> intervals;      // decided by the first dated row
     if (c.time >= 0) intervals = true;
     bool afterBlank = false;
-    while (const std::optional<QStringList> fields = records.next()) {
+    while (const std::vector<QStringView>* fields = records.nextViews()) {
         const int row = records.record();
         if (progress && row % 4096 == 0 && !progress(records.position(), records.size()))
             throw Cancelled{};
-        const QStringList& f = *fields;
-        if (std::all_of(f.begin(), f.end(),
-                        [](const QString& v) { return v.trimmed().isEmpty(); })) {
+        const std::vector<QStringView>& f = *fields;
+        cells.resize(f.size());
+        std::transform(f.begin(), f.end(), cells.begin(), trimmed);
+        if (std::all_of(cells.begin(), cells.end(), [](QStringView v) { return v.isEmpty(); })) {
             afterBlank = true;  // a blank row is no row
             continue;
         }
-        auto cell = [&](int column) { return column < 0 ? QString() : f.value(column).trimmed(); };
-        std::optional<CellDay> when = readCellDay(cell(c.date), layout.zone);
+        auto inRow = [&](int column) {
+            return column >= 0 && static_cast<std::size_t>(column) < f.size();
+        };
+        auto field = [&](int column) {
+            return inRow(column) ? f[static_cast<std::size_t>(column)] : QStringView();
+        };
+        auto cell = [&](int column) {
+            return inRow(column) ? cells[static_cast<std::size_t>(column)] : QStringView();
+        };
+        // A file of many rows a day writes each day's date on every row: read once a day.
+        const QStringView dateText = cell(c.date);
+        if (dateText != lastDateText) {
+            lastDateText = dateText.toString();
+            lastDate = readCellDay(dateText, layout.zone);
+        }
+        std::optional<CellDay> when = lastDate;
         if (when && c.time >= 0) {
             const auto at = readCellTime(cell(c.time));
             when =
@@ -142,29 +169,41 @@ SourceRead readCsv(const Input& input, const CsvLayout& layout, const Progress& 
         afterBlank = false;
         ++read.rowsRead;
         if (!when) {
-            const QString written = c.time >= 0 ? cell(c.date) + u' ' + cell(c.time) : cell(c.date);
+            const QString written = c.time >= 0
+                                        ? cell(c.date).toString() + u' ' + cell(c.time).toString()
+                                        : cell(c.date).toString();
             read.undatedRows.add(
                 QStringLiteral("%1 行目: 日付 %2 を読めません").arg(row).arg(quotedValue(written)));
             continue;
         }
         if (!intervals) intervals = when->at.isValid();
-        const auto [found, added] = days.try_emplace(when->day);
-        if (added && days.size() > kMaxDays)
-            throw AppError(QStringLiteral("%1 の日数が多すぎるため読めません (%2 日まで)")
-                               .arg(path)
-                               .arg(kMaxDays));
-        DayValues& d = found->second;
+        if (lastDay == days.end() || lastDay->first != when->day) {
+            const auto [found, added] = days.try_emplace(when->day);
+            if (added && days.size() > kMaxDays)
+                throw AppError(QStringLiteral("%1 の日数が多すぎるため読めません (%2 日まで)")
+                                   .arg(path)
+                                   .arg(kMaxDays));
+            lastDay = found;
+            daySteps = nullptr;
+        }
+        DayValues& d = lastDay->second;
         if (++d.rows == 1) d.firstRow = row;
-        auto problem = [&](Field field, const QString& text) {
+        auto problem = [&](Field which, QStringView text) {
             d.problem = QStringLiteral("%1 行目: %2 %3 を読めません")
                             .arg(row)
-                            .arg(fieldName(field), quotedValue(text));
+                            .arg(fieldName(which), quotedValue(text.toString()));
         };
-        if (const QString text = cell(c.steps); !isNoValue(text)) {
+        if (const QStringView text = cell(c.steps); !isNoValue(text)) {
             if (const auto count = readCellSteps(text)) {
-                const QString source = c.sourceType >= 0 ? cell(c.sourceType) : QString();
-                const auto [kept, first] = d.stepsBySource.try_emplace(source);
-                Given<qint64>& steps = kept->second;
+                // Without a source column a day has one source: looked up on its first row.
+                bool first = false;
+                if (c.sourceType >= 0 || !daySteps) {
+                    const auto [kept, added] = d.stepsBySource.try_emplace(
+                        c.sourceType >= 0 ? cell(c.sourceType).toString() : QString());
+                    daySteps = &kept->second;
+                    first = added;
+                }
+                Given<qint64>& steps = *daySteps;
                 if (*intervals) {
                     if (steps.value > kMaxStoredCount - *count)
                         d.problem = QStringLiteral("歩数の合計が大きすぎます");
@@ -182,7 +221,8 @@ SourceRead readCsv(const Input& input, const CsvLayout& layout, const Progress& 
         for (auto [column, target, quantity, unit] :
              {std::tuple{c.weight, &d.weight, Quantity::Weight, weightUnit},
               std::tuple{c.bodyFat, &d.bodyFat, Quantity::BodyFat, fatUnit}}) {
-            const QString text = cell(column);
+            if (column < 0) continue;
+            const QStringView text = cell(column);
             if (isNoValue(text)) continue;
             const auto value = readCellQuantity(text, quantity, decimalComma, unit);
             if (!value) {
@@ -193,8 +233,8 @@ SourceRead readCsv(const Input& input, const CsvLayout& layout, const Progress& 
                 *target = Given<Decimal4>{*value, row, when->at};
         }
         if (layout.ownExport) {
-            d.memo = Given<QString>{f.value(c.memo), row, {}};
-            const QString at = cell(c.registeredAt);
+            d.memo = Given<QString>{field(c.memo).toString(), row, {}};
+            const QString at = cell(c.registeredAt).toString();
             for (const char* format : {"yyyy/MM/dd H:mm:ss", "yyyy/MM/dd"}) {
                 const QDateTime registered = QDateTime::fromString(at, QString::fromLatin1(format));
                 if (registered.isValid()) d.registeredAt = registered;

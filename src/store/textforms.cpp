@@ -115,17 +115,6 @@ std::optional<QDateTime> dateTimeOf(const QVariant& stored) {
     return moment;
 }
 
-int fixedDigits(QStringView text, qsizetype at, qsizetype count) {
-    if (at < 0 || at + count > text.size()) return -1;
-    int n = 0;
-    for (qsizetype i = at; i < at + count; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9') return -1;
-        n = n * 10 + (c - u'0');
-    }
-    return n;
-}
-
 std::optional<QDate> storedDayOf(const QVariant& stored) {
     if (stored.isNull()) return std::nullopt;
     const QString text = stored.toString();

@@ -37,7 +37,17 @@ std::optional<Decimal4> decimalOf(const QVariant& stored);
 // A stored date-time; nothing for a null or a text that is not one.
 // The number that `count` ASCII digits from `at` write; -1 when the text is shorter or one of
 // them is not a digit. For forms read by position, without a pattern.
-int fixedDigits(QStringView text, qsizetype at, qsizetype count);
+// Inline: the rows of a large file read several a cell.
+inline int fixedDigits(QStringView text, qsizetype at, qsizetype count) {
+    if (at < 0 || at + count > text.size()) return -1;
+    int n = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
 // The day of a stored moment, read from its digits: as dateTimeOf(stored)->date() for a moment
 // written in full, without the time-zone lookup a QDateTime makes (a chart reads every row).
 std::optional<QDate> storedDayOf(const QVariant& stored);

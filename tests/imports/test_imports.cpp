@@ -3,8 +3,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <ctime>
+#include <utility>
 
 #include "imports/cellvalues.h"
+#include "imports/csvrecords.h"
 #include "imports/importplan.h"
 #include "imports/importsources.h"
 #include "store/apperror.h"
@@ -391,6 +393,78 @@ class TestImports : public QObject {
         QFETCH(QString, line);
         QFETCH(QStringList, fields);
         QCOMPARE(imports::splitCsvLine(line), fields);
+    }
+
+    // Records read in place come out as the splitter reads the text a character at a time,
+    // wherever the file's blocks of 64 KiB cut them: plain rows, CR LF, quoted line breaks.
+    void csvRecordsAreTheSplittersWhereverBlocksCutThem() {
+        auto bySplitter = [](const QString& text) {
+            imports::RecordSplitter splitter;
+            QList<QStringList> records;
+            bool afterCr = false, any = false;
+            for (const QChar c : text) {
+                if (c == u'\n' && std::exchange(afterCr, false) && !any) continue;
+                afterCr = false;
+                any = true;
+                if (splitter.take(c)) {
+                    afterCr = c == u'\r';
+                    records << splitter.finish();
+                    any = false;
+                }
+            }
+            if (any) records << splitter.finish();
+            return records;
+        };
+        const QString tail = QStringLiteral(
+            "2026-01-01,00:01,7\r\n\"a\r\nb\",\"c,\"\"d\"\"\",e\r\n\r\n,,\nx\"y,z\rlast,row");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("cut.csv");
+        // The first block ends `cut` characters into the tail, for every cut.
+        for (qsizetype cut = 0; cut <= tail.size(); ++cut) {
+            const QString text =
+                QStringLiteral("f,") + QString(64 * 1024 - 3 - cut, u'1') + u'\n' + tail;
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(text.toUtf8());
+            out.close();
+            imports::CsvRecords records(imports::Input::file(path), imports::Encoding::Utf8, u',');
+            QList<QStringList> read;
+            while (const auto fields = records.next()) read << *fields;
+            QCOMPARE(read, bySplitter(text));
+        }
+    }
+
+    // A record of kMaxRowChars characters, its line break counted, is the first one refused.
+    void csvRecordsLongestRow_data() {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<qsizetype>("longest");
+        QTest::newRow("line break") << "\n" << imports::kMaxRowChars - 1;
+        QTest::newRow("end of file") << "" << imports::kMaxRowChars;
+        QTest::newRow("quoted, line break") << "\"\n" << imports::kMaxRowChars - 2;
+    }
+    void csvRecordsLongestRow() {
+        QFETCH(QString, end);
+        QFETCH(qsizetype, longest);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("long.csv");
+        const bool quoted = end.startsWith(u'"');
+        for (const qsizetype length : {longest, longest + 1}) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write((QString(quoted ? QStringLiteral("\"") : QString()) +
+                       QString(length - (quoted ? 1 : 0), u'7') + end)
+                          .toUtf8());
+            out.close();
+            imports::CsvRecords records(imports::Input::file(path), imports::Encoding::Utf8, u',');
+            try {
+                const auto fields = records.next();
+                QVERIFY2(length == longest, "a row one longer was read");
+                QCOMPARE(fields.value().value(0).size(), length - (quoted ? 1 : 0));
+            } catch (const AppError& e) {
+                QVERIFY2(length == longest + 1, qPrintable(e.message()));
+                QVERIFY(e.message().contains(QStringLiteral("長すぎる")));
+            }
+        }
     }
 
     void ownExportReadsBack() {
