@@ -126,8 +126,8 @@ std::optional<QTime> readCellTime(QStringView text) {
                   minute = textforms::fixedDigits(text, 3, 2);
         const int second = text.size() == 8 ? textforms::fixedDigits(text, 6, 2) : 0;
         if (hour >= 0 && minute >= 0 && second >= 0) {
-            const QTime at(hour, minute, second);
-            return at.isValid() ? std::optional(at) : std::nullopt;
+            if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+            return QTime::fromMSecsSinceStartOfDay(((hour * 60 + minute) * 60 + second) * 1000);
         }
     }
     static const QRegularExpression written(
@@ -138,10 +138,9 @@ std::optional<QTime> readCellTime(QStringView text) {
     return at.isValid() ? std::optional(at) : std::nullopt;
 }
 
-std::optional<CellDay> combinedDay(const QDate& day, const QTime& at, WrittenZone zone) {
+std::optional<CellDay> utcDay(const QDate& day, const QTime& at) {
     if (!day.isValid() || !at.isValid()) return std::nullopt;
-    if (zone == WrittenZone::Utc) return localOf(QDateTime(day, at, Qt::UTC));
-    return CellDay{day, at};
+    return localOf(QDateTime(day, at, Qt::UTC));
 }
 
 bool isNoValue(QStringView text) {

@@ -29,8 +29,15 @@ struct CellDay {
 std::optional<CellDay> readCellDay(QStringView text, WrittenZone zone = WrittenZone::Local);
 // A time of day alone ("07:01", "7:01:30"), for a file that gives it in a column of its own.
 std::optional<QTime> readCellTime(QStringView text);
-// The day and time of a separate date and time, the time read in zone.
-std::optional<CellDay> combinedDay(const QDate& day, const QTime& at, WrittenZone zone);
+// The local day and time of a date and a time written in UTC.
+std::optional<CellDay> utcDay(const QDate& day, const QTime& at);
+// The day and time of a separate date and time, the time read in zone. Inline: a
+// minute-by-minute file combines every row's time with its day.
+inline std::optional<CellDay> combinedDay(const QDate& day, const QTime& at, WrittenZone zone) {
+    if (zone == WrittenZone::Utc) return utcDay(day, at);
+    if (!day.isValid() || !at.isValid()) return std::nullopt;
+    return CellDay{day, at};
+}
 
 // Blank, "null", "-", "--", "NaN", "N/A": the cell has no value (only that cell).
 bool isNoValue(QStringView text);

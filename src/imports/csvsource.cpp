@@ -218,20 +218,20 @@ SourceRead readCsv(const Input& input, const CsvLayout& layout, const Progress& 
                 problem(Field::Steps, text);
             }
         }
-        for (auto [column, target, quantity, unit] :
-             {std::tuple{c.weight, &d.weight, Quantity::Weight, weightUnit},
-              std::tuple{c.bodyFat, &d.bodyFat, Quantity::BodyFat, fatUnit}}) {
-            if (column < 0) continue;
+        auto measure = [&](int column, std::optional<Given<Decimal4>>& target, Quantity quantity,
+                           Unit unit) {
             const QStringView text = cell(column);
-            if (isNoValue(text)) continue;
+            if (isNoValue(text)) return;
             const auto value = readCellQuantity(text, quantity, decimalComma, unit);
             if (!value) {
                 problem(quantity == Quantity::Weight ? Field::Weight : Field::BodyFat, text);
-                continue;
+                return;
             }
-            if (!*target || laterReading((*target)->at, when->at))
-                *target = Given<Decimal4>{*value, row, when->at};
-        }
+            if (!target || laterReading(target->at, when->at))
+                target = Given<Decimal4>{*value, row, when->at};
+        };
+        if (c.weight >= 0) measure(c.weight, d.weight, Quantity::Weight, weightUnit);
+        if (c.bodyFat >= 0) measure(c.bodyFat, d.bodyFat, Quantity::BodyFat, fatUnit);
         if (layout.ownExport) {
             d.memo = Given<QString>{field(c.memo).toString(), row, {}};
             const QString at = cell(c.registeredAt).toString();
