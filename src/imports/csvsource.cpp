@@ -123,6 +123,7 @@ SourceRead readCsv(const Input& input, const CsvLayout& layout, const Progress& 
     std::map<QDate, DayValues>::iterator lastDay = days.end();
     QString lastDateText;
     std::optional<CellDay> lastDate;
+    bool lastDateHasTime = false;
     Given<qint64>* daySteps = nullptr;  // the last day's steps, when no column names sources
     std::vector<QStringView> cells;     // the row's fields, trimmed
     std::optional<bool> intervals;      // decided by the first dated row
@@ -153,12 +154,17 @@ SourceRead readCsv(const Input& input, const CsvLayout& layout, const Progress& 
         if (dateText != lastDateText) {
             lastDateText = dateText.toString();
             lastDate = readCellDay(dateText, layout.zone);
+            lastDateHasTime = lastDate && lastDate->at.isValid();
         }
         std::optional<CellDay> when = lastDate;
         if (when && c.time >= 0) {
             const auto at = readCellTime(cell(c.time));
-            when =
-                at && !when->at.isValid() ? combinedDay(when->day, *at, layout.zone) : std::nullopt;
+            if (!at || lastDateHasTime)
+                when.reset();
+            else if (layout.zone == WrittenZone::Local)
+                when->at = *at;  // the day as written, at its time
+            else
+                when = combinedDay(when->day, *at, layout.zone);
         }
         // A blank line and then a line without a day: the table is over, another one starts
         // (a dashboard's export holds several).

@@ -14,17 +14,14 @@
 #include "views/fitting.h"
 
 QueryTableModel::QueryTableModel(QueryResult& source, std::vector<GridColumn> columns,
-                                 QObject* parent, int windowRows)
-    : QAbstractTableModel(parent),
-      source_(source),
-      columns_(std::move(columns)),
-      windowRows_(std::max(1, windowRows)) {
+                                 QObject* parent)
+    : QAbstractTableModel(parent), source_(source), columns_(std::move(columns)) {
     auto takeSource = [this] {
         resolveColumns();
         currentRow_ = source_.currentRow();
         // The window opens around the current row.
         first_ =
-            std::clamp(currentRow_ - windowRows_ / 2, 0, std::max(0, sourceRows() - windowRows_));
+            std::clamp(currentRow_ - kWindowRows / 2, 0, std::max(0, sourceRows() - kWindowRows));
     };
     takeSource();
     connect(&source_, &QueryResult::reopened, this, [this, takeSource] {
@@ -49,10 +46,10 @@ int QueryTableModel::sourceRow(const QModelIndex& index) const {
 
 void QueryTableModel::showRows(int row, int count) {
     if (!windowed()) return;
-    count = std::clamp(count, 1, windowRows_);
-    if (row >= first_ && row + count <= first_ + windowRows_) return;
+    count = std::clamp(count, 1, kWindowRows);
+    if (row >= first_ && row + count <= first_ + kWindowRows) return;
     // Centred on the rows asked for, so scrolling on moves the window seldom.
-    const int first = std::clamp(row - (windowRows_ - count) / 2, 0, sourceRows() - windowRows_);
+    const int first = std::clamp(row - (kWindowRows - count) / 2, 0, sourceRows() - kWindowRows);
     if (first == first_) return;
     first_ = first;
     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
@@ -71,7 +68,7 @@ void QueryTableModel::resolveColumns() {
 }
 
 int QueryTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : std::min(sourceRows(), windowRows_);
+    return parent.isValid() ? 0 : std::min(sourceRows(), kWindowRows);
 }
 
 int QueryTableModel::columnCount(const QModelIndex& parent) const {

@@ -18,7 +18,7 @@ struct GridColumn {
 // A read-only table over a query result. Rows are fetched and turned into text only when the
 // view paints them; the indicator column (the vertical header) marks the current row.
 //
-// The table holds a window of the result's rows, never more than windowRows: Qt keeps state for
+// The table holds a window of the result's rows, never more than kWindowRows: Qt keeps state for
 // every row a model has, which for a long history would cost more than the rows shown. The
 // grid moves the window along the result as the user scrolls; model row r is result row
 // firstRow() + r.
@@ -26,12 +26,11 @@ class QueryTableModel : public QAbstractTableModel {
     Q_OBJECT
   public:
     static constexpr int kWindowRows = 1024;
-    QueryTableModel(QueryResult& source, std::vector<GridColumn> columns, QObject* parent,
-                    int windowRows = kWindowRows);
+    QueryTableModel(QueryResult& source, std::vector<GridColumn> columns, QObject* parent);
 
     // The result's rows, of which the model holds a window.
     int sourceRows() const;
-    bool windowed() const { return sourceRows() > windowRows_; }
+    bool windowed() const { return sourceRows() > kWindowRows; }
     int firstRow() const { return first_; }
     int currentSourceRow() const { return currentRow_; }
     int sourceRow(const QModelIndex& index) const;
@@ -58,7 +57,6 @@ class QueryTableModel : public QAbstractTableModel {
     std::vector<GridColumn> columns_;
     std::vector<int> sourceColumns_;
     int currentRow_ = -1;
-    const int windowRows_;
     int first_ = 0;
 };
 
