@@ -125,7 +125,6 @@ SourceRead readCsv(const Input& input, const CsvLayout& layout, const Progress& 
     std::optional<CellDay> lastDate;
     bool lastDateHasTime = false;
     Given<qint64>* daySteps = nullptr;  // the last day's steps, when no column names sources
-    std::vector<QStringView> cells;     // the row's fields, trimmed
     std::optional<bool> intervals;      // decided by the first dated row
     if (c.time >= 0) intervals = true;
     bool afterBlank = false;
@@ -134,21 +133,16 @@ SourceRead readCsv(const Input& input, const CsvLayout& layout, const Progress& 
         if (progress && row % 4096 == 0 && !progress(records.position(), records.size()))
             throw Cancelled{};
         const std::vector<QStringView>& f = *fields;
-        cells.resize(f.size());
-        std::transform(f.begin(), f.end(), cells.begin(), trimmed);
-        if (std::all_of(cells.begin(), cells.end(), [](QStringView v) { return v.isEmpty(); })) {
+        if (std::all_of(f.begin(), f.end(), [](QStringView v) { return trimmed(v).isEmpty(); })) {
             afterBlank = true;  // a blank row is no row
             continue;
         }
-        auto inRow = [&](int column) {
-            return column >= 0 && static_cast<std::size_t>(column) < f.size();
-        };
         auto field = [&](int column) {
-            return inRow(column) ? f[static_cast<std::size_t>(column)] : QStringView();
+            return column >= 0 && static_cast<std::size_t>(column) < f.size()
+                       ? f[static_cast<std::size_t>(column)]
+                       : QStringView();
         };
-        auto cell = [&](int column) {
-            return inRow(column) ? cells[static_cast<std::size_t>(column)] : QStringView();
-        };
+        auto cell = [&](int column) { return trimmed(field(column)); };
         // A file of many rows a day writes each day's date on every row: read once a day.
         const QStringView dateText = cell(c.date);
         if (dateText != lastDateText) {
