@@ -1,5 +1,6 @@
 #include "walk/progress.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "store/apperror.h"
@@ -61,6 +62,9 @@ Progress updateProgress(const ProgressInputs& in) {
         p.nextPoint = next.name;
         p.nextPointKm = next.distance - p.walkedKm;
     }
+    // 8. What is still to go is never below nothing: past the goal there is none left.
+    for (Decimal4* toGo : {&p.restSteps, &p.restKm, &p.nextPointKm})
+        *toGo = std::max(*toGo, Decimal4());
     return p;
 }
 

@@ -31,18 +31,19 @@ struct ProgressInputs {
 struct Progress {
     qint64 walkedSteps = 0;
     Decimal4 walkedKm;   // the route length after the goal snap
-    Decimal4 restSteps;  // exact; shown and judged rounded to whole steps
-    Decimal4 restKm;
+    Decimal4 restSteps;  // exact; shown and judged rounded to whole steps; 0 past the goal
+    Decimal4 restKm;     // 0 past the goal
     Decimal4 percent;
     bool goalReached = false;
     bool beyondGoal = false;  // the next point is the goal itself, the cursor on the last row
     int nextRow = 0;          // the route row of the next point
     QString nextPoint;        // its name
-    Decimal4 nextPointKm;     // kilometres to it, negative beyond the goal
+    Decimal4 nextPointKm;     // kilometres to it; 0 beyond the goal
 };
 
 // The progress update's steps in their order: sums, remaining steps and kilometres, the
-// percentage, the goal snap right after a registration, the goal state and the next point.
+// percentage, the goal snap right after a registration, the goal state and the next point; what
+// remains is then never below 0.
 // Throws AppError where a value cannot be formed (a stride of 0, sums beyond any entry).
 Progress updateProgress(const ProgressInputs& in);
 

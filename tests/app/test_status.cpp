@@ -41,6 +41,12 @@ class TestStatus : public QObject {
                                          "next_point=横浜町田IC", "next_point_km=5.7",
                                          "pace_km_per_day=1.4",   "next_point_date=2026-12-20",
                                          "goal_km=522",           "goal_date=2027-12-23"};
+        // 560 km walked: past the goal nothing is left, and both are reached.
+        QTest::newRow("past the goal")
+            << QStringList{"(1,'2026-12-06 00:00:00',20261206,'2026/12',800000,8000,5600000)"}
+            << QStringList{"challenge=1",     "walked_km=560",       "next_point=西宮IC",
+                           "next_point_km=0", "pace_km_per_day=56",  "next_point_date=2026-12-16",
+                           "goal_km=0",       "goal_date=2026-12-16"};
     }
     void linesForScripts() {
         QFETCH(QStringList, days);

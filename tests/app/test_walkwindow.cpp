@@ -245,9 +245,10 @@ class TestWalkWindow : public QObject {
                                 << QStringList({"765713", "535.9991", "1", "0.0009", "100.00",
                                                 "西宮IC", "0.0009"})
                                 << false;
+        // Past the goal nothing is left to walk: never a distance below 0.
         QTest::newRow("765715") << 765715
-                                << QStringList({"765715", "536.0005", "-1", "-0.0005", "100.00",
-                                                "西宮IC", "-0.0005"})
+                                << QStringList(
+                                       {"765715", "536.0005", "0", "0", "100.00", "西宮IC", "0"})
                                 << true;
     }
     void edgeCasesAroundTheGoal() {

@@ -48,16 +48,14 @@ class TestProgress : public QObject {
             << QStringList{"765714", "535.9998", "0", "0.0002", "100.00", "0.0002"} << true << 3
             << false;
         QTest::newRow("765,715 steps")
-            << "765715" << true
-            << QStringList{"765715", "536.0005", "-1", "-0.0005", "100.00", "-0.0005"} << true << 3
-            << true;
+            << "765715" << true << QStringList{"765715", "536.0005", "0", "0", "100.00", "0"}
+            << true << 3 << true;
         QTest::newRow("on a point")
             << "10857" << false  // 7.5999 km: the point at 7.6 is next
             << QStringList{"10857", "7.5999", "754857", "528.4001", "1.42", "0.0001"} << false << 1
             << false;
         QTest::newRow("ten times the route")
-            << "7657143" << false << QStringList{"7657143",    "5360.0001", "-6891429",
-                                                 "-4824.0001", "1,000.00",  "-4824.0001"}
+            << "7657143" << false << QStringList{"7657143", "5360.0001", "0", "0", "1,000.00", "0"}
             << true << 3 << true;
     }
     void partCases() {
