@@ -80,9 +80,10 @@ namespace {
 const QDate kEarliestDay(1900, 1, 1);
 
 // A day's values as the preview shows them; "体重なし" for a value the profile records but the
-// day lacks.
+// day lacks. The memo where one is given: "メモなし" for an empty one.
 QString valuesText(qint64 steps, const std::optional<Decimal4>& weight,
-                   const std::optional<Decimal4>& bfp, bool useWeight, bool useBfp) {
+                   const std::optional<Decimal4>& bfp, bool useWeight, bool useBfp,
+                   const std::optional<QString>& memo = std::nullopt) {
     QStringList parts = {QStringLiteral("歩数 %1").arg(steps)};
     if (useWeight)
         parts << (weight ? QStringLiteral("体重 %1").arg(weight->toText())
@@ -90,6 +91,9 @@ QString valuesText(qint64 steps, const std::optional<Decimal4>& weight,
     if (useBfp)
         parts << (bfp ? QStringLiteral("体脂肪率 %1").arg(bfp->toText())
                       : QStringLiteral("体脂肪率なし"));
+    if (memo)
+        parts << (memo->isEmpty() ? QStringLiteral("メモなし")
+                                  : QStringLiteral("メモ %1").arg(quotedValue(*memo)));
     return parts.join(QStringLiteral("、"));
 }
 
@@ -185,12 +189,18 @@ PlannedDay planDay(const QDate& day, const SourceDay& source,
         return skip(Outcome::SkippedInvalid, e.message());
     }
 
-    const QString newValues = valuesText(*steps, weight, bfp, useWeight, useBfp);
+    // An empty memo and none are the same: no memo. A memo shows where it is new or changes.
+    const QString& memo = registration.record.diary;
+    const bool memoChanges = old && old->diary != memo;
+    const QString newValues =
+        valuesText(*steps, weight, bfp, useWeight, useBfp,
+                   memoChanges || (!old && !memo.isEmpty()) ? std::optional(memo) : std::nullopt);
     if (old) {
         const QString oldValues =
-            valuesText(old->footstep, old->weight, old->bfp, useWeight, useBfp);
+            valuesText(old->footstep, old->weight, old->bfp, useWeight, useBfp,
+                       memoChanges ? std::optional(old->diary) : std::nullopt);
         const QString keptText = QStringLiteral("既存を保持: ") + kept.join(QStringLiteral("、"));
-        const bool same = old->footstep == *steps && old->diary == registration.record.diary &&
+        const bool same = old->footstep == *steps && !memoChanges &&
                           (!useWeight || old->weight == weight) && (!useBfp || old->bfp == bfp);
         if (same)
             return !kept.isEmpty() ? skip(Outcome::Kept, keptText)

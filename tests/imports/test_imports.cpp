@@ -272,10 +272,25 @@ class TestImports : public QObject {
                                      << "9000|63|" << true << "changed"
                                      << "9000|63|朝"
                                      << "歩数 8000、体重 62 → 歩数 9000、体重 63";
-        QTest::newRow("an empty memo is filled") << "8000|62|"
-                                                 << "||夜" << false << "changed"
-                                                 << "8000|62|夜"
-                                                 << "";
+        QTest::newRow("an empty memo is filled")
+            << "8000|62|"
+            << "||夜" << false << "changed"
+            << "8000|62|夜"
+            << "歩数 8000、体重 62、メモなし → 歩数 8000、体重 62、メモ \"夜\"";
+        QTest::newRow("an overwritten memo shows")
+            << "8000|62|朝"
+            << "8000|62|夜" << true << "changed"
+            << "8000|62|夜"
+            << "歩数 8000、体重 62、メモ \"朝\" → 歩数 8000、体重 62、メモ \"夜\"";
+        // A stored NULL memo against the file's empty one: both are no memo.
+        QTest::newRow("an empty memo is none") << "8000|62|NULL"
+                                               << "8000|62|''" << true << "unchanged"
+                                               << ""
+                                               << "同じ値です";
+        QTest::newRow("a new day's memo") << "-"
+                                          << "8000|62|夜" << false << "new"
+                                          << "8000|62|夜"
+                                          << "歩数 8000、体重 62、メモ \"夜\"";
         QTest::newRow("a memo is kept") << "8000|62|朝"
                                         << "||夜" << false << "kept"
                                         << ""
@@ -293,12 +308,17 @@ class TestImports : public QObject {
             return text.isEmpty() ? std::nullopt : Decimal4::parse(text);
         };
         const QStringList s = storedDay.split(u'|'), f = fileDay.split(u'|');
-        StoredDay old{1, s[0].toLongLong(), decimal(s[1]), std::nullopt, s[2]};
+        const bool isStored = storedDay != u"-";
+        const StoredDay old{1, s[0].toLongLong(), decimal(s.value(1)), std::nullopt,
+                            s.value(2) == u"NULL" ? QString() : s.value(2)};
         imports::SourceRead source;
         imports::SourceDay& d = source.days[day];
         if (!f[0].isEmpty()) d.steps = f[0].toLongLong();
         d.weightKg = decimal(f[1]);
-        if (!f[2].isEmpty()) d.memo = f[2];
+        if (f[2] == u"''")
+            d.memo = QStringLiteral("");
+        else if (!f[2].isEmpty())
+            d.memo = f[2];
         Profile profile;
         profile.chaCount = 1;
         profile.birthday = QDate(1970, 1, 1);
@@ -306,9 +326,10 @@ class TestImports : public QObject {
         profile.targetFootstep = 8000;
         profile.pace = 70;
         profile.heigh = Decimal4::fromInteger(170);
-        const imports::ImportPlan plan =
-            imports::planImport(source, {{20261127, old}}, profile, QDate(2026, 12, 1),
-                                QDateTime(QDate(2026, 12, 1), QTime(8, 0)), overwrite);
+        const imports::ImportPlan plan = imports::planImport(
+            source,
+            isStored ? std::map<int, StoredDay>{{20261127, old}} : std::map<int, StoredDay>{},
+            profile, QDate(2026, 12, 1), QDateTime(QDate(2026, 12, 1), QTime(8, 0)), overwrite);
         QCOMPARE(plan.days.size(), std::size_t{1});
         const imports::PlannedDay& planned = plan.days.front();
         QCOMPARE(imports::outcomeKey(planned.outcome), outcome);
@@ -319,7 +340,7 @@ class TestImports : public QObject {
             wrote = QStringLiteral("%1|%2|%3")
                         .arg(r.footstep)
                         .arg(r.weight ? r.weight->toText() : QString(), r.diary);
-            QVERIFY(planned.write->update);
+            QCOMPARE(planned.write->update, isStored);
         }
         QCOMPARE(wrote, written);
     }
