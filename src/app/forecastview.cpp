@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "app/datapage.h"
+#include "app/inputfilters.h"
 #include "views/fitting.h"
 
 namespace {
@@ -43,6 +44,7 @@ void ForecastView::build(QWidget* dataPage, QWidget* routeArea) {
     targetDate_->setFont(pixelFont(kTextPixels, false));
     targetDate_->setGeometry(0, 37, 112, 22);
     targetDate_->setMaximumDate(QDate(9999, 12, 31));
+    makeWholeDateTyping(targetDate_);
     stepsNeeded_ = line(area, QStringLiteral("forecastStepsNeeded"), {116, 39, 129, 18});
     QObject::connect(targetDate_, &QDateEdit::userDateChanged, area, [this] {
         targetChosen_ = true;

@@ -16,6 +16,7 @@
 #include "app/clock.h"
 #include "app/controlnames.h"
 #include "app/healthreportcontent.h"
+#include "app/inputfilters.h"
 #include "app/prompter.h"
 #include "store/apperror.h"
 #include "store/recordstore.h"
@@ -34,6 +35,7 @@ QDateEdit* dayEdit(const char* name, QWidget* parent) {
     edit->setObjectName(QString::fromLatin1(name));
     edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     edit->setCalendarPopup(true);
+    makeWholeDateTyping(edit);
     return edit;
 }
 

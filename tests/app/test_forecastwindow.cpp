@@ -3,6 +3,7 @@
 // day to reach the goal by is the user's to choose and stays chosen.
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include "support/testwindow.h"
@@ -63,6 +64,35 @@ class TestForecastWindow : public QObject {
         w.registerDay(kNow.date(), QStringLiteral("20000"));  // the day registered again
         QCOMPARE(target->date(), QDate(2027, 12, 31));
         QCOMPARE(w.text("forecastStepsNeeded"), QStringLiteral("までに 1日 1,910 歩"));
+    }
+
+    // A whole date typed over the box's text (Ctrl+A) is taken as typed, a new year too.
+    void aWholeDateCanBeTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("endKey");
+        QTest::addColumn<QDate>("date");
+        const QDate kept(2026, 12, 31);
+        QTest::newRow("a new year") << "2027/01/31" << int(Qt::Key_Return) << QDate(2027, 1, 31);
+        QTest::newRow("short parts, Tab") << "2027-1-5" << int(Qt::Key_Tab) << QDate(2027, 1, 5);
+        QTest::newRow("digits alone") << "20280229" << int(Qt::Key_Enter) << QDate(2028, 2, 29);
+        QTest::newRow("no such day") << "2027/02/30" << int(Qt::Key_Return) << kept;
+        QTest::newRow("before the first walking day")
+            << "2020/01/01" << int(Qt::Key_Return) << kept;
+        QTest::newRow("Escape") << "2027/01/31" << int(Qt::Key_Escape) << kept;
+    }
+    void aWholeDateCanBeTyped() {
+        QFETCH(QString, typed);
+        QFETCH(int, endKey);
+        QFETCH(QDate, date);
+        Window w(dayBefore(10) + ";" + dayBefore(5));
+        auto* target = w.find<QDateEdit>("forecastTargetDate");
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(target, typed);
+        QCOMPARE(target->findChild<QLineEdit*>()->text(), typed);  // shown as typed
+        QTest::keyClick(target, static_cast<Qt::Key>(endKey));
+        QCOMPARE(target->date(), date);
+        QCOMPARE(target->findChild<QLineEdit*>()->text(), date.toString(u"yyyy/MM/dd"));
     }
 };
 

@@ -86,6 +86,24 @@ class TestHealthReportWindow : public QObject {
         QVERIFY(!w.in<QDateEdit>(dialog, "healthReportFrom")->isEnabled());
     }
 
+    // A whole day typed over each box's text, another year too, sets the period.
+    void wholeDaysCanBeTyped() {
+        Window w;
+        HealthReportDialog* dialog = w.openDialog();
+        auto* period = w.in<QComboBox>(dialog, "healthReportPeriod");
+        period->setFocus();
+        QTest::keyClick(period, Qt::Key_End);
+        for (auto [name, typed] : {std::pair{"healthReportFrom", "2025/12/01"},
+                                   std::pair{"healthReportTo", "2026/1/15"}}) {
+            auto* edit = w.in<QDateEdit>(dialog, name);
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, QString::fromLatin1(typed));
+            QTest::keyClick(edit, Qt::Key_Tab);
+        }
+        QCOMPARE(dialog->period(), std::pair(QDate(2025, 12, 1), QDate(2026, 1, 15)));
+    }
+
     void savesTheDaysChosenAsAPdf() {
         if (!pdftotextInstalled()) QSKIP("pdftotext reads the PDF's text");
         Window w;
