@@ -1,6 +1,8 @@
 #include "app/controlnames.h"
 
+#include <QComboBox>
 #include <QHash>
+#include <QLabel>
 #include <QWidget>
 
 namespace {
@@ -154,10 +156,32 @@ const QHash<QString, QString>& table() {
 
 QString accessibleNameOf(const QString& objectName) { return table().value(objectName); }
 
+namespace {
+// A choice box is named by the label beside it on Linux, where its own name is its choice: an
+// unseen label says what the choice is for, where no label on view does.
+void labelForScreenReaders(QComboBox* box, const QString& name) {
+    QWidget* parent = box->parentWidget();
+    if (!parent) return;
+    for (QLabel* label : parent->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        if (label->buddy() == box) return;
+    auto* label = new QLabel(name, parent);
+    label->setObjectName(box->objectName() + QStringLiteral("Name"));
+    label->setBuddy(box);
+    label->hide();
+}
+}  // namespace
+
 void applyAccessibleNames(QWidget* root) {
     const auto widgets = root->findChildren<QWidget*>();
     for (QWidget* w : widgets) {
         const QString name = accessibleNameOf(w->objectName());
-        if (!name.isEmpty()) w->setAccessibleName(name);
+        if (name.isEmpty()) continue;
+        if (qobject_cast<QLabel*>(w)) {
+            // A label says its text; what it is for is its description.
+            w->setAccessibleDescription(name);
+            continue;
+        }
+        w->setAccessibleName(name);
+        if (auto* box = qobject_cast<QComboBox*>(w)) labelForScreenReaders(box, name);
     }
 }

@@ -1,6 +1,7 @@
 // The health report as the user makes it on the window: 健康レポート… on データ履歴 opens a dialog
 // for the period, which previews the report, saves it as a PDF the user names, or prints it.
 // Today is 2026/12/16; November holds two days.
+#include <QAccessible>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -84,6 +85,10 @@ class TestHealthReportWindow : public QObject {
         QCOMPARE(w.in<QLabel>(dialog, "healthReportDays")->text(),
                  QStringLiteral("2026/11/01 – 2026/11/30（30日間）"));
         QVERIFY(!w.in<QDateEdit>(dialog, "healthReportFrom")->isEnabled());
+        // A label whose text changes says that text to a screen reader, not a fixed name.
+        QCOMPARE(QAccessible::queryAccessibleInterface(w.in<QLabel>(dialog, "healthReportDays"))
+                     ->text(QAccessible::Name),
+                 QStringLiteral("2026/11/01 – 2026/11/30（30日間）"));
     }
 
     // A whole day typed over each box's text, another year too, sets the period.

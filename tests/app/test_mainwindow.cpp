@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -384,10 +385,14 @@ class TestMainWindow : public QObject {
         int named = 0;
         for (QWidget* c : widgets) {
             const bool control = qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractButton*>(c) ||
-                                 qobject_cast<QAbstractItemView*>(c) || qobject_cast<QSpinBox*>(c);
+                                 qobject_cast<QAbstractItemView*>(c) ||
+                                 qobject_cast<QAbstractSpinBox*>(c) || qobject_cast<QComboBox*>(c);
             if (!control || c->objectName().isEmpty() || c->objectName().startsWith("qt_"))
                 continue;
-            if (qobject_cast<QLineEdit*>(c) && qobject_cast<QSpinBox*>(c->parentWidget())) continue;
+            if (qobject_cast<QLineEdit*>(c) &&
+                (qobject_cast<QAbstractSpinBox*>(c->parentWidget()) ||
+                 qobject_cast<QComboBox*>(c->parentWidget())))
+                continue;
             if (c->isHidden() && c->objectName().startsWith("edtInput")) continue;
             QVERIFY2(!c->accessibleName().isEmpty(), qPrintable(c->objectName()));
             QVERIFY2(!seen.contains(c->accessibleName()),
@@ -396,6 +401,17 @@ class TestMainWindow : public QObject {
             ++named;
         }
         QVERIFY(named > 60);
+        // Reachable by a screen reader: each choice of a chart page is named, by the label
+        // related to it where its own name is its choice (Linux).
+        w.showPage("tabWeightChart");
+        for (const char* name : {"weightChartGrouping", "weightChartPeriod"}) {
+            auto* box = w.find<QComboBox>(name);
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(box);
+            QStringList names = {node->text(QAccessible::Name)};
+            for (const auto& [label, relation] : node->relations(QAccessible::Label))
+                names << label->text(QAccessible::Name);
+            QVERIFY2(names.contains(box->accessibleName()), qPrintable(names.join(u',')));
+        }
     }
 };
 
