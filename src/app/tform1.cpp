@@ -79,7 +79,7 @@ TForm1::TForm1(FormServices services, QWidget* parent)
                     });
             dialog.setOption(QFileDialog::DontConfirmOverwrite);
             dialog.setOption(QFileDialog::ReadOnly, false);
-            if (!lastName.isEmpty()) {
+            if (QFileInfo(lastName).isAbsolute()) {
                 dialog.selectFile(lastName);
             } else {
                 // The first export of a run goes among the user's documents, never into the
@@ -87,6 +87,7 @@ TForm1::TForm1(FormServices services, QWidget* parent)
                 const QString documents =
                     QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
                 dialog.setDirectory(QFileInfo(documents).isDir() ? documents : QDir::homePath());
+                dialog.selectFile(lastName);
             }
             if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
                 return std::nullopt;

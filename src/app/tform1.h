@@ -29,7 +29,8 @@ struct FormServices {
     const Clock* clock = nullptr;
     Prompter* prompter = nullptr;
     // The export's save dialog: the chosen path, or nothing when cancelled. Empty: the real one.
-    std::function<std::optional<QString>(const QString& lastName)> chooseExportFile = {};
+    // Offered the last file chosen in this run, else a bare name to place among the documents.
+    std::function<std::optional<QString>(const QString& offered)> chooseExportFile = {};
     // Hands an address to the desktop's browser. Empty: the real one.
     std::function<void(const QUrl&)> openUrl = {};
     // The guide page's home-page address. Nothing: the one given when the program was built.

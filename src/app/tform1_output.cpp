@@ -1,4 +1,5 @@
 // The output handlers of the main window: the CSV export, the walk report and the health report.
+#include "app/clock.h"
 #include "app/datalocation.h"
 #include "app/healthreportdialog.h"
 #include "app/prompter.h"
@@ -20,7 +21,13 @@ QString TForm1::reportFolder() const {
 void TForm1::Button11Click() {
     guarded([this] {
         requireDatabase();
-        const std::optional<QString> path = services_.chooseExportFile(lastExportName_);
+        // The first export of a run is offered a name of today, as the reports are.
+        const QString offered =
+            !lastExportName_.isEmpty()
+                ? lastExportName_
+                : QStringLiteral("歩行記録_%1.csv")
+                      .arg(services_.clock->now().date().toString(QStringLiteral("yyyyMMdd")));
+        const std::optional<QString> path = services_.chooseExportFile(offered);
         if (!path) return;
         lastExportName_ = *path;
         if (const auto problem = csv::exportTargetProblem(*path, programFiles()))

@@ -351,7 +351,7 @@ std::optional<QString> saveHealthReportPdf(const HealthReport& report, const QSt
     if (const int why = file.open(); why != 0) return outputFailureText(path, why);
     {
         QPdfWriter pdf(&file);
-        pdf.setTitle(report.content().title + QStringLiteral(" ") + report.content().footer);
+        pdf.setTitle(report.content().footer);  // the title, the name and the period, once each
         pdf.setCreator(QStringLiteral("Zeltamora 1.0"));
         pdf.setResolution(300);
         HealthReport::setUpPage(pdf);

@@ -354,13 +354,14 @@ class TestMainWindow : public QObject {
         Window w;
         w.realExportDialog = true;
         w.start();
-        QString folder;
+        QString folder, offered;
         QStringList types;
         QStringList suffixes;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             folder = dialog->directory().absolutePath();
+            offered = dialog->selectedFiles().value(0);
             types = dialog->nameFilters();
             suffixes << dialog->defaultSuffix();
             auto* typeBox = dialog->findChild<QComboBox*>("fileTypeCombo");
@@ -371,6 +372,7 @@ class TestMainWindow : public QObject {
         });
         QTest::mouseClick(w.find<QPushButton>("Button11"), Qt::LeftButton);
         QCOMPARE(folder, QDir(home.filePath("Documents")).absolutePath());
+        QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("歩行記録_20090726.csv"));
         QCOMPARE(types, QStringList({"CSVファイル(*.csv)", "テキストファイル(*.txt)"}));
         QCOMPARE(suffixes, QStringList({"csv", "txt"}));
         QCOMPARE(w.prompter.errors, QStringList());

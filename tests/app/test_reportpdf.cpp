@@ -128,8 +128,13 @@ class TestReportPdf : public QObject {
                      QStringLiteral("この期間 (2026/02/01 – 2026/02/28) の記録はありません。"))),
                  qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("まとめ")));
-        QVERIFY(popplerSays(QStringLiteral("pdfinfo"), {pdf})
-                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+        const QString info = popplerSays(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+        // The document's title names the report once, then whose and which days.
+        const QString title =
+            QRegularExpression(QStringLiteral("Title:\\s+([^\\n]*)")).match(info).captured(1);
+        QCOMPARE(title.count(QStringLiteral("健康レポート")), 1);
+        QVERIFY2(title.contains(QStringLiteral("2026/02/01")), qPrintable(title));
     }
 
     // 70 days fill several pages: every day once, in order, and the table's headings on each

@@ -61,9 +61,10 @@ class TestOutput : public QObject {
         auto* history = w.find<QTableView>("dbgWalkRecord");
         QCOMPARE(history->selectionModel()->selectedRows().value(0).row(), 2);
 
-        // The name is offered again, and the file is replaced without a question.
+        // First a name of today; then the name chosen is offered again, and the file is
+        // replaced without a question.
         w.clickExport();
-        QCOMPARE(w.offeredNames, QStringList({"", *w.exportPath}));
+        QCOMPARE(w.offeredNames, QStringList({"歩行記録_20090729.csv", *w.exportPath}));
         QCOMPARE(fileBytes(*w.exportPath),
                  fileBytes(QStringLiteral(ZELTAMORA_TESTS_DIR "/views/export_expected.csv")));
     }
