@@ -9,6 +9,9 @@ class QLineEdit;
 // The window's font: Tahoma where it is installed, otherwise a Japanese UI font, so no text
 // shows as boxes; 16 pixels, the size the layout was drawn for.
 QFont windowFont();
+// The window's fonts at a size in points, for printing; a character the first lack (𠮷) is
+// printed in one that has it.
+QFont printFont(double points, bool bold = false);
 
 // A font of the application's family at a size in pixels, as the window's layout gives sizes.
 QFont pixelFont(int pixels, bool bold = false);

@@ -25,11 +25,7 @@ constexpr QSize kChartSize(720, 290);
 const QColor kRule(150, 150, 150);
 const QColor kHeaderFill(225, 225, 225);
 
-QFont pointFont(double points, bool bold = false) {
-    QFont font = pixelFont(12, bold);
-    font.setPointSizeF(points);
-    return font;
-}
+QFont pointFont(double points, bool bold = false) { return printFont(points, bold); }
 
 LineChartSpec chartSpec(const char* name, const char* title, const char* value, const char* unit,
                         const char* seriesName) {

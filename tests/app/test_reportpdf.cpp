@@ -117,6 +117,28 @@ class TestReportPdf : public QObject {
         QCOMPARE(images.split(u'\n', Qt::SkipEmptyParts).size(), 2);  // the heading lines only
     }
 
+    // Every character of a Japanese name or memo is printed in a font that has it (𠮷), and an
+    // emoji in one whose outlines print.
+    void aNamesRareCharactersArePrinted() {
+        SKIP_ON_WINDOWS(
+            "Windows' Japanese fonts have them; the test machine's Noto CJK is Linux's");
+        TestFolder folder;
+        {
+            RecordStore store(folder.path());
+            store.insertWalkRecord(walkDay({2026, 11, 3}, 8000, "72.5", "25.0865", "22.5",
+                                           QStringLiteral("𠮷野家まで😀")));
+        }
+        const QString pdf = QDir(folder.path()).filePath(QStringLiteral("r.pdf"));
+        QCOMPARE(reportPdf(folder.path(), {"2026-11-01", "2026-11-30", pdf}).status, 0);
+        // Qt's PDF names no text for a character beyond 16 bits, so the fonts tell where they
+        // went: 𠮷 to Noto CJK, the emoji to Symbola's outlines, not to colour pictures.
+        QVERIFY(withoutBlanks(pdfText(pdf)).contains(QStringLiteral("野家まで")));
+        const QString fonts = popplerSays(QStringLiteral("pdffonts"), {pdf});
+        QVERIFY2(fonts.contains(QStringLiteral("NotoSansCJK")), qPrintable(fonts));
+        QVERIFY2(fonts.contains(QStringLiteral("Symbola")), qPrintable(fonts));
+        QVERIFY2(!fonts.contains(QStringLiteral("ColorEmoji")), qPrintable(fonts));
+    }
+
     void aPeriodWithoutRecordsSaysSo() {
         TestFolder folder;
         storeNovember(folder.path());
