@@ -89,6 +89,12 @@ HealthReportDialog::HealthReportDialog(Services services, QWidget* parent)
     range->addStretch();
     days_ = new QLabel(this);
     days_->setObjectName(QStringLiteral("healthReportDays"));
+    // A refusal of the days is longer than the days: room for it on two lines.
+    days_->setWordWrap(true);
+    days_->setMinimumHeight(
+        days_->fontMetrics()
+            .boundingRect(QRect(0, 0, 1000, 1000), Qt::TextWordWrap, QStringLiteral("期\n間"))
+            .height());
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("healthReportStatus"));
     status_->setWordWrap(true);

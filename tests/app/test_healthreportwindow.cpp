@@ -107,6 +107,25 @@ class TestHealthReportWindow : public QObject {
             QTest::keyClick(edit, Qt::Key_Tab);
         }
         QCOMPARE(dialog->period(), std::pair(QDate(2025, 12, 1), QDate(2026, 1, 15)));
+
+        // The start after the end: said whole, inside the dialog.
+        auto* to = w.in<QDateEdit>(dialog, "healthReportTo");
+        to->setFocus();
+        QTest::keyClick(to, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(to, QStringLiteral("2025/11/30"));
+        QTest::keyClick(to, Qt::Key_Return);
+        auto* days = w.in<QLabel>(dialog, "healthReportDays");
+        QVERIFY(days->text().contains(QStringLiteral("より後です")));
+        const QRect needed =
+            QFontMetrics(days->font())
+                .boundingRect(QRect(0, 0, days->width(), 1000), Qt::TextWordWrap, days->text());
+        QVERIFY2(needed.height() <= days->height() && needed.width() <= days->width(),
+                 qPrintable(QStringLiteral("%1×%2 in %3×%4")
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(days->width())
+                                .arg(days->height())));
+        QVERIFY(dialog->rect().contains(days->geometry()));
     }
 
     void savesTheDaysChosenAsAPdf() {
