@@ -129,9 +129,13 @@ struct RecordChart::Impl {
 
     // The value axis reads like its quantity: whole numbers for counts, the decimals the ticks
     // need otherwise, never below zero for values that cannot be, and a bare axis when empty.
-    // A level drawn with the rows (a target) is kept in view as well; a band is not: it shades
-    // what of it lies in the rows' range.
-    void scaleValues(const std::vector<double>& data, const std::vector<double>& alsoShown = {}) {
+    // A level drawn with the rows (a target) is kept in view as well; of a band, the edge
+    // nearer the rows when neither lies in their range, so the band never fills the whole plot
+    // unseen. A single value stands on a range from 0 (counts: steps, rates) or a span around it
+    // (measures: weight, BMI, body fat).
+    void scaleValues(const std::vector<double>& data, bool counts,
+                     std::vector<double> alsoShown = {},
+                     const std::optional<std::pair<double, double>>& band = std::nullopt) {
         double low = 0, high = 0;
         bool any = false, whole = true;
         for (const double v : data) {
@@ -140,6 +144,13 @@ struct RecordChart::Impl {
             high = any ? std::max(high, v) : v;
             whole = whole && std::floor(v) == v;
             any = true;
+        }
+        if (any && band) {
+            auto outside = [&](double edge) {
+                return edge < low ? low - edge : edge > high ? edge - high : 0.0;
+            };
+            const double a = outside(band->first), b = outside(band->second);
+            if (a > 0 && b > 0) alsoShown.push_back(a <= b ? band->first : band->second);
         }
         for (const double v : any ? alsoShown : std::vector<double>{}) {
             low = std::min(low, v);
@@ -155,9 +166,13 @@ struct RecordChart::Impl {
         }
         values->setTickCount(5);
         const bool nonNegative = low >= 0;
-        if (high == low) {
-            low -= whole ? 2 : 1;
-            high += whole ? 2 : 1;
+        if (high == low && counts && nonNegative) {
+            low = 0;
+            high = high > 0 ? high * 1.1 : 1;
+        } else if (high == low) {
+            const double span = std::max(1.0, std::abs(high) * 0.05);
+            low -= span;
+            high += span;
         }
         const double pad = (high - low) * 0.05;
         low -= pad;
@@ -443,7 +458,7 @@ void RecordChart::reload() {
         std::vector<double> alsoShown;
         if (spec_.level)
             if (const auto level = spec_.level()) alsoShown.push_back(*level);
-        impl_->scaleValues(values_, alsoShown);
+        impl_->scaleValues(values_, kind == FieldKind::Integer, alsoShown, spec_.band);
         drawLine();
     } else {
         auto* upper = new QLineSeries();

@@ -194,18 +194,37 @@ class TestReadability : public QObject {
         w.showPageOf(steps);
         QCOMPARE(steps->valueLabelFormat(), QStringLiteral("%.0f"));
         QVERIFY(steps->otherAxisRange().first >= 0);
-        // Monthly BMIs a fraction apart need decimals to tell the ticks apart.
+        // Monthly BMIs a point apart inside the healthy band (18.5–25): the axis reaches one edge
+        // of the band, the nearer, so the band is seen where it ends, not as the whole plot.
         w.showPage("tabInput");
         w.registerDay(QDate(2009, 9, 30), 9000, {}, "62");
         auto* bmi = w.find<RecordChart>("DBChart5");
         w.showPageOf(bmi);
         QCOMPARE(bmi->values().size(), std::size_t(2));
-        QVERIFY2(bmi->valueLabelFormat() != QStringLiteral("%.0f"),
-                 qPrintable(bmi->valueLabelFormat()));
+        const auto [low, high] = bmi->otherAxisRange();
+        QVERIFY2((low <= 18.5) != (high >= 25),
+                 qPrintable(QStringLiteral("%1–%2").arg(low).arg(high)));
         w.showPage("tabInput");
         w.registerDay(QDate(2009, 10, 6), 0);
         w.showPageOf(steps);
         QVERIFY(steps->otherAxisRange().first >= 0);
+    }
+
+    // A single value stands on an axis that says what it is: a count from 0, a measure with a
+    // span around it, never a sliver of a few units around one dot.
+    void aSingleValueHasASensibleAxis() {
+        Window w;
+        w.registerDay(QDate(2009, 10, 1), 67190, {}, "62");
+        auto* months = w.find<RecordChart>("DBChart1");
+        w.showPageOf(months);
+        QCOMPARE(months->values().size(), std::size_t(1));
+        QCOMPARE(months->otherAxisRange().first, 0.0);
+        QVERIFY(months->otherAxisRange().second >= 67190);
+        auto* weights = w.find<RecordChart>("dayWeightChart");
+        w.showPageOf(weights);
+        const auto [low, high] = weights->otherAxisRange();
+        QVERIFY2(low <= 62 - 3 && high >= 62 + 3 && low > 0,
+                 qPrintable(QStringLiteral("%1–%2").arg(low).arg(high)));
     }
 
     void qtDialogsSpeakJapanese() {
