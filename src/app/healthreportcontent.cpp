@@ -25,7 +25,7 @@ HealthReportContent healthReportContent(RecordStore& store, const QDate& first, 
                                         const QDate& today) {
     const Profile profile = store.currentProfile();
     const std::vector<HealthDay> days = store.healthDays(first, last);
-    const health::Summary summary = health::summarize(days, first, last);
+    const health::Summary summary = health::summarize(days, first, last, today);
     const QString period = health::periodText(first, last);
 
     HealthReportContent c;

@@ -1,6 +1,7 @@
 #include "walk/healthsummary.h"
 
 #include <QTextBoundaryFinder>
+#include <algorithm>
 #include <limits>
 
 #include "store/apperror.h"
@@ -59,11 +60,14 @@ void take(std::optional<Readings>& readings, const std::optional<Decimal4>& valu
 }
 }  // namespace
 
-Summary summarize(const std::vector<HealthDay>& days, const QDate& first, const QDate& last) {
+Summary summarize(const std::vector<HealthDay>& days, const QDate& first, const QDate& last,
+                  const QDate& today) {
     Summary s;
     s.first = first;
     s.last = last;
     s.daysInPeriod = static_cast<int>(first.daysTo(last) + 1);
+    s.endsAfterToday = last > today;
+    s.daysSoFar = static_cast<int>(std::max<qint64>(0, first.daysTo(std::min(last, today)) + 1));
     for (const HealthDay& d : days) {
         ++s.daysRecorded;
         s.totalSteps = checkedSum(s.totalSteps, d.steps);
@@ -128,8 +132,9 @@ void addReadings(std::vector<Line>& lines, const QString& name, const std::optio
 std::vector<Line> summaryLines(const Summary& s) {
     std::vector<Line> lines = {
         {QStringLiteral("記録した日"),
-         QStringLiteral("%1 日 / %2 日")
-             .arg(textforms::groupedText(s.daysRecorded), textforms::groupedText(s.daysInPeriod))},
+         QStringLiteral("%1 日 / %2 日%3")
+             .arg(textforms::groupedText(s.daysRecorded), textforms::groupedText(s.daysSoFar),
+                  s.endsAfterToday ? QStringLiteral("（今日まで）") : QString())},
         {QStringLiteral("歩数の合計"), stepsText(s.totalSteps)},
         {QStringLiteral("1日平均歩数"), s.averageSteps ? stepsText(*s.averageSteps) : kNone},
         {QStringLiteral("歩数の最も多い日"),

@@ -51,6 +51,9 @@ struct Summary {
     QDate first;
     QDate last;
     int daysInPeriod = 0;
+    // The days a record could be made in: up to today when the period ends after it.
+    int daysSoFar = 0;
+    bool endsAfterToday = false;
     int daysRecorded = 0;
     qint64 totalSteps = 0;
     std::optional<qint64> averageSteps;  // a recorded day's, rounded half up
@@ -67,7 +70,8 @@ struct Summary {
 
 // The figures of the days (in date order, within the period). Throws AppError when a total
 // would not fit in 64 bits (only a damaged file holds such values).
-Summary summarize(const std::vector<HealthDay>& days, const QDate& first, const QDate& last);
+Summary summarize(const std::vector<HealthDay>& days, const QDate& first, const QDate& last,
+                  const QDate& today);
 
 // The summary as the report's table: a label and its value per line.
 using Line = std::pair<QString, QString>;

@@ -29,7 +29,7 @@ class TestHealthSummary : public QObject {
         const QDate first(2026, 11, 1), last(2026, 11, 30);
         const std::vector<HealthDay> days = store.healthDays(first, last);
         QCOMPARE(days.size(), std::size_t{4});
-        const health::Summary s = health::summarize(days, first, last);
+        const health::Summary s = health::summarize(days, first, last, QDate(2026, 12, 16));
         QCOMPARE(s.averageSteps, std::optional<qint64>(6626));
         QCOMPARE(s.lastTarget, std::optional<qint64>(8000));
         const Lines expected = {
@@ -76,7 +76,8 @@ class TestHealthSummary : public QObject {
     }
 
     void aPeriodWithoutRecordsSaysNone() {
-        const health::Summary s = health::summarize({}, {2026, 2, 1}, {2026, 2, 28});
+        const health::Summary s =
+            health::summarize({}, {2026, 2, 1}, {2026, 2, 28}, QDate(2026, 12, 16));
         QCOMPARE(s.daysInPeriod, 28);
         QVERIFY(!s.averageSteps && !s.best && !s.weight && !s.lastTarget);
         const Lines lines = health::summaryLines(s);
@@ -87,6 +88,27 @@ class TestHealthSummary : public QObject {
                  QStringLiteral("この期間 (2026/02/01 – 2026/02/28) の記録はありません。"));
     }
 
+    // A period that ends after today counts its days up to today, and says so.
+    void aPeriodEndingAfterTodayCountsItsDaysSoFar_data() {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("recorded");
+        QTest::newRow("half the year") << QDate(2026, 7, 1) << "1 日 / 182 日（今日まで）";
+        QTest::newRow("its last day") << QDate(2026, 12, 31) << "1 日 / 365 日";
+        QTest::newRow("after it") << QDate(2027, 1, 3) << "1 日 / 365 日";
+        QTest::newRow("before it") << QDate(2025, 12, 31) << "1 日 / 0 日（今日まで）";
+    }
+    void aPeriodEndingAfterTodayCountsItsDaysSoFar() {
+        QFETCH(QDate, today);
+        QFETCH(QString, recorded);
+        HealthDay day;
+        day.date = QDate(2026, 3, 1);
+        day.steps = 8000;
+        day.targetSteps = 8000;
+        const health::Summary s = health::summarize({day}, {2026, 1, 1}, {2026, 12, 31}, today);
+        QCOMPARE(s.daysInPeriod, 365);
+        QCOMPARE(health::summaryLines(s).front().second, recorded);
+    }
+
     // Only a damaged file holds such counts: the sum is refused rather than wrapped around.
     void aSumBeyond64BitsIsRefused() {
         HealthDay huge;
@@ -94,7 +116,8 @@ class TestHealthSummary : public QObject {
         huge.steps = std::numeric_limits<qint64>::max() / 2 + 1;
         HealthDay next = huge;
         next.date = QDate(2026, 11, 2);
-        QVERIFY_THROWS_EXCEPTION(AppError, health::summarize({huge, next}, huge.date, next.date));
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 health::summarize({huge, next}, huge.date, next.date, next.date));
     }
 
     void periods_data() {
