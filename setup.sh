@@ -19,8 +19,8 @@ for folder in . build; do
 done
 
 packages=(cmake g++ make qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
-          libqt6svg6 qt6-translations-l10n fonts-ipafont-gothic fonts-noto-cjk fonts-noto-color-emoji
-          fonts-symbola xvfb xauth poppler-utils libsqlite3-dev
+          libqt6svg6 qt6-translations-l10n fonts-ipafont-gothic fonts-noto-cjk fonts-symbola
+          xvfb xauth poppler-utils libsqlite3-dev
           clang-format libminizip-dev libexpat1-dev qt6-svg-dev git "$@")
 missing=()
 for p in "${packages[@]}"; do

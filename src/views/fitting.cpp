@@ -16,11 +16,11 @@ QFont windowFont() {
                       QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
 #else
     // Noto CJK after the IPA fonts: it has every character of Japanese names (𠮷), they do
-    // not; an emoji font last, for memos.
+    // not; an emoji font of outlines last, for memos, which prints as it shows.
     font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Meiryo UI"),
                       QStringLiteral("Yu Gothic UI"), QStringLiteral("IPAPGothic"),
                       QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
-                      QStringLiteral("Noto Color Emoji")});
+                      QStringLiteral("Symbola")});
 #endif
     font.setPixelSize(16);
     return font;
@@ -28,13 +28,8 @@ QFont windowFont() {
 
 QFont printFont(double points, bool bold) {
     // Noto CJK only where the first fonts lack a character: a PDF's text in it is copied out
-    // with radicals for some common kanji (氏 as ⽒). Emoji from an outline font: a colour
-    // emoji font's pictures do not print.
+    // with radicals for some common kanji (氏 as ⽒).
     QFont font = windowFont();
-    QStringList families = font.families();
-    families.removeAll(QStringLiteral("Noto Color Emoji"));
-    families << QStringLiteral("Symbola");
-    font.setFamilies(families);
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
