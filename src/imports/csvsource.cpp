@@ -123,7 +123,7 @@ SourceRead readCsv(const Input& input, const CsvLayout& layout, const Progress& 
     std::map<QDate, DayValues>::iterator lastDay = days.end();
     QString lastDateText;
     std::optional<CellDay> lastDate;
-    bool lastDateHasTime = false;
+    bool lastDateHasTime = false;       // kept with the date: asking its time is a call every row
     Given<qint64>* daySteps = nullptr;  // the last day's steps, when no column names sources
     std::optional<bool> intervals;      // decided by the first dated row
     if (c.time >= 0) intervals = true;

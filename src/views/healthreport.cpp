@@ -25,8 +25,6 @@ constexpr QSize kChartSize(720, 290);
 const QColor kRule(150, 150, 150);
 const QColor kHeaderFill(225, 225, 225);
 
-QFont pointFont(double points, bool bold = false) { return printFont(points, bold); }
-
 LineChartSpec chartSpec(const char* name, const char* title, const char* value, const char* unit,
                         const char* seriesName) {
     LineChartSpec spec{QString::fromLatin1(name),
@@ -78,7 +76,7 @@ class PageFlow {
         const double dpi = device.logicalDpiY();
         pixelsPerMm_ = dpi / 25.4;
         area_ = device.pageLayout().paintRectPixels(device.logicalDpiX());
-        footerFont_ = pointFont(7.5);
+        footerFont_ = printFont(7.5);
         bottom_ = area_.height() - QFontMetricsF(footerFont_, &device).height() - mm(3);
     }
     double mm(double millimetres) const { return millimetres * pixelsPerMm_; }
@@ -147,8 +145,8 @@ class PageFlow {
 };
 
 void addTitle(PageFlow& flow, const HealthReportContent& c) {
-    const QFont title = pointFont(16, true);
-    const QFont heading = pointFont(9.5);
+    const QFont title = printFont(16, true);
+    const QFont heading = printFont(9.5);
     const double titleHeight = QFontMetricsF(title, &flow.device()).height();
     const double lineHeight = QFontMetricsF(heading, &flow.device()).height() * 1.25;
     const double height =
@@ -175,7 +173,7 @@ void addTitle(PageFlow& flow, const HealthReportContent& c) {
 
 // A section's name, kept on the page of what follows it (withNext high).
 void addSection(PageFlow& flow, const QString& name, double withNext) {
-    const QFont font = pointFont(11, true);
+    const QFont font = printFont(11, true);
     const double height = QFontMetricsF(font, &flow.device()).height() * 1.4;
     const double width = flow.width();
     flow.add(
@@ -197,7 +195,7 @@ void addParagraph(PageFlow& flow, const QString& text, const QFont& font, double
 }
 
 void addSummary(PageFlow& flow, const HealthReportContent& c) {
-    const QFont font = pointFont(9.5);
+    const QFont font = printFont(9.5);
     const double pad = flow.mm(1.1);
     const double height = QFontMetricsF(font, &flow.device()).height() + 2 * pad;
     addSection(flow, QStringLiteral("まとめ"), height);
@@ -215,7 +213,7 @@ void addSummary(PageFlow& flow, const HealthReportContent& c) {
         });
     }
     flow.space(flow.mm(2.5));
-    const QFont noteFont = pointFont(7.5);
+    const QFont noteFont = printFont(7.5);
     for (const QString& note : c.notes) addParagraph(flow, QStringLiteral("※ ") + note, noteFont);
     flow.space(flow.mm(4));
 }
@@ -236,8 +234,8 @@ void addCharts(PageFlow& flow, const std::vector<std::unique_ptr<RecordChart>>& 
 
 void addDays(PageFlow& flow, const HealthReportContent& c) {
     if (c.dayRows.empty()) return;
-    const QFont font = pointFont(8);
-    const QFont bold = pointFont(8, true);
+    const QFont font = printFont(8);
+    const QFont bold = printFont(8, true);
     const double pad = flow.mm(0.9), rule = flow.mm(0.15);
     // Widths of the fixed columns; the last (the memo) takes the rest of the line.
     std::vector<double> widths;
@@ -330,7 +328,7 @@ int HealthReport::render(QPagedPaintDevice& device) const {
     PageFlow flow(device);
     addTitle(flow, content_);
     if (!content_.emptyNotice.isEmpty()) {
-        addParagraph(flow, content_.emptyNotice, pointFont(11));
+        addParagraph(flow, content_.emptyNotice, printFont(11));
     } else {
         addSummary(flow, content_);
         addCharts(flow, charts_);
