@@ -100,8 +100,7 @@ OutsideDatabase::OutsideDatabase(const QString& path, const std::function<bool()
         return AppError(
             QStringLiteral("\"%1\" を SQLite のデータベースとして読めません: %2").arg(shown, why));
     };
-    if (!scratch_->isValid())
-        throw refuse(QStringLiteral("一時フォルダーに読み取り用の写しを作れません"));
+    if (!scratch_) throw refuse(QStringLiteral("一時フォルダーに読み取り用の写しを作れません"));
     const QString copy = QDir(scratch_->path()).filePath(QStringLiteral("outside.db"));
     const QString recovered = QDir(scratch_->path()).filePath(QStringLiteral("recovered.db"));
     try {

@@ -67,7 +67,7 @@ Input entryInput(const QString& zipPath, const QString& entry) {
 // The database entry copied into the run's private folder, whole and checked.
 SourceRead healthConnectOf(const Input& input, const Progress& progress) {
     const std::unique_ptr<QTemporaryDir> scratch = runfolder::scratch(QStringLiteral("zip"));
-    if (!scratch->isValid())
+    if (!scratch)
         throw AppError(QStringLiteral("一時フォルダーに %1 を取り出せません").arg(input.name));
     const QString path = QDir(scratch->path()).filePath(QStringLiteral("health_connect.db"));
     {

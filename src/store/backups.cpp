@@ -321,8 +321,7 @@ const QString kScratchPrefix = QStringLiteral(".restore-");
 
 ReadingCopy::ReadingCopy(const QString& databasePath)
     : scratch_(runfolder::scratch(QStringLiteral("reading"))), databasePath_(databasePath) {
-    if (!scratch_->isValid())
-        throw AppError(QStringLiteral("一時フォルダーに読み取り用の写しを作れません"));
+    if (!scratch_) throw AppError(QStringLiteral("一時フォルダーに読み取り用の写しを作れません"));
     path_ = QDir(scratch_->path()).filePath(QFileInfo(databasePath).fileName());
     try {
         snapshot(databasePath, path_);
@@ -352,8 +351,7 @@ Candidate::Candidate(const QString& path, const QString& databasePath)
     std::error_code same;
     if (std::filesystem::equivalent(nativePath(path), nativePath(databasePath), same))
         throw refuse(QStringLiteral("今使っているデータベースファイルそのものです"));
-    if (!scratch_->isValid())
-        throw refuse(QStringLiteral("一時フォルダーに確認用の写しを作れません"));
+    if (!scratch_) throw refuse(QStringLiteral("一時フォルダーに確認用の写しを作れません"));
     prepared_ = QDir(scratch_->path()).filePath(QFileInfo(databasePath).fileName());
     // Read through SQLite under a read transaction, so a file another program is writing
     // comes as one consistent state, never as bytes torn between two commits. A file SQLite

@@ -167,12 +167,13 @@ std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
     const QStringList companions = pendingCompanions(filePath);
     if (!companions.isEmpty()) {
         const std::unique_ptr<QTemporaryDir> scratch = runfolder::scratch(QStringLiteral("trial"));
-        const QString copy = QDir(scratch->path()).filePath(info.fileName());
-        int failure = scratch->isValid() ? privatefiles::copyFile(filePath, copy) : ENOENT;
+        const QString folder = scratch ? scratch->path() : QString();
+        const QString copy = QDir(folder).filePath(info.fileName());
+        int failure = scratch ? privatefiles::copyFile(filePath, copy) : ENOENT;
         for (const QString& name : companions)
             if (failure == 0)
-                failure = privatefiles::copyFile(info.dir().filePath(name),
-                                                 QDir(scratch->path()).filePath(name));
+                failure =
+                    privatefiles::copyFile(info.dir().filePath(name), QDir(folder).filePath(name));
         if (failure != 0)
             throw fileError(filePath,
                             QStringLiteral("一時フォルダーに確認用の写しを作れません (%1)")

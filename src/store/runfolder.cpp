@@ -149,9 +149,13 @@ void removeOwnNow() {
 std::unique_ptr<QTemporaryDir> scratch(const QString& purpose) {
     const QString folder = path();
     const QMutexLocker locked(&outputsMutex());
-    if (folder.isEmpty() || ending) return std::make_unique<QTemporaryDir>(QString());  // invalid
-    return std::make_unique<QTemporaryDir>(
-        QDir(folder).filePath(purpose + QStringLiteral("-XXXXXX")));
+    // Never a QTemporaryDir of an empty template: that one is made in the temporary folder
+    // itself, outside the run's, and an interrupted run would leave it there.
+    if (folder.isEmpty() || ending) return nullptr;
+    auto made =
+        std::make_unique<QTemporaryDir>(QDir(folder).filePath(purpose + QStringLiteral("-XXXXXX")));
+    if (!made->isValid()) return nullptr;
+    return made;
 }
 
 bool noteOutput(const QString& partialPath) {

@@ -17,7 +17,7 @@ inline constexpr auto kFolderPrefix = "zeltamora-run-";
 inline constexpr auto kLockName = "run.lock";
 
 // A new private folder inside the run's folder for one piece of work, removed with the object.
-// Invalid when none can be made.
+// Null when none can be made (no run folder, or the run is ending).
 std::unique_ptr<QTemporaryDir> scratch(const QString& purpose);
 
 // Notes a file about to be written beside an output's target, so that the next run removes it
