@@ -56,16 +56,28 @@ std::function<std::optional<double>()> dailyTarget(RecordStore& store) {
     };
 }
 
-LineChartSpec withAverage(LineChartSpec s, const char* seriesName) {
-    s.seriesName = QString::fromUtf8(seriesName);
+LineChartSpec withAverage(LineChartSpec s, const char* seriesName = nullptr) {
+    if (seriesName) s.seriesName = QString::fromUtf8(seriesName);
     s.averageDays = 7;
     return s;
 }
 
 LineChartSpec withBmiBand(LineChartSpec s) {
-    s.seriesName = QStringLiteral("BMI");
+    if (s.seriesName.isEmpty()) s.seriesName = QStringLiteral("BMI");
     s.band = std::pair(18.5, 25.0);
     s.bandName = QStringLiteral("普通体重（BMI 18.5〜25）");
+    return s;
+}
+
+// On a time axis, named in the legend with what its gaps are.
+LineChartSpec overDays(LineChartSpec s, const char* seriesName) {
+    s.places = LineChartSpec::Places::Days;
+    s.seriesName = QString::fromUtf8(seriesName) + QStringLiteral("（記録のない日は空白）");
+    return s;
+}
+LineChartSpec overWeeks(LineChartSpec s, const char* seriesName) {
+    s.places = LineChartSpec::Places::Weeks;
+    s.seriesName = QString::fromUtf8(seriesName) + QStringLiteral("（記録のない週は空白）");
     return s;
 }
 
@@ -85,8 +97,10 @@ std::vector<ChartPlan> chartPlans(const ChartPages& pages, RecordStore& store) {
          {{store.currentChallenge(), dailySteps}},
          {{store.months(), spec("DBChart2", "全ての挑戦回数の月別歩数グラフ", "rcd_ym",
                                 "SUM(rcd_footstep)", green, "（歩）", stepUnit)},
-          {store.weeks(), spec("weekFootstepChart", "全ての挑戦回数の週別歩数グラフ", "rcd_week",
-                               "SUM(rcd_footstep)", green, "（歩）", stepUnit)}},
+          {store.weeks(),
+           overWeeks(spec("weekFootstepChart", "全ての挑戦回数の週別歩数グラフ", "rcd_week",
+                          "SUM(rcd_footstep)", green, "（歩）", stepUnit),
+                     "週の合計歩数")}},
          monthWeek},
         {pages.rate,
          "rate",
@@ -94,24 +108,32 @@ std::vector<ChartPlan> chartPlans(const ChartPages& pages, RecordStore& store) {
                                           "rcd_date", "footstep_rate", blue, "（%）", rateUnit)}},
          {{store.months(), spec("DBChart4", "全ての挑戦回数の月別目標歩数達成率グラフ", "rcd_ym",
                                 "stepr", green, "（%）", rateUnit)},
-          {store.weeks(), spec("weekRateChart", "全ての挑戦回数の週別目標歩数達成率グラフ",
-                               "rcd_week", "stepr", green, "（%）", rateUnit)}},
+          {store.weeks(),
+           overWeeks(spec("weekRateChart", "全ての挑戦回数の週別目標歩数達成率グラフ", "rcd_week",
+                          "stepr", green, "（%）", rateUnit),
+                     "週の達成率")}},
          monthWeek},
         {pages.weight,
          "weight",
          {{store.months(), withBmiBand(spec("DBChart5", "全ての挑戦回数の月別平均BMIグラフ",
                                             "rcd_ym", "AVG(bmi)", green, "", {}))},
-          {store.weeks(), withBmiBand(spec("weekBmiChart", "全ての挑戦回数の週別平均BMIグラフ",
-                                           "rcd_week", "AVG(bmi)", green, "", {}))},
-          {store.history(), withAverage(spec("dayWeightChart", "全ての挑戦回数の日別体重グラフ",
-                                             "rcd_date", "rcd_weight", blue, "（kg）", stepUnit),
-                                        "体重")}},
+          {store.weeks(),
+           withBmiBand(overWeeks(spec("weekBmiChart", "全ての挑戦回数の週別平均BMIグラフ",
+                                      "rcd_week", "AVG(bmi)", green, "", {}),
+                                 "週平均BMI"))},
+          {store.history(),
+           withAverage(overDays(spec("dayWeightChart", "全ての挑戦回数の日別体重グラフ", "rcd_date",
+                                     "rcd_weight", blue, "（kg）", stepUnit),
+                                "体重"))}},
          {{store.months(), spec("DBChart6", "全ての挑戦回数の月別平均体脂肪率グラフ", "rcd_ym",
                                 "AVG(bfp)", green, "", {})},
-          {store.weeks(), spec("weekBodyFatChart", "全ての挑戦回数の週別平均体脂肪率グラフ",
-                               "rcd_week", "AVG(bfp)", green, "", {})},
-          {store.history(), spec("dayBodyFatChart", "全ての挑戦回数の日別体脂肪率グラフ",
-                                 "rcd_date", "bfp", blue, "（%）", rateUnit)}},
+          {store.weeks(),
+           overWeeks(spec("weekBodyFatChart", "全ての挑戦回数の週別平均体脂肪率グラフ", "rcd_week",
+                          "AVG(bfp)", green, "", {}),
+                     "週平均体脂肪率")},
+          {store.history(), overDays(spec("dayBodyFatChart", "全ての挑戦回数の日別体脂肪率グラフ",
+                                          "rcd_date", "bfp", blue, "（%）", rateUnit),
+                                     "体脂肪率")}},
          {QStringLiteral("月別"), QStringLiteral("週別"), QStringLiteral("日別")}},
     };
 }

@@ -74,15 +74,18 @@ struct RecordChart::Impl {
     QCategoryAxis* positions = nullptr;  // row positions, labelled; the axis the user zooms
     QValueAxis* values = nullptr;
     RowsLine* rowsLine = nullptr;
+    RowsLine* averageLine = nullptr;
+    QAbstractSeries* averageSeries = nullptr;  // names the average in the legend
     QColor colour;
     double fullMin = 0;
     double fullMax = 1;
     double homeMin = 0;  // the period's rows: where a zoom goes back to
     double homeMax = 1;
 
-    // Shows the rows from firstRow on, and makes them the range a zoom goes back to.
-    void goHome(int firstRow) {
-        homeMin = fullMin + firstRow;
+    // Shows the rows from the place of the period's first on, and makes them the range a zoom
+    // goes back to.
+    void goHome(double firstPlace) {
+        homeMin = fullMin + firstPlace;
         homeMax = fullMax;
         positions->setRange(homeMin, homeMax);
     }
@@ -270,7 +273,9 @@ void RecordChart::setup(const LineChartSpec& spec) {
         unit->move(spec.unitLabelPos);
         unit->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    if (spec.averageDays > 0 || spec.level || spec.band) {
+    // On a time axis the legend says that a gap is a day (a week) without a record.
+    if (spec.averageDays > 0 || spec.level || spec.band ||
+        spec.places != LineChartSpec::Places::Rows) {
         impl_->chart->legend()->setAlignment(Qt::AlignTop);
         impl_->chart->legend()->setFont(pixelFont(12, false));
         impl_->chart->legend()->show();
@@ -361,9 +366,10 @@ void RecordChart::hideEvent(QHideEvent* event) {
     if (kind_ != Kind::Line || event->spontaneous() || rowCount() <= kRowsKeptOffView) return;
     rangeLetGo_ = zoomAxisRange();
     impl_->chart->removeAllSeries();
-    if (impl_->rowsLine) {
-        impl_->rowsLine->setAxesOf(nullptr);
-        impl_->rowsLine->setPoints({}, {}, true);
+    for (RowsLine* line : {impl_->rowsLine, impl_->averageLine}) {
+        if (!line) continue;
+        line->setAxesOf(nullptr);
+        line->setPoints({}, {}, true);
     }
     std::vector<double>().swap(values_);
     std::vector<qint32>().swap(days_);
@@ -381,8 +387,26 @@ void RecordChart::resizeEvent(QResizeEvent* event) {
 }
 
 void RecordChart::relabel() {
+    if (onTimeAxis_) {
+        impl_->relabel(
+            placeCount(), [this](int place) { return placeLabel(place); }, false, size());
+        return;
+    }
     impl_->relabel(
         rowCount(), [this](int row) { return labelAt(row); }, kind_ == Kind::Route, size());
+}
+
+double RecordChart::placeOf(std::size_t row) const {
+    if (!onTimeAxis_) return static_cast<double>(row);
+    return static_cast<double>(days_[row] - days_.front()) / daysAPlace();
+}
+
+int RecordChart::placeCount() const {
+    return values_.empty() ? 0 : static_cast<int>(placeOf(values_.size() - 1)) + 1;
+}
+
+QString RecordChart::placeLabel(int place) const {
+    return dayLabel(QDate::fromJulianDay(days_.front() + qint64{place} * daysAPlace()), 10);
 }
 
 QString RecordChart::labelAt(int row) const {
@@ -445,15 +469,26 @@ void RecordChart::reload() {
         if (index == 0) labelLength_ = text.size() == 7 ? 7 : 10;
         if (!day || dayLabel(*day, labelLength_) != text) oddLabels_.emplace(index, text);
     });
+    if (spec_.weekMeans) {
+        toWeekMeans(days_, values_);
+        oddLabels_.clear();
+        labelLength_ = 10;
+    }
     averages_ = spec_.averageDays > 0 ? movingAverage(days_, values_, spec_.averageDays)
                                       : std::vector<double>{};
+    // A time axis needs days in order, each on a place of its own.
+    onTimeAxis_ = spec_.places != LineChartSpec::Places::Rows && !days_.empty();
+    for (std::size_t row = 0; onTimeAxis_ && row < days_.size(); ++row)
+        onTimeAxis_ = days_[row] != kNoDay && (row == 0 || days_[row] > days_[row - 1]) &&
+                      (days_[row] - days_.front()) % daysAPlace() == 0;
 
     // The old points go first, so the new ranges are not laid out on them.
     impl_->chart->removeAllSeries();
-    if (impl_->rowsLine) impl_->rowsLine->setAxesOf(nullptr);  // its series went with the rest
+    for (RowsLine* line : {impl_->rowsLine, impl_->averageLine})
+        if (line) line->setAxesOf(nullptr);  // their series went with the rest
     impl_->fullMin = -0.5;
-    impl_->fullMax = std::max<double>(0.5, static_cast<double>(values_.size()) - 0.5);
-    impl_->goHome(firstRowInPeriod(days_, period_));
+    impl_->fullMax = std::max<double>(0.5, static_cast<double>(placeCount()) - 0.5);
+    impl_->goHome(homePlace());
     if (kind_ == Kind::Line) {
         std::vector<double> alsoShown;
         if (spec_.level)
@@ -489,6 +524,11 @@ std::vector<QPointF> RecordChart::drawnPoints() const {
     return impl_->rowsLine ? impl_->rowsLine->points() : std::vector<QPointF>{};
 }
 
+std::vector<std::vector<QPointF>> RecordChart::drawnParts(bool average) const {
+    const RowsLine* line = average ? impl_->averageLine : impl_->rowsLine;
+    return line ? line->parts() : std::vector<std::vector<QPointF>>{};
+}
+
 std::vector<QPointF> RecordChart::seriesPoints(const QString& name) const {
     std::vector<QPointF> points;
     for (QAbstractSeries* series : impl_->chart->series()) {
@@ -502,6 +542,9 @@ std::vector<QPointF> RecordChart::seriesPoints(const QString& name) const {
             add(area->lowerSeries());
         }
         add(qobject_cast<QLineSeries*>(series));
+        if (series == impl_->averageSeries && impl_->averageLine)
+            points.insert(points.end(), impl_->averageLine->points().begin(),
+                          impl_->averageLine->points().end());
     }
     return points;
 }
@@ -513,8 +556,13 @@ void RecordChart::setPeriod(ChartPeriod period) {
     goHome();
 }
 
+double RecordChart::homePlace() const {
+    const int first = firstRowInPeriod(days_, period_);
+    return values_.empty() ? 0 : placeOf(static_cast<std::size_t>(first));
+}
+
 void RecordChart::goHome() {
-    impl_->goHome(firstRowInPeriod(days_, period_));
+    impl_->goHome(homePlace());
     relabel();
     if (thinned_ || needsThinning()) drawLine();
 }
@@ -539,20 +587,40 @@ bool RecordChart::needsThinning() const {
     return static_cast<double>(values_.size()) > plotPixels();
 }
 
+std::pair<std::size_t, std::size_t> RecordChart::rowsToDraw() const {
+    const std::size_t rows = values_.size();
+    if (rows == 0) return {0, 0};
+    if (!thinned_) return {0, rows - 1};
+    const double min = impl_->positions->min(), max = impl_->positions->max();
+    if (!onTimeAxis_)
+        return {static_cast<std::size_t>(std::max(0.0, std::floor(min) - 1)),
+                std::min(rows - 1, static_cast<std::size_t>(std::max(0.0, std::ceil(max) + 1)))};
+    // The rows whose days are in view, and one beyond each side.
+    auto dayAt = [&](double place) { return days_.front() + place * daysAPlace(); };
+    const auto inView = static_cast<std::size_t>(
+        std::lower_bound(days_.begin(), days_.end(), dayAt(min)) - days_.begin());
+    const auto beyond = static_cast<std::size_t>(
+        std::upper_bound(days_.begin(), days_.end(), dayAt(max)) - days_.begin());
+    return {inView > 0 ? inView - 1 : 0, std::min(rows - 1, beyond)};
+}
+
+RowsLine* RecordChart::newLine() {
+    auto* line = new RowsLine(impl_->chart);
+    auto follow = [line] { line->follow(); };
+    connect(impl_->chart, &QChart::plotAreaChanged, this, follow);
+    connect(impl_->positions, &QValueAxis::rangeChanged, this, follow);
+    connect(impl_->values, &QValueAxis::rangeChanged, this, follow);
+    return line;
+}
+
 void RecordChart::drawLine() {
     impl_->chart->removeAllSeries();
-    if (impl_->rowsLine) impl_->rowsLine->setAxesOf(nullptr);  // its series went with the rest
+    impl_->averageSeries = nullptr;
+    for (RowsLine* line : {impl_->rowsLine, impl_->averageLine})
+        if (line) line->setAxesOf(nullptr);  // their series went with the rest
     thinned_ = needsThinning();
     const std::size_t rows = values_.size();
-    // The rows in view, and one beyond each side: a thinned line draws only these.
-    const auto first =
-        thinned_ ? static_cast<std::size_t>(std::max(0.0, std::floor(impl_->positions->min()) - 1))
-                 : std::size_t{0};
-    const auto last = rows == 0 ? std::size_t{0}
-                      : thinned_
-                          ? std::min(rows - 1, static_cast<std::size_t>(std::max(
-                                                   0.0, std::ceil(impl_->positions->max()) + 1)))
-                          : rows - 1;
+    const auto [first, last] = rowsToDraw();  // a thinned line draws only these
     auto added = [&](QAbstractSeries* series, const QString& name) {
         series->setName(name);
         series->setProperty(kAddedSeries, true);
@@ -578,30 +646,11 @@ void RecordChart::drawLine() {
     rowsSeries->setName(spec_.seriesName);
     rowsSeries->setPen(QPen(impl_->colour, 2));
     impl_->attach(rowsSeries);
-    if (!impl_->rowsLine) {
-        impl_->rowsLine = new RowsLine(impl_->chart);
-        RowsLine* line = impl_->rowsLine;
-        auto follow = [line] { line->follow(); };
-        connect(impl_->chart, &QChart::plotAreaChanged, this, follow);
-        connect(impl_->positions, &QValueAxis::rangeChanged, this, follow);
-        connect(impl_->values, &QValueAxis::rangeChanged, this, follow);
-    }
+    if (!impl_->rowsLine) impl_->rowsLine = newLine();
     impl_->rowsLine->setAxesOf(rowsSeries);
     impl_->rowsLine->setPen(QPen(impl_->colour, 2));
     drawRows(first, last);
-    if (!averages_.empty() && rows > 0) {
-        // A smooth line: a thinned chart draws one row in as many as share a pixel.
-        const std::size_t step =
-            thinned_ ? std::max<std::size_t>(
-                           1, static_cast<std::size_t>(static_cast<double>(last - first + 1) /
-                                                       plotPixels()))
-                     : 1;
-        auto* average = new QLineSeries();
-        average->setPen(QPen(impl_->colour.lighter(170), 2));
-        for (std::size_t i = first; i <= last; i += step)
-            if (!std::isnan(averages_[i])) average->append(static_cast<double>(i), averages_[i]);
-        added(average, QStringLiteral("%1日移動平均").arg(spec_.averageDays));
-    }
+    if (!averages_.empty() && rows > 0) drawAverage(first, last, added);
     if (spec_.level && rows > 0) {
         if (const auto level = spec_.level()) {
             auto* line = new QLineSeries();
@@ -620,15 +669,59 @@ void RecordChart::drawLine() {
     }
 }
 
+void RecordChart::drawAverage(std::size_t first, std::size_t last,
+                              const std::function<void(QAbstractSeries*, const QString&)>& added) {
+    // A smooth line: a thinned chart draws one row in as many as share a pixel. It breaks where
+    // its window held no value: no straight line across weeks without a record.
+    const std::size_t step =
+        thinned_
+            ? std::max<std::size_t>(
+                  1, static_cast<std::size_t>(static_cast<double>(last - first + 1) / plotPixels()))
+            : 1;
+    const double widestGap = static_cast<double>(spec_.averageDays) / daysAPlace();
+    std::vector<QPointF> points;
+    std::vector<std::size_t> breaks;
+    bool broken = false;
+    std::size_t sinceDrawn = step;
+    for (std::size_t i = first; i <= last; ++i) {
+        if (i > first && placeOf(i) - placeOf(i - 1) > widestGap) broken = true;
+        if (std::isnan(averages_[i])) {
+            broken = true;
+            continue;
+        }
+        if (!broken && ++sinceDrawn < step) continue;
+        if (broken && !points.empty()) breaks.push_back(points.size());
+        broken = false;
+        sinceDrawn = 0;
+        points.emplace_back(placeOf(i), averages_[i]);
+    }
+    // A series of no points names the average in the legend and gives it its axes.
+    auto* series = new QLineSeries();
+    const QPen pen(impl_->colour.lighter(170), 2);
+    series->setPen(pen);
+    added(series, QStringLiteral("%1日移動平均").arg(spec_.averageDays));
+    impl_->averageSeries = series;
+    if (!impl_->averageLine) {
+        impl_->averageLine = newLine();
+        impl_->averageLine->setZValue(impl_->rowsLine->zValue() - 1);  // under the rows' line
+    }
+    impl_->averageLine->setAxesOf(series);
+    impl_->averageLine->setPen(pen);
+    impl_->averageLine->setPoints(std::move(points), std::move(breaks), false);
+}
+
 void RecordChart::drawRows(std::size_t first, std::size_t last) {
-    // Rows without a value break the line, so a month without weights is a gap.
+    // Rows without a value break the line, so a month without weights is a gap; on a time axis,
+    // so does a day (a week) without a record.
     std::vector<QPointF> points;
     std::vector<std::size_t> breaks;
     bool broken = false;
     auto point = [&](std::size_t row) {
+        const double at = placeOf(row);
+        if (!thinned_ && !points.empty() && at - points.back().x() > 1) broken = true;
         if (broken && !points.empty()) breaks.push_back(points.size());
         broken = false;
-        points.emplace_back(static_cast<double>(row), values_[row]);
+        points.emplace_back(at, values_[row]);
     };
     const std::size_t rows = values_.size();
     if (!thinned_) {
@@ -645,7 +738,7 @@ void RecordChart::drawRows(std::size_t first, std::size_t last) {
     // value, so no peak is lost and the points drawn stay as few as the pixels whatever the
     // number of rows.
     // A column two pixels wide: its two points are as many as the plot has pixels.
-    const double rowsPerColumn = static_cast<double>(last - first + 1) / (plotPixels() / 2);
+    const double placesPerColumn = (placeOf(last) - placeOf(first) + 1) / (plotPixels() / 2);
     bool inColumn = false;
     std::size_t low = 0, high = 0;
     long column = -1;
@@ -659,7 +752,7 @@ void RecordChart::drawRows(std::size_t first, std::size_t last) {
     // column has no value, so the points stay two a column however many days lack one.
     for (std::size_t i = first; i <= last && rows > 0; ++i) {
         if (std::isnan(values_[i])) continue;
-        const auto at = static_cast<long>(static_cast<double>(i - first) / rowsPerColumn);
+        const auto at = static_cast<long>((placeOf(i) - placeOf(first)) / placesPerColumn);
         if (at != column) {
             endColumn();
             if (column >= 0 && at > column + 1) broken = true;

@@ -15,8 +15,10 @@
 
 #include "views/trendlines.h"
 
+class QAbstractSeries;
 class QPainter;
 class QueryResult;
+class RowsLine;
 
 // The charts of the program, bound to their queries: each reloads all of its values whenever
 // its query is re-opened, and draws no more points than its plot has room for. The charting
@@ -38,6 +40,13 @@ struct LineChartSpec {
     QString levelName = {};
     std::optional<std::pair<double, double>> band = {};
     QString bandName = {};
+    // Where the rows stand along the chart: side by side, one place each, or on a time axis of
+    // days or of weeks (from Sunday), where a day or a week without a record is a gap.
+    enum class Places { Rows, Days, Weeks };
+    Places places = Places::Rows;
+    // Rows of days drawn as the mean of each week's days (a long period): on a time axis of
+    // weeks.
+    bool weekMeans = false;
 };
 
 class RecordChart : public QWidget {
@@ -52,6 +61,9 @@ class RecordChart : public QWidget {
     QStringList labels() const;
     // The points the line is drawn through now (row position, value), every segment in order.
     std::vector<QPointF> drawnPoints() const;
+    // The rows' line as drawn, each unbroken part on its own; of the moving average with
+    // `average`.
+    std::vector<std::vector<QPointF>> drawnParts(bool average = false) const;
     // The points of the added series of that legend name (for a band, its upper edge then its
     // lower one); empty when there is none.
     std::vector<QPointF> seriesPoints(const QString& name) const;
@@ -93,15 +105,30 @@ class RecordChart : public QWidget {
     void reloadWhenShown();
     // The rows of the period: the range the chart returns to.
     void goHome();
+    double homePlace() const;  // where the period's first row stands
     // The line of a line chart: every row, or, when the rows outnumber the plot's pixels, the
     // rows in view thinned to the lowest and highest value of each column two pixels wide.
     void drawLine();
     // The rows' own line, from row first to row last when thinned.
     void drawRows(std::size_t first, std::size_t last);
+    // The moving average of rows first to last, added to the legend through `added`.
+    void drawAverage(std::size_t first, std::size_t last,
+                     const std::function<void(QAbstractSeries*, const QString&)>& added);
+    // The rows a line draws: all of them, or when thinned those in view and one beyond each side.
+    std::pair<std::size_t, std::size_t> rowsToDraw() const;
+    RowsLine* newLine();
     double plotPixels() const;
     // A row's label: its day written as the query writes it, unless the query wrote otherwise.
     QString labelAt(int row) const;
     int rowCount() const { return static_cast<int>(values_.size()); }
+    // A row's place on the zoom axis: its index, or on a time axis how many days (weeks) its
+    // day lies after the first row's. Rows out of order or without a day stand side by side.
+    double placeOf(std::size_t row) const;
+    int placeCount() const;
+    int daysAPlace() const { return spec_.places == LineChartSpec::Places::Weeks ? 7 : 1; }
+    // The label of a place on a time axis: its day, or its week's first day.
+    QString placeLabel(int place) const;
+    bool onTimeAxis_ = false;
     bool needsThinning() const;
     bool thinned_ = false;
     bool behind_ = false;  // its query re-opened while it was off view

@@ -25,18 +25,31 @@ constexpr QSize kChartSize(720, 290);
 const QColor kRule(150, 150, 150);
 const QColor kHeaderFill(225, 225, 225);
 
-LineChartSpec chartSpec(const char* name, const char* title, const char* value, const char* unit,
-                        const char* seriesName) {
+// A period longer than a quarter is charted by weeks: a year of days is a scribble on the page.
+constexpr qint64 kMostDaysCharted = 92;
+
+// The chart of a measure over the period's days: the days themselves with their 7-day average,
+// or for a long period each week's mean.
+LineChartSpec chartSpec(const char* name, const char* measure, const char* value, const char* unit,
+                        bool byWeeks) {
     LineChartSpec spec{QString::fromLatin1(name),
-                       QString::fromUtf8(title),
+                       byWeeks ? QStringLiteral("週ごとの平均%1").arg(QString::fromUtf8(measure))
+                               : QStringLiteral("日別%1").arg(QString::fromUtf8(measure)),
                        QStringLiteral("rcd_date"),
                        QString::fromLatin1(value),
                        QColor(Qt::blue),
                        QString::fromUtf8(unit),
                        QPoint(17, 16),
                        true};
-    spec.seriesName = QString::fromUtf8(seriesName);
-    spec.averageDays = 7;
+    if (byWeeks) {
+        spec.places = LineChartSpec::Places::Weeks;
+        spec.weekMeans = true;
+        spec.seriesName = QStringLiteral("記録した日の平均（記録のない週は空白）");
+    } else {
+        spec.places = LineChartSpec::Places::Days;
+        spec.averageDays = 7;
+        spec.seriesName = QString::fromUtf8(measure) + QStringLiteral("（記録のない日は空白）");
+    }
     return spec;
 }
 
@@ -296,18 +309,17 @@ HealthReport::HealthReport(Database& db, HealthReportContent content)
       rows_(std::make_unique<QueryResult>(db, queries::periodDays())) {
     if (!content_.emptyNotice.isEmpty()) return;
     rows_->open(RecordStore::periodParams(content_.first, content_.last));
-    LineChartSpec steps =
-        chartSpec("reportStepsChart", "日別歩数", "rcd_footstep", "（歩）", "歩数");
+    const bool byWeeks = content_.first.daysTo(content_.last) + 1 > kMostDaysCharted;
+    LineChartSpec steps = chartSpec("reportStepsChart", "歩数", "rcd_footstep", "（歩）", byWeeks);
     if (const auto target = content_.targetSteps) {
         steps.level = [level = static_cast<double>(*target)] { return std::optional(level); };
         steps.levelName = QStringLiteral("目標歩数（%1歩）");
     }
     std::vector<LineChartSpec> specs = {steps};
     if (content_.weightRecorded)
-        specs.push_back(chartSpec("reportWeightChart", "日別体重", "rcd_weight", "（kg）", "体重"));
+        specs.push_back(chartSpec("reportWeightChart", "体重", "rcd_weight", "（kg）", byWeeks));
     if (content_.bodyFatRecorded)
-        specs.push_back(
-            chartSpec("reportBodyFatChart", "日別体脂肪率", "bfp", "（%）", "体脂肪率"));
+        specs.push_back(chartSpec("reportBodyFatChart", "体脂肪率", "bfp", "（%）", byWeeks));
     for (const LineChartSpec& spec : specs) {
         auto chart = std::make_unique<RecordChart>(RecordChart::Kind::Line, *rows_, nullptr);
         chart->resize(kChartSize);

@@ -19,6 +19,19 @@ void RowsLine::setPoints(std::vector<QPointF> points, std::vector<std::size_t> b
     update();
 }
 
+std::vector<std::vector<QPointF>> RowsLine::parts() const {
+    std::vector<std::vector<QPointF>> parts;
+    std::size_t nextBreak = 0;
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+        if (parts.empty() || (nextBreak < breaks_.size() && breaks_[nextBreak] == i)) {
+            while (nextBreak < breaks_.size() && breaks_[nextBreak] <= i) ++nextBreak;
+            parts.emplace_back();
+        }
+        parts.back().push_back(points_[i]);
+    }
+    return parts;
+}
+
 void RowsLine::setAxesOf(QAbstractSeries* series) {
     axesOf_ = series;
     update();

@@ -21,6 +21,8 @@ class RowsLine : public QGraphicsItem {
     // every point when they are few enough to tell apart.
     void setPoints(std::vector<QPointF> points, std::vector<std::size_t> breaks, bool dots);
     const std::vector<QPointF>& points() const { return points_; }
+    // The points as drawn, one list for each unbroken part of the line.
+    std::vector<std::vector<QPointF>> parts() const;
     void setPen(const QPen& pen);
     // The plot or the axes moved: drawn again where they are now.
     void follow();

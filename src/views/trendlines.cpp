@@ -61,3 +61,34 @@ std::vector<std::optional<double>> movingAverage(const std::vector<std::optional
     std::transform(averages.begin(), averages.end(), result.begin(), valueOrNone);
     return result;
 }
+
+void toWeekMeans(std::vector<qint32>& days, std::vector<double>& values) {
+    std::vector<qint32> weeks;
+    std::vector<double> means;
+    long double sum = 0;
+    int counted = 0;
+    auto endWeek = [&] {
+        if (counted > 0)
+            means.push_back(static_cast<double>(sum / counted));
+        else if (!weeks.empty())
+            weeks.pop_back();
+        sum = 0;
+        counted = 0;
+    };
+    for (std::size_t row = 0; row < days.size(); ++row) {
+        if (days[row] == kNoDay) continue;
+        // Julian day 0 was a Monday: a day's Sunday lies (day + 1) mod 7 days before it.
+        const qint32 sunday = days[row] - (days[row] + 1) % 7;
+        if (weeks.empty() || weeks.back() != sunday) {
+            if (!weeks.empty()) endWeek();
+            weeks.push_back(sunday);
+        }
+        if (!std::isnan(values[row])) {
+            sum += values[row];
+            ++counted;
+        }
+    }
+    if (!weeks.empty()) endWeek();
+    days = std::move(weeks);
+    values = std::move(means);
+}

@@ -35,3 +35,7 @@ std::vector<double> movingAverage(const std::vector<qint32>& days,
 std::vector<std::optional<double>> movingAverage(const std::vector<std::optional<QDate>>& days,
                                                  const std::vector<std::optional<double>>& values,
                                                  int windowDays);
+
+// Rows of days as weeks from Sunday, in the order of the days: each week's first day and the mean
+// of its days' values. A week without any value is left out, and so are rows without a day.
+void toWeekMeans(std::vector<qint32>& days, std::vector<double>& values);

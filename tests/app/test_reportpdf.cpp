@@ -117,6 +117,33 @@ class TestReportPdf : public QObject {
         QCOMPARE(images.split(u'\n', Qt::SkipEmptyParts).size(), 2);  // the heading lines only
     }
 
+    // Up to a quarter the charts show the days; a longer period, each week's mean, and says so.
+    void aLongPeriodIsChartedByWeeks_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("legend");
+        QTest::newRow("92 days") << "2026-08-31"
+                                 << "日別歩数"
+                                 << "歩数（記録のない日は空白）";
+        QTest::newRow("93 days") << "2026-08-30"
+                                 << "週ごとの平均歩数"
+                                 << "記録した日の平均（記録のない週は空白）";
+    }
+    void aLongPeriodIsChartedByWeeks() {
+        QFETCH(QString, from);
+        QFETCH(QString, title);
+        QFETCH(QString, legend);
+        TestFolder folder;
+        storeNovember(folder.path());
+        const QString pdf = QDir(folder.path()).filePath(QStringLiteral("r.pdf"));
+        QCOMPARE(reportPdf(folder.path(), {from, "2026-11-30", pdf}).status, 0);
+        const QString compact = withoutBlanks(pdfText(pdf));
+        QVERIFY2(compact.contains(title) && compact.contains(withoutBlanks(legend)),
+                 qPrintable(compact));
+        QVERIFY(!compact.contains(title.startsWith(u'日') ? QStringLiteral("週ごとの")
+                                                          : QStringLiteral("日別歩数")));
+    }
+
     // Every character of a Japanese name or memo is printed in a font that has it (𠮷), and an
     // emoji in one whose outlines print.
     void aNamesRareCharactersArePrinted() {

@@ -1,6 +1,8 @@
 #include <QCalendarWidget>
 #include <QChartView>
 #include <QComboBox>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -352,6 +354,69 @@ class TestCharts : public QObject {
         QCOMPARE(weight->values(), vals({65, std::nullopt, 65, std::nullopt, 64}));
         QCOMPARE(weight->averages(), vals({65, 65, 65, std::nullopt, 64}));
         QVERIFY(w.find<RecordChart>("dayBodyFatChart")->isVisible());
+    }
+
+    // Charts of days and of weeks stand on a time axis: a day or a week without a record is a
+    // gap, in the rows' line and in the average, and the legend says so.
+    void aMissingDayOrWeekIsAGap() {
+        Window w(kDays);
+        w.registerDay(QDate(2009, 7, 22), "5000", "64");
+        w.registerDay(QDate(2009, 8, 19), "7000", "63");  // after two weeks without a record
+        w.chart("DBChart2");
+        w.find<QComboBox>("footstepChartGrouping")->setCurrentIndex(1);
+        auto* weeks = w.find<RecordChart>("weekFootstepChart");
+        QTest::qWait(20);
+        QCOMPARE(weeks->labels(), QStringList({"2009/07/19", "2009/07/26", "2009/08/16"}));
+        using Parts = std::vector<std::vector<QPointF>>;
+        QCOMPARE(weeks->drawnParts(), Parts({{{0, 17000}, {1, 6000}}, {{4, 7000}}}));
+        QVERIFY(weeks->shownLabels().contains("2009/08/02"));  // the empty weeks keep their place
+        auto* legend = weeks->findChild<QChartView*>()->chart()->legend();
+        QVERIFY(legend->isVisible());
+        QCOMPARE(legend->markers().front()->label(),
+                 QStringLiteral("週の合計歩数（記録のない週は空白）"));
+
+        w.chart("DBChart5");
+        w.find<QComboBox>("weightChartGrouping")->setCurrentIndex(2);
+        auto* weight = w.find<RecordChart>("dayWeightChart");
+        QTest::qWait(20);
+        // 07/20 and 07/22 with a weight, 07/21 and 08/01 without: each of them a gap.
+        QCOMPARE(weight->drawnParts(), Parts({{{0, 65}}, {{2, 64}}, {{30, 63}}}));
+        // The average carries over a day without a weight (07/21 has its steps), not over weeks.
+        QCOMPARE(weight->drawnParts(true), Parts({{{0, 65}, {1, 65}, {2, 64.5}}, {{30, 63}}}));
+        QCOMPARE(weight->zoomAxisRange(), std::pair(-0.5, 30.5));
+    }
+
+    // Days as the means of their weeks from Sunday; a week without a value is none.
+    void weekMeansOfDays_data() {
+        QTest::addColumn<QList<QDate>>("days");
+        QTest::addColumn<QList<double>>("values");  // NaN: none
+        QTest::addColumn<QList<QDate>>("weeks");
+        QTest::addColumn<QList<double>>("means");
+        const double none = std::nan("");
+        QTest::newRow("Sunday to Saturday, then a Sunday")
+            << QList<QDate>{{2009, 7, 19}, {2009, 7, 22}, {2009, 7, 25}, {2009, 7, 26}}
+            << QList<double>{1, 2, 6, 10} << QList<QDate>{{2009, 7, 19}, {2009, 7, 26}}
+            << QList<double>{3, 10};
+        QTest::newRow("a day without a value is not counted")
+            << QList<QDate>{{2009, 7, 20}, {2009, 7, 21}} << QList<double>{4, none}
+            << QList<QDate>{{2009, 7, 19}} << QList<double>{4};
+        QTest::newRow("a week without a value is left out")
+            << QList<QDate>{{2009, 7, 20}, {2009, 7, 27}, {2009, 8, 3}} << QList<double>{4, none, 8}
+            << QList<QDate>{{2009, 7, 19}, {2009, 8, 2}} << QList<double>{4, 8};
+    }
+    void weekMeansOfDays() {
+        QFETCH(QList<QDate>, days);
+        QFETCH(QList<double>, values);
+        QFETCH(QList<QDate>, weeks);
+        QFETCH(QList<double>, means);
+        std::vector<qint32> numbers;
+        for (const QDate& day : days) numbers.push_back(dayNumber(day));
+        std::vector<double> averaged(values.begin(), values.end());
+        toWeekMeans(numbers, averaged);
+        std::vector<qint32> expected;
+        for (const QDate& day : weeks) expected.push_back(dayNumber(day));
+        QCOMPARE(numbers, expected);
+        QCOMPARE(averaged, std::vector<double>(means.begin(), means.end()));
     }
 
     void routeChartZoomsVertically() {
