@@ -25,10 +25,14 @@ class TestRunFolder : public QObject {
         QVERIFY(before->path().startsWith(runfolder::path() + '/'));
         runfolder::removeOwnNow();
         QVERIFY(!runfolder::scratch(QStringLiteral("zip")));
-        QVERIFY(!QFileInfo::exists(runfolder::path()));
-        QCOMPARE(
-            QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList());
+        QStringList left =
+            QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+#ifdef Q_OS_WIN
+        // There the run's folder keeps its open lock until the process ends; the next run
+        // removes it.
+        left.removeAll(QFileInfo(runfolder::path()).fileName());
+#endif
+        QCOMPARE(left, QStringList());
     }
 
   private:
