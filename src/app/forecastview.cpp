@@ -2,13 +2,14 @@
 
 #include <QDateEdit>
 #include <QLabel>
+#include <QRegion>
 
 #include "app/datapage.h"
 #include "app/inputfilters.h"
 #include "views/fitting.h"
 
 namespace {
-constexpr int kTextPixels = 12;
+constexpr int kTextPixels = 16;  // the page's own type
 
 QLabel* line(QWidget* parent, const QString& name, QRect place) {
     auto* l = new QLabel(parent);
@@ -31,21 +32,25 @@ bool reached(const forecast::Arrival& a) { return a.kind == forecast::Arrival::K
 }  // namespace
 
 void ForecastView::build(QWidget* dataPage, QWidget* routeArea) {
-    // In the day-results panel's free corner, right of its date-time box.
+    // In the day-results panel's free room: two lines right of the distance, and the target
+    // date with what it asks for right of the date-time box (the BMI's formula runs between).
     auto* area = new QWidget(dataPage);
     area->setObjectName(QStringLiteral("forecastArea"));
-    area->setGeometry(328, 604, 245, 60);
-    pace_ = line(area, QStringLiteral("forecastPace"), {0, 0, 245, 18});
-    arrivals_ = line(area, QStringLiteral("forecastArrivals"), {0, 18, 245, 18});
+    area->setGeometry(256, 522, 318, 140);
+    pace_ = line(area, QStringLiteral("forecastPace"), {0, 2, 318, 22});
+    arrivals_ = line(area, QStringLiteral("forecastArrivals"), {0, 26, 318, 22});
     targetDate_ = new QDateEdit(area);
     targetDate_->setObjectName(QStringLiteral("forecastTargetDate"));
     targetDate_->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     targetDate_->setCalendarPopup(true);
     targetDate_->setFont(pixelFont(kTextPixels, false));
-    targetDate_->setGeometry(0, 37, 112, 22);
+    targetDate_->setGeometry(72, 82, 132, 28);
     targetDate_->setMaximumDate(QDate(9999, 12, 31));
     makeWholeDateTyping(targetDate_);
-    stepsNeeded_ = line(area, QStringLiteral("forecastStepsNeeded"), {116, 39, 129, 18});
+    stepsNeeded_ = line(area, QStringLiteral("forecastStepsNeeded"), {72, 113, 246, 22});
+    // Only its lines take the mouse: the formula and the date-time box stay the panel's.
+    area->setMask(QRegion(pace_->geometry().united(arrivals_->geometry())) +
+                  QRegion(targetDate_->geometry().united(stepsNeeded_->geometry())));
     QObject::connect(targetDate_, &QDateEdit::userDateChanged, area, [this] {
         targetChosen_ = true;
         showStepsNeeded();

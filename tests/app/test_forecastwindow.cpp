@@ -2,6 +2,7 @@
 // results, on 歩行Navi beside the distance to the next point, following each registration; the
 // day to reach the goal by is the user's to choose and stays chosen.
 #include <QDateEdit>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -64,6 +65,24 @@ class TestForecastWindow : public QObject {
         w.registerDay(kNow.date(), QStringLiteral("20000"));  // the day registered again
         QCOMPARE(target->date(), QDate(2027, 12, 31));
         QCOMPARE(w.text("forecastStepsNeeded"), QStringLiteral("までに 1日 1,910 歩"));
+    }
+
+    // In the page's own type, each line whole, and only where its lines are: the panel's
+    // date-time box beside them is not under the forecast.
+    void readsInThePagesTypeInItsOwnRoom() {
+        Window w(dayBefore(10) + ";" + dayBefore(5));
+        w.registerDay(kNow.date(), QStringLiteral("10000"));
+        for (const char* name : {"forecastPace", "forecastArrivals", "forecastStepsNeeded"}) {
+            const auto* line = w.find<QLabel>(name);
+            QVERIFY2(QFontInfo(line->font()).pixelSize() >= 15, name);
+            QVERIFY2(line->fontMetrics().horizontalAdvance(line->text()) <= line->width(), name);
+        }
+        auto* stamp = w.find<QLineEdit>("dbeRDateTime");
+        QWidget* page = stamp->window();
+        const QPoint rightEnd = stamp->mapTo(page, QPoint(stamp->width() - 3, stamp->height() / 2));
+        const QWidget* hit = page->childAt(rightEnd);
+        auto* area = w.find<QWidget>("forecastArea");
+        QVERIFY(hit && hit != area && !area->isAncestorOf(hit));
     }
 
     // A whole date typed over the box's text (Ctrl+A) is taken as typed, a new year too.
