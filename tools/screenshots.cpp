@@ -14,6 +14,7 @@
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -154,6 +155,11 @@ int main(int argc, char** argv) {
             form.findChild<QPushButton*>(QStringLiteral("btnBackupNow"))->click();
         }
         save(form, i, args[2], names.value(i));
+    }
+    // The guide's sections on the pages beyond its first screen.
+    if (auto* bar = form.findChild<QScrollBar*>(QStringLiteral("guideScrollBar"))) {
+        bar->setValue(bar->maximum());
+        save(form, 10, args[2], QStringLiteral("23-guide-more"));
     }
     // The weights day by day over the last three months, and the weeks' steps.
     form.findChild<QComboBox*>(QStringLiteral("weightChartGrouping"))->setCurrentIndex(2);

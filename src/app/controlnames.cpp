@@ -124,6 +124,8 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("Label112"), QStringLiteral("Quorvelのホームページ")},
         // Data management page
         {QStringLiteral("dbgBackups"), QStringLiteral("バックアップの一覧")},
+        {QStringLiteral("guideScroll"), QStringLiteral("使用方法")},
+        {QStringLiteral("guideScrollBar"), QStringLiteral("使用方法のスクロール")},
         {QStringLiteral("btnBackupNow"), QStringLiteral("今すぐバックアップ")},
         {QStringLiteral("btnRestore"), QStringLiteral("復元")},
         {QStringLiteral("btnDeleteBackup"), QStringLiteral("バックアップを削除")},

@@ -2,6 +2,9 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
 namespace {
 struct GuideLine {
@@ -50,6 +53,60 @@ constexpr GuideLine kGuide[] = {
     {611, 16, GuideLine::Bold, "Quorvelのホームページ"},
 };
 
+// What the pages beyond the guide above do, under it: a heading and its lines, each wrapped to
+// the page's width.
+struct LaterSection {
+    const char* heading;
+    std::initializer_list<const char*> lines;
+};
+
+const LaterSection kLaterSections[] = {
+    {"５．データ管理（バックアップと復元）",
+     {"・起動した日の最初の起動で、その時点の記録の写しを自動で作ります。自動の写しは7日分・4週分・"
+      "12か月分を残します。［今すぐバックアップ（Ｂ）］でいつでも写しを作れます。",
+      "・［復元…（Ｒ）］は、一覧で選んだ写しを、何も選んでいなければ選んだファイルを、今の記録の写"
+      "し"
+      "を作ってから元に戻します。［削除…（Ｄ）］は選んだ写しを消します。どちらも確かめてから行い"
+      "ます。"}},
+    {"６．ほかのプログラムの記録の取り込み",
+     {"・［データ管理］の［取り込み…（Ｉ）］で、Apple のヘルスケア、Samsung Health、Google Fit、"
+      "openScale、Gadgetbridge の記録や、表計算・体重計の CSV ファイルを取り込めます。",
+      "・取り込む前にプレビューで日ごとの新規・変更・変更なしと取り込まない理由を確かめられます。登"
+      "録"
+      "済みの値は［上書き］にチェックを付けたときだけ置き換わり、［取り込む］を押すまでは何も書き"
+      "込みません。"}},
+    {"７．CSV出力",
+     {"・［データ履歴］の［CSV出力（Ｃ）］で、すべての歩行データを CSV ファイル（シフトJIS）に書き"
+      "出します。表計算ソフトで開けます。"}},
+    {"８．健康レポート",
+     {"・［データ履歴］の［健康レポート…］で期間を選び、歩数・体重・BMI・体脂肪率のまとめとグラフ、"
+      "日ごとの記録を A4 の PDF に保存したり、印刷したりできます。健診や通院のときにお使いくだ"
+      "さい。",
+      "・3か月より長い期間のグラフは、週ごとの平均で描きます。記録のない日（週）はグラフの線が"
+      "切れます。"}},
+    {"９．到着の予測とグラフの切り替え",
+     {"・［データ登録］と［歩行Navi］に、直近の歩いたペースから次の地点とゴールに着く日の予測を"
+      "表示します。日付を選ぶと、その日までにゴールするための1日の歩数がわかります。",
+      "・グラフのページでは、月別・週別（BMIグラフは日別も）の切り替えと、表示する期間（1か月・"
+      "3か月・1年・全期間）を選べます。"}},
+};
+
+// Calls back when the watched widget is resized.
+class ResizeFollower final : public QObject {
+  public:
+    ResizeFollower(QWidget* watched, std::function<void()> resized)
+        : QObject(watched), resized_(std::move(resized)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) resized_();
+        return false;
+    }
+
+  private:
+    std::function<void()> resized_;
+};
+
 void setTextColour(QLabel* label, const QColor& colour) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -78,8 +135,34 @@ class LinkLabel final : public QLabel {
 };
 }  // namespace
 
-QLabel* buildGuidePage(QWidget* page, const QString& homePage,
+QLabel* buildGuidePage(QWidget* tab, const QString& homePage,
                        std::function<void(const QUrl&)> open) {
+    // The guide runs past the tab's height: it scrolls, its first screen as it always was. Its
+    // scroll bar stands below the tab's exit button, which stays over the text.
+    const QList<QWidget*> onTop = tab->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    auto* scroll = new QScrollArea(tab);
+    scroll->setObjectName(QStringLiteral("guideScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(false);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    auto* bar = new QScrollBar(Qt::Vertical, tab);
+    bar->setObjectName(QStringLiteral("guideScrollBar"));
+    QScrollBar* inner = scroll->verticalScrollBar();
+    QObject::connect(inner, &QScrollBar::rangeChanged, bar, &QScrollBar::setRange);
+    QObject::connect(inner, &QScrollBar::valueChanged, bar, &QScrollBar::setValue);
+    QObject::connect(bar, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
+    auto place = [tab, bar, top = 36] {
+        const int width = bar->sizeHint().width();
+        bar->setGeometry(tab->width() - width, top, width, std::max(0, tab->height() - top));
+    };
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("guideContents"));
+    page->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
     for (const GuideLine& g : kGuide) {
         auto* label = new QLabel(QString::fromUtf8(g.text), page);
         QFont font = label->font();
@@ -105,5 +188,44 @@ QLabel* buildGuidePage(QWidget* page, const QString& homePage,
     link->adjustSize();
     link->move(16, 634);
     link->show();
+
+    constexpr int kWidth = 980;
+    int top = 680;
+    for (const LaterSection& section : kLaterSections) {
+        auto* heading = new QLabel(QString::fromUtf8(section.heading), page);
+        QFont bold = heading->font();
+        bold.setPixelSize(16);
+        bold.setBold(true);
+        heading->setFont(bold);
+        heading->adjustSize();
+        heading->move(16, top);
+        top += heading->height() + 8;
+        for (const char* text : section.lines) {
+            auto* line = new QLabel(QString::fromUtf8(text), page);
+            QFont plain = line->font();
+            plain.setPixelSize(16);
+            line->setFont(plain);
+            line->setWordWrap(true);
+            line->setTextInteractionFlags(Qt::NoTextInteraction);
+            line->setFixedWidth(kWidth - 32 - 16);
+            line->setFixedHeight(line->heightForWidth(line->width()));
+            line->move(32, top);
+            top += line->height() + 6;
+        }
+        top += 14;
+    }
+    page->resize(kWidth, top + 16);
+    scroll->setWidget(page);
+    page->show();  // the tab is on view when it is built
+    scroll->show();
+    bar->setRange(inner->minimum(), inner->maximum());
+    bar->setPageStep(inner->pageStep());
+    QObject::connect(inner, &QScrollBar::rangeChanged, bar,
+                     [bar, inner] { bar->setPageStep(inner->pageStep()); });
+    place();
+    new ResizeFollower(tab, place);
+    bar->show();
+    for (QWidget* w : onTop) w->raise();
+    bar->raise();
     return link;
 }

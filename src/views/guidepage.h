@@ -7,9 +7,10 @@
 class QLabel;
 class QWidget;
 
-// Builds the user guide's texts on the page and the home-page link Label112, shown with the
-// page (it is built when first shown). A click on the
+// Builds the user guide's texts on the page, in a scroll area filling it, and the home-page link
+// Label112, shown with the page (it is built when first shown). Under the guide's first screen,
+// a section for each page and output beyond it. A click on the
 // link hands the address to open (http and https only) and turns the link purple. An empty
 // address leaves the link empty and out of the tab order.
-QLabel* buildGuidePage(QWidget* page, const QString& homePage,
+QLabel* buildGuidePage(QWidget* tab, const QString& homePage,
                        std::function<void(const QUrl&)> open);

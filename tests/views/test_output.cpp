@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
@@ -248,6 +250,38 @@ class TestOutput : public QObject {
         QCOMPARE(link->palette().color(QPalette::WindowText),
                  opens ? QColor(0x80, 0x00, 0x80) : QColor(Qt::blue));
         QCOMPARE(link->focusPolicy(), opens ? Qt::TabFocus : Qt::NoFocus);
+    }
+
+    // The guide's first screen as it was, the exit button over it, and below it a section for
+    // each page and output beyond it, reached with the scroll bar or the wheel.
+    void theGuideGoesOnToThePagesBeyondIt() {
+        Window w;
+        w.start();
+        w.showPage("tabUserGuide");
+        auto* bar = w.find<QScrollBar>("guideScrollBar");
+        auto* exit = w.find<QWidget>("tabUserGuide")
+                         ->findChild<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(bar && bar->isVisible() && exit && exit->isVisible());
+        QVERIFY(!bar->geometry().intersects(exit->geometry()));
+        QCOMPARE(bar->value(), 0);
+        auto* viewport = w.find<QScrollArea>("guideScroll")->viewport();
+        auto onView = [&](const QString& text) {
+            for (const QLabel* label : viewport->findChildren<QLabel*>())
+                if (label->text() == text)
+                    return viewport->rect().contains(
+                        QRect(label->mapTo(viewport, QPoint(0, 0)), label->size()));
+            return false;
+        };
+        QVERIFY(onView(QStringLiteral("１．基礎データの登録")));
+        QVERIFY(!onView(QStringLiteral("８．健康レポート")));
+        QTest::keyClick(bar, Qt::Key_End);
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(w.find<QScrollArea>("guideScroll")->verticalScrollBar()->value(), bar->maximum());
+        for (const char* heading :
+             {"５．データ管理（バックアップと復元）", "６．ほかのプログラムの記録の取り込み",
+              "７．CSV出力", "８．健康レポート", "９．到着の予測とグラフの切り替え"})
+            QVERIFY2(onView(QString::fromUtf8(heading)), heading);
+        QCOMPARE(bar->accessibleName(), QStringLiteral("使用方法のスクロール"));
     }
 
     void reportDefinitionErrorsNameTheLine() {
