@@ -1,5 +1,7 @@
 #include "app/healthreportcontent.h"
 
+#include <algorithm>
+
 #include "store/recordstore.h"
 #include "store/textforms.h"
 #include "walk/dates.h"
@@ -39,6 +41,7 @@ HealthReportContent healthReportContent(RecordStore& store, const QDate& first, 
     c.footer = footer.join(QStringLiteral("　"));
     c.first = first;
     c.last = last;
+    c.chartsUpTo = std::max(first, std::min(last, today));
     if (days.empty()) {
         c.emptyNotice = health::noRecordsText(first, last);
         return c;

@@ -398,15 +398,16 @@ void RecordChart::relabel() {
 
 double RecordChart::placeOf(std::size_t row) const {
     if (!onTimeAxis_) return static_cast<double>(row);
-    return static_cast<double>(days_[row] - days_.front()) / daysAPlace();
+    return static_cast<double>(days_[row] - firstDay_) / daysAPlace();
 }
 
 int RecordChart::placeCount() const {
-    return values_.empty() ? 0 : static_cast<int>(placeOf(values_.size() - 1)) + 1;
+    if (!onTimeAxis_) return rowCount();
+    return (lastDay_ - firstDay_) / daysAPlace() + 1;
 }
 
 QString RecordChart::placeLabel(int place) const {
-    return dayLabel(QDate::fromJulianDay(days_.front() + qint64{place} * daysAPlace()), 10);
+    return dayLabel(QDate::fromJulianDay(firstDay_ + qint64{place} * daysAPlace()), 10);
 }
 
 QString RecordChart::labelAt(int row) const {
@@ -478,9 +479,21 @@ void RecordChart::reload() {
                                       : std::vector<double>{};
     // A time axis needs days in order, each on a place of its own.
     onTimeAxis_ = spec_.places != LineChartSpec::Places::Rows && !days_.empty();
+    if (onTimeAxis_) {
+        firstDay_ = days_.front();
+        lastDay_ = days_.back();
+        if (spec_.spanned) {
+            auto placeDay = [this](const QDate& day) {
+                const auto number = static_cast<qint32>(day.toJulianDay());
+                return daysAPlace() == 7 ? sundayOf(number) : number;  // a week by its Sunday
+            };
+            firstDay_ = std::min(firstDay_, placeDay(spec_.spanned->first));
+            lastDay_ = std::max(lastDay_, placeDay(spec_.spanned->second));
+        }
+    }
     for (std::size_t row = 0; onTimeAxis_ && row < days_.size(); ++row)
         onTimeAxis_ = days_[row] != kNoDay && (row == 0 || days_[row] > days_[row - 1]) &&
-                      (days_[row] - days_.front()) % daysAPlace() == 0;
+                      (days_[row] - firstDay_) % daysAPlace() == 0;
 
     // The old points go first, so the new ranges are not laid out on them.
     impl_->chart->removeAllSeries();
@@ -557,8 +570,10 @@ void RecordChart::setPeriod(ChartPeriod period) {
 }
 
 double RecordChart::homePlace() const {
+    // From the axis's own start when the period holds every row: a spanned axis may begin
+    // before its first row.
     const int first = firstRowInPeriod(days_, period_);
-    return values_.empty() ? 0 : placeOf(static_cast<std::size_t>(first));
+    return first == 0 ? 0 : placeOf(static_cast<std::size_t>(first));
 }
 
 void RecordChart::goHome() {
@@ -596,7 +611,7 @@ std::pair<std::size_t, std::size_t> RecordChart::rowsToDraw() const {
         return {static_cast<std::size_t>(std::max(0.0, std::floor(min) - 1)),
                 std::min(rows - 1, static_cast<std::size_t>(std::max(0.0, std::ceil(max) + 1)))};
     // The rows whose days are in view, and one beyond each side.
-    auto dayAt = [&](double place) { return days_.front() + place * daysAPlace(); };
+    auto dayAt = [&](double place) { return firstDay_ + place * daysAPlace(); };
     const auto inView = static_cast<std::size_t>(
         std::lower_bound(days_.begin(), days_.end(), dayAt(min)) - days_.begin());
     const auto beyond = static_cast<std::size_t>(

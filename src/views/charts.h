@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDate>
 #include <QFont>
 #include <QPoint>
 #include <QPointF>
@@ -47,6 +48,8 @@ struct LineChartSpec {
     // Rows of days drawn as the mean of each week's days (a long period): on a time axis of
     // weeks.
     bool weekMeans = false;
+    // On a time axis, the days it spans however few of them have a record (a report's period).
+    std::optional<std::pair<QDate, QDate>> spanned = {};
 };
 
 class RecordChart : public QWidget {
@@ -129,6 +132,8 @@ class RecordChart : public QWidget {
     // The label of a place on a time axis: its day, or its week's first day.
     QString placeLabel(int place) const;
     bool onTimeAxis_ = false;
+    qint32 firstDay_ = 0;  // on a time axis, the day (the week's first day) of its first place
+    qint32 lastDay_ = 0;   // and of its last
     bool needsThinning() const;
     bool thinned_ = false;
     bool behind_ = false;  // its query re-opened while it was off view

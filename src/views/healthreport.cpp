@@ -309,7 +309,8 @@ HealthReport::HealthReport(Database& db, HealthReportContent content)
       rows_(std::make_unique<QueryResult>(db, queries::periodDays())) {
     if (!content_.emptyNotice.isEmpty()) return;
     rows_->open(RecordStore::periodParams(content_.first, content_.last));
-    const bool byWeeks = content_.first.daysTo(content_.last) + 1 > kMostDaysCharted;
+    const QDate upTo = content_.chartsUpTo.isValid() ? content_.chartsUpTo : content_.last;
+    const bool byWeeks = content_.first.daysTo(upTo) + 1 > kMostDaysCharted;
     LineChartSpec steps = chartSpec("reportStepsChart", "歩数", "rcd_footstep", "（歩）", byWeeks);
     if (const auto target = content_.targetSteps) {
         steps.level = [level = static_cast<double>(*target)] { return std::optional(level); };
@@ -320,7 +321,8 @@ HealthReport::HealthReport(Database& db, HealthReportContent content)
         specs.push_back(chartSpec("reportWeightChart", "体重", "rcd_weight", "（kg）", byWeeks));
     if (content_.bodyFatRecorded)
         specs.push_back(chartSpec("reportBodyFatChart", "体脂肪率", "bfp", "（%）", byWeeks));
-    for (const LineChartSpec& spec : specs) {
+    for (LineChartSpec& spec : specs) {
+        spec.spanned = std::pair(content_.first, upTo);
         auto chart = std::make_unique<RecordChart>(RecordChart::Kind::Line, *rows_, nullptr);
         chart->resize(kChartSize);
         chart->setup(spec);

@@ -27,6 +27,7 @@ struct HealthReportContent {
     std::vector<QStringList> dayRows;
     QDate first;  // the days the charts show
     QDate last;
+    QDate chartsUpTo;  // the last day their axes span: today when the period ends after it
     std::optional<qint64> targetSteps;  // the level of the steps chart
     bool weightRecorded = false;        // a chart only for a value recorded in the period
     bool bodyFatRecorded = false;

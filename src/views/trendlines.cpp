@@ -77,8 +77,7 @@ void toWeekMeans(std::vector<qint32>& days, std::vector<double>& values) {
     };
     for (std::size_t row = 0; row < days.size(); ++row) {
         if (days[row] == kNoDay) continue;
-        // Julian day 0 was a Monday: a day's Sunday lies (day + 1) mod 7 days before it.
-        const qint32 sunday = days[row] - (days[row] + 1) % 7;
+        const qint32 sunday = sundayOf(days[row]);
         if (weeks.empty() || weeks.back() != sunday) {
             if (!weeks.empty()) endWeek();
             weeks.push_back(sunday);

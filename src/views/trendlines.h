@@ -16,6 +16,8 @@ constexpr qint32 kNoDay = std::numeric_limits<qint32>::min();
 inline qint32 dayNumber(const std::optional<QDate>& day) {
     return day ? static_cast<qint32>(day->toJulianDay()) : kNoDay;
 }
+// The Sunday that starts a day's week (Julian day 0 was a Monday).
+inline qint32 sundayOf(qint32 day) { return day - (day + 1) % 7; }
 inline double valueNumber(const std::optional<double>& value) {
     return value ? *value : std::numeric_limits<double>::quiet_NaN();
 }

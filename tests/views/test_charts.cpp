@@ -11,6 +11,8 @@
 #include <cmath>
 
 #include "app/tform1.h"
+#include "store/namedqueries.h"
+#include "store/queryresult.h"
 #include "store/recordstore.h"
 #include "support/fixtures.h"
 #include "support/testwindow.h"
@@ -384,6 +386,39 @@ class TestCharts : public QObject {
         // The average carries over a day without a weight (07/21 has its steps), not over weeks.
         QCOMPARE(weight->drawnParts(true), Parts({{{0, 65}, {1, 65}, {2, 64.5}}, {{30, 63}}}));
         QCOMPARE(weight->zoomAxisRange(), std::pair(-0.5, 30.5));
+    }
+
+    // A report's chart spans its period, days without a record at either end included, and
+    // the weeks of a long period stand from the Sunday of its first day.
+    void aPeriodsChartSpansThePeriod_data() {
+        QTest::addColumn<bool>("byWeeks");
+        QTest::addColumn<double>("lastPlace");
+        QTest::addColumn<std::vector<std::vector<QPointF>>>("parts");
+        QTest::newRow("days") << false << 30.0
+                              << std::vector<std::vector<QPointF>>{{{19, 8000}, {20, 4000}}};
+        // 07/01 is a Wednesday: its week starts on 06/28; 07/20 and 07/21 are in the fourth.
+        QTest::newRow("weeks") << true << 4.0 << std::vector<std::vector<QPointF>>{{{3, 6000}}};
+    }
+    void aPeriodsChartSpansThePeriod() {
+        QFETCH(bool, byWeeks);
+        QFETCH(double, lastPlace);
+        QFETCH(std::vector<std::vector<QPointF>>, parts);
+        TestFolder folder;
+        RecordStore store(folder.path());
+        store.insertWalkRecord(walkDay({2009, 7, 20}, 8000));
+        store.insertWalkRecord(walkDay({2009, 7, 21}, 4000));
+        const QDate first(2009, 7, 1), last(2009, 7, 31);
+        QueryResult rows(store.database(), queries::periodDays());
+        rows.open(RecordStore::periodParams(first, last));
+        LineChartSpec spec{"periodChart", "", "rcd_date", "rcd_footstep", Qt::blue, "", {}};
+        spec.places = byWeeks ? LineChartSpec::Places::Weeks : LineChartSpec::Places::Days;
+        spec.weekMeans = byWeeks;
+        spec.spanned = std::pair(first, last);
+        RecordChart chart(RecordChart::Kind::Line, rows, nullptr);
+        chart.resize(720, 290);
+        chart.setup(spec);
+        QCOMPARE(chart.zoomAxisRange(), std::pair(-0.5, lastPlace + 0.5));
+        QCOMPARE(chart.drawnParts(), parts);
     }
 
     // Days as the means of their weeks from Sunday; a week without a value is none.
