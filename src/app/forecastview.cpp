@@ -94,6 +94,9 @@ void ForecastView::show(const forecast::Forecast& f, int stride, const QDate& to
             targetDate_->setDate(std::max(forecast::endOfYear(today), f.firstWalkingDay));
     }
     targetDate_->setEnabled(!reached(f.goal));  // nothing left to plan at the goal
+    // At the goal its lines give their place to the call to start the next challenge.
+    pace_->setVisible(!reached(f.goal));
+    arrivals_->setVisible(!reached(f.goal));
     showStepsNeeded();
 }
 

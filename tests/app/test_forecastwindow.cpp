@@ -67,22 +67,43 @@ class TestForecastWindow : public QObject {
         QCOMPARE(w.text("forecastStepsNeeded"), QStringLiteral("までに 1日 1,910 歩"));
     }
 
-    // In the page's own type, each line whole, and only where its lines are: the panel's
-    // date-time box beside them is not under the forecast.
+    // In the page's own type, each line whole, and never over another text of the page: the
+    // BMI's formula, the date-time box, nor at the goal the call to start the next challenge.
+    void readsInThePagesTypeInItsOwnRoom_data() {
+        QTest::addColumn<int>("steps");  // today
+        QTest::addColumn<bool>("atGoal");
+        QTest::newRow("on the way") << 10000 << false;
+        QTest::newRow("at the goal") << 800000 << true;
+    }
     void readsInThePagesTypeInItsOwnRoom() {
+        QFETCH(int, steps);
+        QFETCH(bool, atGoal);
         Window w(dayBefore(10) + ";" + dayBefore(5));
-        w.registerDay(kNow.date(), QStringLiteral("10000"));
+        w.registerDay(kNow.date(), QString::number(steps));
+        QCOMPARE(w.ui().lblNextTry->isVisible(), atGoal);
+        auto* area = w.find<QWidget>("forecastArea");
+        QWidget* page = area->parentWidget();
+        auto onPage = [page](const QWidget* widget, QSize size) {
+            return QRect(widget->mapTo(page, QPoint(0, 0)), size);
+        };
+        QList<QRect> others;
+        for (const QWidget* other : page->findChildren<QWidget*>()) {
+            const auto* label = qobject_cast<const QLabel*>(other);
+            if (!other->isVisible() || area->isAncestorOf(other) ||
+                !(qobject_cast<const QLineEdit*>(other) || (label && !label->text().isEmpty())))
+                continue;
+            others << onPage(other, other->size());
+        }
         for (const char* name : {"forecastPace", "forecastArrivals", "forecastStepsNeeded"}) {
             const auto* line = w.find<QLabel>(name);
+            if (!line->isVisible()) continue;
             QVERIFY2(QFontInfo(line->font()).pixelSize() >= 15, name);
-            QVERIFY2(line->fontMetrics().horizontalAdvance(line->text()) <= line->width(), name);
+            const int advance = line->fontMetrics().horizontalAdvance(line->text());
+            QVERIFY2(advance <= line->width(), name);
+            const QRect text = onPage(line, {advance, line->height()});
+            for (const QRect& other : others) QVERIFY2(!text.intersects(other), name);
         }
-        auto* stamp = w.find<QLineEdit>("dbeRDateTime");
-        QWidget* page = stamp->window();
-        const QPoint rightEnd = stamp->mapTo(page, QPoint(stamp->width() - 3, stamp->height() / 2));
-        const QWidget* hit = page->childAt(rightEnd);
-        auto* area = w.find<QWidget>("forecastArea");
-        QVERIFY(hit && hit != area && !area->isAncestorOf(hit));
+        QCOMPARE(w.find<QLabel>("forecastPace")->isVisible(), !atGoal);
     }
 
     // A whole date typed over the box's text (Ctrl+A) is taken as typed, a new year too.
