@@ -144,10 +144,19 @@ int main(int argc, char** argv) {
     }
     // Where the walker is heading after 17 days of the new challenge.
     save(form, 0, args[2], QStringLiteral("17-forecast"));
-    const QStringList names = {
-        "01-data-entry-walking", "02-history",    "03-route", "04-step-charts",
-        "05-rate-charts",        "06-bmi-charts", "07-best",  "08-worst",
-        "09-challenges",         "10-usage-log",  "11-guide", "14-data-management"};
+    const QStringList names = {"01-data-entry-walking",
+                               "02-history",
+                               "03-route",
+                               "04-step-charts",
+                               "05-rate-charts",
+                               "06-bmi-charts",
+                               "07-best",
+                               "08-worst",
+                               "09-challenges",
+                               "10-usage-log",
+                               "11-guide",
+                               "14-data-management",
+                               "24-map"};
     for (int i = 1; i < form.pages()->count(); ++i) {
         if (names.value(i) == u"14-data-management") {
             // The day's copy from the start, and one made by hand.

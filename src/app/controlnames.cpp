@@ -125,6 +125,15 @@ const QHash<QString, QString>& table() {
         // Data management page
         {QStringLiteral("dbgBackups"), QStringLiteral("バックアップの一覧")},
         {QStringLiteral("guideScroll"), QStringLiteral("使用方法")},
+        // Map page
+        {QStringLiteral("tabRouteMap"), QStringLiteral("地図")},
+        {QStringLiteral("routeMap"), QStringLiteral("経路の地図")},
+        {QStringLiteral("mapFitRoute"), QStringLiteral("ルート全体を表示")},
+        {QStringLiteral("mapPosition"), QStringLiteral("現在地")},
+        {QStringLiteral("mapChallenge"), QStringLiteral("地点に着いた日を見る挑戦回数")},
+        {QStringLiteral("mapReached"), QStringLiteral("地点に着いた日")},
+        {QStringLiteral("mapReachedName"), QStringLiteral("地点に着いた日")},
+        {QStringLiteral("btnMapExit"), QStringLiteral("プログラム終了 (地図)")},
         {QStringLiteral("guideScrollBar"), QStringLiteral("使用方法のスクロール")},
         {QStringLiteral("btnBackupNow"), QStringLiteral("今すぐバックアップ")},
         {QStringLiteral("btnRestore"), QStringLiteral("復元")},

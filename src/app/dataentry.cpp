@@ -134,9 +134,10 @@ void DataEntryController::updateProgress(bool afterRegistration, int challenge, 
 
 void DataEntryController::showForecast(const progress::Progress& p, int challenge, int stride) {
     const QDate today = services_.clock->now().date();
-    forecast_.show(
-        forecast::forecastOf(p, store_->paceRecords(challenge, today, forecast::kPaceDays), today),
-        stride, today);
+    const forecast::Forecast f =
+        forecast::forecastOf(p, store_->paceRecords(challenge, today, forecast::kPaceDays), today);
+    forecast_.show(f, stride, today);
+    if (services_.walkShown) services_.walkShown(p, challenge, f);
 }
 
 void DataEntryController::showProgress(const progress::ProgressTexts& t) {

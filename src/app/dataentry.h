@@ -20,6 +20,9 @@ struct ProgressTexts;
 struct DataEntryServices {
     const Clock* clock = nullptr;
     Prompter* prompter = nullptr;
+    // Told where the walker of the current challenge stands each time the progress is shown.
+    std::function<void(const progress::Progress&, int challenge, const forecast::Forecast&)>
+        walkShown = {};
 };
 
 // The data-entry page's work: the selected day and its record, the input lock, registration,

@@ -34,7 +34,7 @@ MainPages buildMainPages(QWidget* window) {
     p.tabs = new QTabWidget(window);
     p.tabs->setObjectName(QStringLiteral("PageControl1"));
     // On the tab bar alone: a style sheet on the pages would restyle every control on them.
-    p.tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 4px; }"));
+    p.tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 3px; }"));
 
     QWidget* input = addPage(p, QStringLiteral("tabInput"), QStringLiteral("データ登録"));
     input->resize(1004, 673);
@@ -87,6 +87,8 @@ MainPages buildMainPages(QWidget* window) {
                       QStringLiteral("Button1"));
     p.dataManagement = addPage(p, QStringLiteral("tabDataManage"), QStringLiteral("データ管理"),
                                QStringLiteral("Button27"));
+    p.map = addPage(p, QStringLiteral("tabRouteMap"), QStringLiteral("地図"),
+                    QStringLiteral("btnMapExit"));
     p.tabs->setCurrentIndex(0);
     return p;
 }

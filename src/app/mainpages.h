@@ -21,6 +21,7 @@ struct MainPages {
     ChartPages charts;
     QWidget* guide = nullptr;             // its texts are built when it first comes on view
     QWidget* dataManagement = nullptr;    // backups and restore, built when first on view
+    QWidget* map = nullptr;               // the route on the map, built when first on view
     QPushButton* exportButton = nullptr;  // Button11
     QPushButton* reportButton = nullptr;  // Button12
     QPushButton* healthReportButton = nullptr;

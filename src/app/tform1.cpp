@@ -56,7 +56,11 @@ class AfterFirstPaint final : public QObject {
 TForm1::TForm1(FormServices services, QWidget* parent)
     : QMainWindow(parent),
       services_(std::move(services)),
-      entry_(pages_.data, pages_.route, {services_.clock, services_.prompter}),
+      entry_(pages_.data, pages_.route,
+             {services_.clock, services_.prompter,
+              [this](const progress::Progress& p, int challenge, const forecast::Forecast& f) {
+                  map_.show(p, challenge, f);
+              }}),
       manage_(this, {services_.clock, services_.prompter, services_.chooseRestoreFile,
                      services_.chooseImportFile, services_.workInForeground,
                      [this] { restartOnRestoredFile(); }, [this] { entry_.daysStored(); }}),
@@ -89,6 +93,21 @@ TForm1::TForm1(FormServices services, QWidget* parent)
                 dialog.setDirectory(QFileInfo(documents).isDir() ? documents : QDir::homePath());
                 dialog.selectFile(lastName);
             }
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                return std::nullopt;
+            return dialog.selectedFiles().first();
+        };
+    }
+    if (!services_.chooseImageFile) {
+        services_.chooseImageFile = [this](const QString& suggested) -> std::optional<QString> {
+            QFileDialog dialog(this, QStringLiteral("地図を画像として保存"));
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setNameFilters({QStringLiteral("PNG画像(*.png)")});
+            dialog.setDefaultSuffix(QStringLiteral("png"));
+            const QString pictures =
+                QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+            dialog.setDirectory(QFileInfo(pictures).isDir() ? pictures : QDir::homePath());
+            dialog.selectFile(suggested);
             if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
                 return std::nullopt;
             return dialog.selectedFiles().first();
@@ -179,6 +198,11 @@ void TForm1::buildPageContents(QWidget* page) {
     if (page == pages_.guide) {
         buildGuidePage(page, services_.homePage.value_or(QStringLiteral(ZELTAMORA_HOMEPAGE)),
                        services_.openUrl);
+    } else if (page == pages_.map) {
+        if (!bound_) return;  // the route needs the records; tried again on the next show
+        map_.build(page, *store_,
+                   {[this] { return chooseMapImage(); },
+                    [this](const QString& why) { services_.prompter->error(why); }});
     } else if (page == pages_.dataManagement) {
         const BackupPage backups = buildBackupPage(page);
         manage_.setPage(backups);

@@ -10,6 +10,7 @@
 #include "app/dataentry.h"
 #include "app/datamanagement.h"
 #include "app/mainpages.h"
+#include "app/mappage.h"
 #include "app/runlog.h"
 #include "views/chartpages.h"
 #include "views/recordgrids.h"
@@ -44,6 +45,9 @@ struct FormServices {
     // dialog (false when cancelled). Empty: the real ones.
     std::function<std::optional<QString>(const QString& suggested)> chooseReportFile = {};
     std::function<bool(QPrinter& printer)> setUpPrinter = {};
+    // The map's picture's save dialog (a suggested name in, the chosen path out). Empty: the
+    // real one.
+    std::function<std::optional<QString>(const QString& suggested)> chooseImageFile = {};
     // Where WalkRecord.rav is read; empty: the database's folder.
     QString reportFolder = {};
     // Another database file (--database); empty: qvzelta.nx1 in databaseFolder.
@@ -116,6 +120,9 @@ class TForm1 : public QMainWindow {
     // instead of working on an empty window.
     void requireDatabase() const;
     QString reportFolder() const;
+    // The map's picture: the path chosen, checked as an output; nothing when cancelled or refused
+    // (said).
+    std::optional<QString> chooseMapImage();
     // The database with its companions, the report definition and the program itself.
     QStringList programFiles() const;
 
@@ -133,6 +140,7 @@ class TForm1 : public QMainWindow {
     bool bound_ = false;  // the data page's boxes are bound: page views may be built
     QSet<const QWidget*> built_;
     LetterAccelerators* letters_ = nullptr;
+    MapPage map_;
     DataEntryController entry_;
     DataManagementController manage_;
     QString lastExportName_;

@@ -44,6 +44,19 @@ void TForm1::Button11Click() {
     });
 }
 
+std::optional<QString> TForm1::chooseMapImage() {
+    const QString suggested =
+        QStringLiteral("経路地図_%1.png")
+            .arg(services_.clock->now().date().toString(QStringLiteral("yyyyMMdd")));
+    const std::optional<QString> path = services_.chooseImageFile(suggested);
+    if (!path) return std::nullopt;
+    if (const auto problem = csv::exportTargetProblem(*path, programFiles())) {
+        services_.prompter->error(*problem);
+        return std::nullopt;
+    }
+    return path;
+}
+
 void TForm1::Button12Click() {
     guarded([this] {
         requireDatabase();

@@ -193,6 +193,16 @@ const NamedQuery& challengeSums() {
     return q;
 }
 
+const NamedQuery& challengeDayKm() {
+    static const NamedQuery q{
+        QStringLiteral("qryChallengeDayKm"),
+        QStringLiteral(
+            R"(SELECT rcd_date,rcd_km FROM "qvzelta:qvrecord" WHERE cha_count=:cha_count ORDER BY rcd_date)"),
+        {{QStringLiteral("rcd_date"), FieldKind::DateTime},
+         {QStringLiteral("rcd_km"), FieldKind::Decimal4}}};
+    return q;
+}
+
 const NamedQuery& paceRecords() {
     // Three lookups through the indexes, so the cost stays the same however many days are kept.
     static const NamedQuery q{

@@ -72,6 +72,9 @@ const NamedQuery& bestDays();       // qryFootstepBest
 const NamedQuery& worstDays();      // qryFootstepWorst
 const NamedQuery& challenges();     // qryChallengeRecord
 const NamedQuery& challengeSums();  // qryNowSum
+// A challenge's days with their kilometres, in date order (the map's dates each point was
+// reached).
+const NamedQuery& challengeDayKm();
 const NamedQuery& routeProgress();  // qryStnNavi
 // The current challenge's first day, its kilometres of the days before today from
 // :window_start, and whether the day :today has a record: what the forecast reads.

@@ -152,6 +152,17 @@ ChallengeTotals RecordStore::challengeTotals(int challenge) {
             textforms::decimalOf(currentValue(r, "sum(rcd_km)"))};
 }
 
+void RecordStore::eachDayOfChallenge(int challenge,
+                                     const std::function<void(const QDate&, Decimal4)>& day) {
+    QSqlQuery& q =
+        db_->run(queries::challengeDayKm().text, {Param(QStringLiteral("cha_count"), challenge)});
+    while (q.next()) {
+        const auto date = textforms::dateTimeOf(q.value(0));
+        const auto km = textforms::decimalOf(q.value(1));
+        if (date && km) day(date->date(), *km);
+    }
+}
+
 PaceRecords RecordStore::paceRecords(int challenge, const QDate& today, int windowDays) {
     QSqlQuery& q = db_->run(queries::paceRecords().text,
                             {Param(QStringLiteral("cha_count"), challenge),

@@ -66,6 +66,10 @@ class RecordStore : public QObject {
     QueryResult& challenges() { return *challenges_; }              // qryChallengeRecord
     QueryResult& routeProgress() { return *routeProgress_; }        // qryStnNavi
 
+    // Each day of the challenge with its kilometres, in date order; a day whose date or
+    // kilometres cannot be read is left out.
+    void eachDayOfChallenge(int challenge, const std::function<void(const QDate&, Decimal4)>& day);
+
     // What the forecast reads of the challenge on the day today (see PaceRecords).
     PaceRecords paceRecords(int challenge, const QDate& today, int windowDays);
 

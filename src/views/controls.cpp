@@ -10,3 +10,25 @@ QPushButton* namedButton(QWidget* parent, const QString& name, const QString& ca
     b->show();
     return b;
 }
+
+namespace {
+class EventFollower final : public QObject {
+  public:
+    EventFollower(QWidget* watched, QEvent::Type type, std::function<void()> then)
+        : QObject(watched), type_(type), then_(std::move(then)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == type_) then_();
+        return false;
+    }
+
+  private:
+    QEvent::Type type_;
+    std::function<void()> then_;
+};
+}  // namespace
+
+void onEvent(QWidget* watched, QEvent::Type type, std::function<void()> then) {
+    new EventFollower(watched, type, std::move(then));
+}

@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "views/controls.h"
+
 namespace {
 struct GuideLine {
     int top;
@@ -89,22 +91,6 @@ const LaterSection kLaterSections[] = {
       "表示します。日付を選ぶと、その日までにゴールするための1日の歩数がわかります。",
       "・グラフのページでは、月別・週別（BMIグラフは日別も）の切り替えと、表示する期間（1か月・"
       "3か月・1年・全期間）を選べます。"}},
-};
-
-// Calls back when the watched widget is resized.
-class ResizeFollower final : public QObject {
-  public:
-    ResizeFollower(QWidget* watched, std::function<void()> resized)
-        : QObject(watched), resized_(std::move(resized)) {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Resize) resized_();
-        return false;
-    }
-
-  private:
-    std::function<void()> resized_;
 };
 
 void setTextColour(QLabel* label, const QColor& colour) {
@@ -223,7 +209,7 @@ QLabel* buildGuidePage(QWidget* tab, const QString& homePage,
     QObject::connect(inner, &QScrollBar::rangeChanged, bar,
                      [bar, inner] { bar->setPageStep(inner->pageStep()); });
     place();
-    new ResizeFollower(tab, place);
+    onEvent(tab, QEvent::Resize, place);
     bar->show();
     for (QWidget* w : onTop) w->raise();
     bar->raise();

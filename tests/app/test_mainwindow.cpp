@@ -61,7 +61,8 @@ class TestMainWindow : public QObject {
         QCOMPARE(w.form->windowTitle(), QStringLiteral("Zeltamora 1.0"));
         const QStringList captions = {"データ登録",   "データ履歴", "歩行Navi",   "歩数グラフ",
                                       "達成率グラフ", "BMIグラフ",  "歩数ベスト", "歩数ワースト",
-                                      "挑戦記録",     "利用記録",   "使用方法",   "データ管理"};
+                                      "挑戦記録",     "利用記録",   "使用方法",   "データ管理",
+                                      "地図"};
         QCOMPARE(w.form->pages()->count(), captions.size());
         for (int i = 0; i < captions.size(); ++i)
             QCOMPARE(w.form->pages()->tabText(i), captions[i]);

@@ -83,7 +83,7 @@ class TestRunLog : public QObject {
         QVERIFY(prompter.errors[0].contains("ファイルが見つかりません"));
         QVERIFY(!QFile::exists(empty.filePath("qvzelta.nx1")));
         QCOMPARE(form.windowTitle(), QStringLiteral("Zeltamora 1.0"));
-        QCOMPARE(form.pages()->count(), 12);
+        QCOMPARE(form.pages()->count(), 13);
         form.EndProgram();
         QCOMPARE(prompter.errors.size(), 2);
         QVERIFY(form.isVisible());

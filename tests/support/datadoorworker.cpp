@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     };
     if (failed()) return 1;
     form.show();
-    form.pages()->setCurrentIndex(form.pages()->count() - 1);  // データ管理: its buttons are made
+    // データ管理: its buttons are made when it is first on view.
+    form.pages()->setCurrentWidget(form.findChild<QWidget*>(QStringLiteral("tabDataManage")));
     const auto click = [](QObject* parent, const char* name) {
         auto* button = parent->findChild<QPushButton*>(QString::fromLatin1(name));
         if (!button) std::exit(2);
