@@ -62,6 +62,7 @@ class RouteMapView : public QWidget {
     // latitude spans now.
     QPointF toScreen(QPointF lonLat) const;
     double pixelsPerDegree() const { return scale_; }
+    const MapWalk& walk() const { return walk_; }
     // The names written on the map now.
     QStringList namedPlaces() const { return named_; }
 

@@ -56,6 +56,10 @@ TForm1& TestWindow::start() {
         printer.setOutputFileName(*printTo);
         return true;
     };
+    services.chooseImageFile = [this](const QString& suggested) {
+        offeredImageNames << suggested;
+        return imagePath;
+    };
     services.workInForeground = workInForeground;
     form = std::make_unique<TForm1>(services);
     form->show();

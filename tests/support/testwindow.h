@@ -81,6 +81,8 @@ class TestWindow {
     std::optional<QString> reportPath;   // the health report's save dialog's answer
     QStringList offeredReportNames;      // the paths that save dialog was offered
     std::optional<QString> printTo;      // the print dialog's answer: print to this PDF file
+    std::optional<QString> imagePath;    // the map picture's save dialog's answer
+    QStringList offeredImageNames;       // the names that dialog was offered
     // An import's and a restore's work ends before the click returns; false: on its own thread.
     bool workInForeground = true;
     std::unique_ptr<TForm1> form;
