@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPinchGesture>
 #include <QWheelEvent>
 #include <algorithm>
@@ -42,6 +43,63 @@ std::optional<QPointF> pairOf(QByteArrayView text) {
     return QPointF(x, y);
 }
 }  // namespace
+
+// A polygon cut to a rectangle, one side at a time (Sutherland–Hodgman): what lies outside
+// becomes the rectangle's edge, so the fill inside is the same.
+static QPolygonF clippedTo(const QPolygonF& polygon, const QRectF& box) {
+    QPolygonF result = polygon;
+    auto side = [&result](auto inside, auto cross) {
+        QPolygonF kept;
+        kept.reserve(result.size() + 4);
+        for (qsizetype i = 0; i < result.size(); ++i) {
+            const QPointF a = result[i];
+            const QPointF b = result[(i + 1) % result.size()];
+            if (inside(a)) kept << a;
+            if (inside(a) != inside(b)) kept << cross(a, b);
+        }
+        result = kept;
+    };
+    auto atX = [](QPointF a, QPointF b, double x) {
+        return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
+    };
+    auto atY = [](QPointF a, QPointF b, double y) {
+        return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
+    };
+    const double l = box.left(), r = box.right(), t = box.top(), b = box.bottom();
+    side([l](QPointF p) { return p.x() >= l; }, [&](QPointF p, QPointF q) { return atX(p, q, l); });
+    side([r](QPointF p) { return p.x() <= r; }, [&](QPointF p, QPointF q) { return atX(p, q, r); });
+    side([t](QPointF p) { return p.y() >= t; }, [&](QPointF p, QPointF q) { return atY(p, q, t); });
+    side([b](QPointF p) { return p.y() <= b; }, [&](QPointF p, QPointF q) { return atY(p, q, b); });
+    return result;
+}
+
+// A line cut to a rectangle, each stretch on its own (Liang–Barsky): a wide pen strokes only
+// what can show.
+static QPainterPath clippedLine(const QPolygonF& line, const QRectF& box) {
+    QPainterPath path;
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+        const QPointF a = line[i], d = line[i + 1] - line[i];
+        double from = 0, to = 1;
+        const double p[] = {-d.x(), d.x(), -d.y(), d.y()};
+        const double q[] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(),
+                            box.bottom() - a.y()};
+        bool shows = true;
+        for (int k = 0; k < 4 && shows; ++k) {
+            if (p[k] == 0) {
+                shows = q[k] >= 0;
+            } else if (const double r = q[k] / p[k]; p[k] < 0) {
+                from = std::max(from, r);
+            } else {
+                to = std::min(to, r);
+            }
+        }
+        if (!shows || from > to) continue;
+        const QPointF start = a + d * from, end = a + d * to;
+        if (path.elementCount() == 0 || path.currentPosition() != start) path.moveTo(start);
+        path.lineTo(end);
+    }
+    return path;
+}
 
 std::vector<CoastRing> parseCoast(const QByteArray& text) {
     std::vector<CoastRing> rings;
@@ -85,7 +143,16 @@ QPointF RouteMapView::toScreen(QPointF lonLat) const { return view().map(project
 
 void RouteMapView::setCoast(std::vector<CoastRing> rings) {
     coast_ = std::move(rings);
+    boxCoast();
     update();
+}
+
+void RouteMapView::boxCoast() {
+    for (CoastRing& ring : coast_) {
+        QPolygonF projectedRing;
+        for (const QPointF& p : ring.points) projectedRing << projected(p);
+        ring.box = projectedRing.boundingRect();
+    }
 }
 
 void RouteMapView::setRoute(std::vector<MapPlace> places) {
@@ -94,6 +161,7 @@ void RouteMapView::setRoute(std::vector<MapPlace> places) {
         double lat = 0;
         for (const MapPlace& p : places_) lat += p.lonLat.y();
         cosLat_ = std::cos(lat / static_cast<double>(places_.size()) * M_PI / 180);
+        boxCoast();
     }
     fitted_ = false;
     if (width() > 0 && height() > 0) fitRoute();
@@ -192,35 +260,45 @@ std::optional<QString> RouteMapView::saveImage(const QString& path) const {
 void RouteMapView::draw(QPainter& painter) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(QRectF(0, 0, width(), height()), kSea);
-    // The coast in the map's own degrees, one transform for all of it: a redraw costs the
-    // rings' points once, at any zoom.
-    painter.save();
-    painter.setTransform(view(), true);
-    QPen shore(kShore, 1);
-    shore.setCosmetic(true);
-    painter.setPen(shore);
+    // The coast clipped to a little more than the widget: at a close zoom a ring spans millions
+    // of pixels, which the painter would otherwise walk whole. The clip's own edges lie outside.
+    const QRectF shown = QRectF(rect()).adjusted(-8, -8, 8, 8);
+    const QTransform toWidget = view();
     for (const CoastRing& ring : coast_) {
-        painter.setBrush(ring.lake ? kLake : kLand);
+        if (!toWidget.mapRect(ring.box).intersects(shown)) continue;
         QPolygonF polygon;
         polygon.reserve(static_cast<qsizetype>(ring.points.size()));
-        for (const QPointF& p : ring.points) polygon << projected(p);
+        for (const QPointF& p : ring.points) polygon << toWidget.map(projected(p));
+        polygon = clippedTo(polygon, shown);
+        if (polygon.size() < 3) continue;
+        // Filled without smoothing, which at twice the pixels took a frame, then edged with a
+        // smoothed hairline over the steps.
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ring.lake ? kLake : kLand);
+        painter.drawPolygon(polygon);
+        // One device pixel wide: a wider smoothed pen goes through the stroker, which at twice
+        // the pixels took a frame.
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(kShore, 0));
+        painter.setBrush(Qt::NoBrush);
         painter.drawPolygon(polygon);
     }
-    painter.restore();
 
     std::vector<QPointF> at;
     at.reserve(places_.size());
     for (const MapPlace& p : places_) at.push_back(toScreen(p.lonLat));
     if (!at.empty()) {
         painter.setPen(QPen(kRoute, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPolyline(at.data(), static_cast<int>(at.size()));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(clippedLine(QPolygonF(QList<QPointF>(at.begin(), at.end())), shown));
         const int passed = std::clamp(walk_.passed, 0, static_cast<int>(at.size()));
         if (passed > 0) {
             QPolygonF walked;
             for (int i = 0; i < passed; ++i) walked << at[static_cast<std::size_t>(i)];
             walked << toScreen(walk_.walker);
             painter.setPen(QPen(kWalked, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.drawPolyline(walked);
+            painter.drawPath(clippedLine(walked, shown));
         }
         for (std::size_t i = 0; i < at.size(); ++i) {
             const bool reached = static_cast<int>(i) < passed;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -13,6 +14,7 @@
 struct CoastRing {
     bool lake = false;
     std::vector<QPointF> points;
+    QRectF box = {};  // projected, set by the map
 };
 
 // The coast and lakes shipped with the program: one ring a line, "land" or "lake", its level,
@@ -88,6 +90,7 @@ class RouteMapView : public QWidget {
     void panBy(QPointF pixels);
     // The zoom within its bounds, the middle over the route.
     void keepInView();
+    void boxCoast();          // each ring's projected box, for what is off view
     QRectF routeBox() const;  // projected
     int placeNear(QPointF pixel) const;
 

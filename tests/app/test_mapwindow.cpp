@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -117,7 +119,10 @@ class TestMapWindow : public QObject {
         map->repaint();
         for (const Point& p : shippedRoute()) {
             if (map->namedPlaces().contains(p.name)) continue;
-            QTest::mouseMove(map, map->toScreen({p.lon, p.lat}).toPoint());
+            // Sent to the map itself: a moved cursor reaches it late on some systems.
+            const QPointF over = map->toScreen({p.lon, p.lat});
+            QMouseEvent move(QEvent::MouseMove, over, map->mapToGlobal(over), Qt::NoButton, {}, {});
+            QApplication::sendEvent(map, &move);
             map->repaint();
             QVERIFY2(map->namedPlaces().contains(p.name), qPrintable(p.name));
             break;
@@ -128,6 +133,13 @@ class TestMapWindow : public QObject {
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(map, &wheel);
         QVERIFY(map->pixelsPerDegree() > fitted * 1.5);
+        QVERIFY(QLineF(map->toScreen(nagoya), under).length() < 1);
+        // A pinch on a touchpad: as much again, around the fingers.
+        const double wheeled = map->pixelsPerDegree();
+        QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(),
+                                  2, under, under, map->mapToGlobal(QPointF(under)), 0.5, {});
+        QApplication::sendEvent(map, &pinch);
+        QCOMPARE(map->pixelsPerDegree(), wheeled * 1.5);
         QVERIFY(QLineF(map->toScreen(nagoya), under).length() < 1);
 
         const QPointF before = map->toScreen(nagoya);

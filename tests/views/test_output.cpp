@@ -274,13 +274,23 @@ class TestOutput : public QObject {
         };
         QVERIFY(onView(QStringLiteral("１．基礎データの登録")));
         QVERIFY(!onView(QStringLiteral("８．健康レポート")));
-        QTest::keyClick(bar, Qt::Key_End);
+        // Page by page to the end: every section comes on view.
+        QStringList seen;
+        const QStringList headings = {"５．データ管理（バックアップと復元）",
+                                      "６．ほかのプログラムの記録の取り込み",
+                                      "７．CSV出力",
+                                      "８．健康レポート",
+                                      "９．到着の予測とグラフの切り替え",
+                                      "１０．地図"};
+        for (int turn = 0; turn < 20 && bar->value() < bar->maximum(); ++turn) {
+            QTest::keyClick(bar, Qt::Key_PageDown);
+            QCOMPARE(w.find<QScrollArea>("guideScroll")->verticalScrollBar()->value(),
+                     bar->value());
+            for (const QString& heading : headings)
+                if (onView(heading) && !seen.contains(heading)) seen << heading;
+        }
         QCOMPARE(bar->value(), bar->maximum());
-        QCOMPARE(w.find<QScrollArea>("guideScroll")->verticalScrollBar()->value(), bar->maximum());
-        for (const char* heading :
-             {"５．データ管理（バックアップと復元）", "６．ほかのプログラムの記録の取り込み",
-              "７．CSV出力", "８．健康レポート", "９．到着の予測とグラフの切り替え"})
-            QVERIFY2(onView(QString::fromUtf8(heading)), heading);
+        QCOMPARE(seen, headings);
         QCOMPARE(bar->accessibleName(), QStringLiteral("使用方法のスクロール"));
     }
 
