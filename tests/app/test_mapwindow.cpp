@@ -186,6 +186,21 @@ class TestMapWindow : public QObject {
         QCOMPARE(list->item(3, 1)->text(), QStringLiteral("2026/12/03"));
     }
 
+    // A route table that is not the shipped one (a point renamed in the file) is no route the
+    // positions fit: the map says so and places nobody, and the rest of the window works.
+    void aRouteThePositionsDoNotFitIsSaid() {
+        TestWindow w(kNow, R"(UPDATE "qvzelta" SET stn_name='どこか' WHERE stn_number=3)");
+        w.start();
+        w.showPage("tabRouteMap");
+        auto* problem = w.find<QLabel>("mapProblem");
+        QVERIFY(problem->isVisible());
+        QVERIFY2(problem->text().contains(QStringLiteral("横浜青葉IC")) ||
+                     problem->text().contains(QStringLiteral("どこか")),
+                 qPrintable(problem->text()));
+        QVERIFY(w.find<QLabel>("mapPosition")->text().isEmpty());
+        QCOMPARE(w.prompter.errors, QStringList());
+    }
+
     // 右クリック → 画像として保存…: the map as a PNG picture, offered a name of today, the
     // user's alone; a path among the program's files is refused and nothing is written.
     void savedAsAPictureFromItsMenu() {
