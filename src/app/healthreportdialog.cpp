@@ -58,9 +58,7 @@ HealthReportDialog::HealthReportDialog(Services services, QWidget* parent)
             dialog.setNameFilter(QStringLiteral("PDFファイル (*.pdf)"));
             dialog.setDefaultSuffix(QStringLiteral("pdf"));
             dialog.selectFile(suggested);
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-                return std::nullopt;
-            return dialog.selectedFiles().first();
+            return chosenFile(dialog);
         };
     }
     if (!services_.setUpPrinter) {

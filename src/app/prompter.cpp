@@ -1,6 +1,7 @@
 #include "app/prompter.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 #include "store/apperror.h"
@@ -49,4 +50,9 @@ bool DialogPrompter::confirm(const QString& text) {
 void DialogPrompter::error(const QString& text) {
     QMessageBox box(QMessageBox::Critical, kAppTitle, errorBoxText(text), QMessageBox::Ok, parent_);
     box.exec();
+}
+
+std::optional<QString> chosenFile(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
 }

@@ -3,7 +3,9 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <optional>
 
+class QFileDialog;
 class QWidget;
 
 inline const QString kAppTitle = QStringLiteral("Zeltamora 1.0");
@@ -49,3 +51,6 @@ class DialogPrompter final : public Prompter {
   private:
     QWidget* parent_;
 };
+
+// Shows a file dialog set up by the caller; the file chosen, or nothing when cancelled.
+std::optional<QString> chosenFile(QFileDialog& dialog);

@@ -93,9 +93,7 @@ TForm1::TForm1(FormServices services, QWidget* parent)
                 dialog.setDirectory(QFileInfo(documents).isDir() ? documents : QDir::homePath());
                 dialog.selectFile(lastName);
             }
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-                return std::nullopt;
-            return dialog.selectedFiles().first();
+            return chosenFile(dialog);
         };
     }
     if (!services_.chooseImageFile) {
@@ -108,9 +106,7 @@ TForm1::TForm1(FormServices services, QWidget* parent)
                 QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
             dialog.setDirectory(QFileInfo(pictures).isDir() ? pictures : QDir::homePath());
             dialog.selectFile(suggested);
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-                return std::nullopt;
-            return dialog.selectedFiles().first();
+            return chosenFile(dialog);
         };
     }
     setObjectName(QStringLiteral("Form1"));
