@@ -244,7 +244,7 @@ QImage RouteMapView::image() const {
     QImage picture(size() * ratio, QImage::Format_RGB32);
     picture.setDevicePixelRatio(ratio);
     QPainter painter(&picture);
-    const_cast<RouteMapView*>(this)->draw(painter);
+    draw(painter);
     return picture;
 }
 
@@ -257,7 +257,7 @@ std::optional<QString> RouteMapView::saveImage(const QString& path) const {
     return std::nullopt;
 }
 
-void RouteMapView::draw(QPainter& painter) {
+void RouteMapView::draw(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(QRectF(0, 0, width(), height()), kSea);
     // The coast clipped to a little more than the widget: at a close zoom a ring spans millions

@@ -84,7 +84,7 @@ class RouteMapView : public QWidget {
     bool event(QEvent* event) override;
 
   private:
-    void draw(QPainter& painter);
+    void draw(QPainter& painter) const;       // notes the names it writes
     QPointF projected(QPointF lonLat) const;  // east-west shrunk by the cosine of the latitude
     QTransform view() const;
     void panBy(QPointF pixels);
