@@ -21,7 +21,7 @@ done
 packages=(cmake g++ make qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
           libqt6svg6 qt6-translations-l10n fonts-ipafont-gothic fonts-noto-cjk fonts-symbola
           xvfb xauth poppler-utils libsqlite3-dev
-          clang-format libminizip-dev libexpat1-dev qt6-svg-dev git "$@")
+          clang-format zlib1g-dev libminizip-dev libexpat1-dev qt6-svg-dev git "$@")
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -72,7 +72,10 @@ const LaterSection kLaterSections[] = {
       "ます。"}},
     {"６．ほかのプログラムの記録の取り込み",
      {"・［データ管理］の［取り込み…（Ｉ）］で、Apple のヘルスケア、Samsung Health、Google Fit、"
-      "openScale、Gadgetbridge の記録や、表計算・体重計の CSV ファイルを取り込めます。",
+      "openScale、Gadgetbridge、ダッシュボードの書き出し（Fitbit 形式）、Withings（Health Mate）、"
+      "Google Takeout の Fitbit、Garmin Connect、Android Health Connect、Zepp Life / Mi Fitness、"
+      "OMRON connect、TANITA Health Planet の記録や、表計算・体重計・歩数計の CSV ファイル、"
+      "Zeltamora 自身の CSV 出力を取り込めます。",
       "・取り込む前にプレビューで日ごとの新規・変更・変更なしと取り込まない理由を確かめられます。登"
       "録"
       "済みの値は［上書き］にチェックを付けたときだけ置き換わり、［取り込む］を押すまでは何も書き"

@@ -203,6 +203,11 @@ class TestInstall : public QObject {
                                      .arg(QString::fromLatin1(tool))));
         QTemporaryDir out;
         QProcess cpack;
+        // The archive library names files in the locale's character set: in a locale the
+        // machine lacks (plain ASCII then), a temporary folder beyond ASCII cannot be packed.
+        QProcessEnvironment utf8 = QProcessEnvironment::systemEnvironment();
+        utf8.insert("LC_ALL", "C.UTF-8");
+        cpack.setProcessEnvironment(utf8);
         cpack.setWorkingDirectory(QStringLiteral(ZELTAMORA_BUILD_DIR));
         cpack.start(QStringLiteral(ZELTAMORA_CPACK), {"-G", "DEB", "-B", out.path()});
         QVERIFY(cpack.waitForFinished(kPatientMs));
@@ -210,6 +215,10 @@ class TestInstall : public QObject {
         const QStringList debs = QDir(out.path()).entryList({"zeltamora_1.0_*.deb"}, QDir::Files);
         QCOMPARE(debs.size(), 1);
         QProcess lintian;
+        // Lintian garbles a temporary folder's name beyond ASCII and then finds nothing in it.
+        QProcessEnvironment lintianEnvironment = utf8;
+        lintianEnvironment.insert("TMPDIR", "/tmp");
+        lintian.setProcessEnvironment(lintianEnvironment);
         lintian.start("lintian", {"--fail-on", "error,warning", out.filePath(debs.first())});
         QVERIFY(lintian.waitForFinished(kPatientMs));
         const QString said = QString::fromUtf8(lintian.readAllStandardOutput());

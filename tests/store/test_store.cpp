@@ -1,9 +1,11 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDriver>
 #include <QTest>
+#include <QUrl>
 #include <cmath>
 #include <thread>
 #ifndef _WIN32
@@ -40,9 +42,15 @@ WalkRecordWrite day(int chaCount, QDate date, int steps, int target = 10000) {
 class MachineSteps {
   public:
     explicit MachineSteps(const QString& databasePath) {
+        // The store names its file as a URI, percent-encoded where the path has spaces or
+        // characters beyond ASCII.
+        const QString uri = QUrl::fromLocalFile(QFileInfo(databasePath).absoluteFilePath())
+                                .toString(QUrl::FullyEncoded);
         for (const QString& name : QSqlDatabase::connectionNames()) {
             const QSqlDatabase db = QSqlDatabase::database(name, false);
-            if (!name.startsWith(u"fixture-") && db.databaseName().contains(databasePath))
+            const QString opened = db.databaseName();
+            if (!name.startsWith(u"fixture-") &&
+                (opened.contains(databasePath) || opened.startsWith(uri + u'?')))
                 handle_ = *static_cast<sqlite3* const*>(db.driver()->handle().constData());
         }
         if (!handle_) qFatal("no connection to %s", qPrintable(databasePath));

@@ -17,9 +17,13 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 #endif
+
+QProcessEnvironment childEnvironment(const QStringList& environment) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& e : environment) env.insert(e.section(u'=', 0, 0), e.section(u'=', 1));
+    return env;
+}
 
 namespace {
 void readOutputs(const QTemporaryDir& outputs, ChildRun& run) {
@@ -66,8 +70,7 @@ ChildRun runChild(const QString& program, const QStringList& arguments,
         quoted += QString(slashes * 2, u'\\');
         command += QStringLiteral(" \"%1\"").arg(quoted);
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& e : environment) env.insert(e.section(u'=', 0, 0), e.section(u'=', 1));
+    const QProcessEnvironment env = childEnvironment(environment);
     QString block;
     for (const QString& key : env.keys()) block += key + u'=' + env.value(key) + QChar(0);
     block += QChar(0);
@@ -119,8 +122,8 @@ ChildRun runChild(const QString& program, const QStringList& arguments,
     std::vector<QByteArray> argStore{QFile::encodeName(program)};
     for (const QString& a : arguments) argStore.push_back(a.toLocal8Bit());
     std::vector<QByteArray> envStore;
-    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
-    for (const QString& e : environment) envStore.push_back(e.toLocal8Bit());
+    for (const QString& e : childEnvironment(environment).toStringList())
+        envStore.push_back(e.toLocal8Bit());
     std::vector<char*> argv, envp;
     for (QByteArray& a : argStore) argv.push_back(a.data());
     for (QByteArray& e : envStore) envp.push_back(e.data());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +16,12 @@ struct ChildRun {
     qint64 peakKiB = 0;  // the child's largest resident set
 };
 
-// Runs program with arguments; extra environment entries ("NAME=value") are added to this
-// process's. Killed (and reported so) when it outlives timeoutSeconds.
+// This process's environment with each entry ("NAME=value") in place of an inherited variable of
+// that name, never beside it: the C library's getenv takes the first of two, so a copy appended
+// after the inherited one would leave the child seeing the outer value.
+QProcessEnvironment childEnvironment(const QStringList& environment);
+
+// Runs program with arguments in childEnvironment(environment). Killed (and reported so) when
+// it outlives timeoutSeconds.
 ChildRun runChild(const QString& program, const QStringList& arguments,
                   const QStringList& environment = {}, int timeoutSeconds = 600);

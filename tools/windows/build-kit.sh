@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# Builds, once, what the Windows program is built against: Qt 6.4.2 (qtbase from Debian's own
-# source package with only the modules the program uses, then qtsvg and qtcharts), SQLite,
-# expat and minizip, all cross-compiled with MinGW-w64, plus a CMake toolchain file for them.
+# Builds, once, what the Windows program is built against: Qt 6.4.2 (qtbase with only the
+# modules the program uses, then qtcharts), SQLite, expat and minizip, every one from Debian's
+# own source packages, all cross-compiled with MinGW-w64, plus a CMake toolchain file for them.
+# No Qt Svg: the icon is drawn at build time by the build machine's own rendericon.
 #
-#   tools/windows/build-kit.sh [folder with qtsvg-6.4.2.tar.xz and qtcharts-6.4.2.tar.xz]
+#   tools/windows/build-kit.sh
 #
 # The kit goes to $ZELTAMORA_WINDOWS_KIT (default ~/.cache/zeltamora-windows-kit). A step that
-# has finished is not repeated, so a run that was stopped goes on where it stopped. About an
-# hour on 2 cores, nearly all of it qtbase. Installs the Debian packages it needs (as root, or
+# has finished is not repeated, so a run that was stopped goes on where it stopped. About 25
+# minutes on 2 cores, nearly all of it qtbase. Installs the Debian packages it needs (as root, or
 # through sudo).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-qt_tarballs=$(realpath "${1:-$here/../../../shared/windows-src}")
 kit=${ZELTAMORA_WINDOWS_KIT:-$HOME/.cache/zeltamora-windows-kit}
 jobs=${ZELTAMORA_JOBS:-2}
 triplet=x86_64-w64-mingw32
@@ -118,20 +118,14 @@ if ! done_step qtbase; then
     finish_step qtbase
 fi
 
-build_qt_module() { # name
-    local name=$1
-    done_step "$name" && return
-    [ -d "$kit/sources/$name-6.4.2" ] || tar -xf "$qt_tarballs/$name-6.4.2.tar.xz" -C "$kit/sources"
-    local src=$kit/sources/$name-6.4.2
-    [ -d "$src" ] || src=$(compgen -G "$kit/sources/$name*" | head -1)
-    "$prefix/bin/qt-cmake" -S "$src" -B "$kit/build/$name" -G Ninja \
+if ! done_step qtcharts; then
+    src=$(fetch_debian_source qt6-charts 'qt6-charts-[0-9]*')
+    "$prefix/bin/qt-cmake" -S "$src" -B "$kit/build/qtcharts" -G Ninja \
         -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF > /dev/null
-    cmake --build "$kit/build/$name" -j"$jobs"
-    cmake --install "$kit/build/$name" > /dev/null
-    finish_step "$name"
-}
-build_qt_module qtsvg
-build_qt_module qtcharts
+    cmake --build "$kit/build/qtcharts" -j"$jobs"
+    cmake --install "$kit/build/qtcharts" > /dev/null
+    finish_step qtcharts
+fi
 
 # Qt's Japanese catalogues: the same 6.4 files Debian ships (they hold no code), found by
 # QLibraryInfo where the kit's Qt looks for translations.

@@ -1,0 +1,47 @@
+# The build folder's own database is the one ./run.sh gives the user for their real records:
+# no test may open, change or lock it, nor add to its backups. Run first with MODE=record and
+# last with MODE=check (CTest's fixture), this says what changed between the two.
+#
+#   cmake -DMODE=record|check -DFOLDER=<build folder> -DSTATE=<file> -P buildfolder.cmake
+cmake_minimum_required(VERSION 3.21)
+function(state_of folder out)
+    set(lines)
+    foreach(name qvzelta.nx1 qvzelta.nx1-journal qvzelta.nx1-wal qvzelta.nx1-shm
+                 qvzelta.nx1.lock qvzelta.nx1.partial)
+        if(EXISTS "${folder}/${name}")
+            file(SHA256 "${folder}/${name}" hash)
+            list(APPEND lines "${name} ${hash}")
+        else()
+            list(APPEND lines "${name} absent")
+        endif()
+    endforeach()
+    file(GLOB_RECURSE copies LIST_DIRECTORIES true RELATIVE "${folder}" "${folder}/backups/*")
+    list(SORT copies)
+    foreach(copy IN LISTS copies)
+        if(IS_DIRECTORY "${folder}/${copy}")
+            list(APPEND lines "${copy} folder")
+        else()
+            file(SHA256 "${folder}/${copy}" hash)
+            list(APPEND lines "${copy} ${hash}")
+        endif()
+    endforeach()
+    if(IS_DIRECTORY "${folder}/backups")
+        list(APPEND lines "backups folder")
+    endif()
+    list(JOIN lines "\n" joined)
+    set(${out} "${joined}\n" PARENT_SCOPE)
+endfunction()
+
+state_of("${FOLDER}" now)
+if(MODE STREQUAL "record")
+    file(WRITE "${STATE}" "${now}")
+elseif(MODE STREQUAL "check")
+    file(READ "${STATE}" before)
+    if(NOT before STREQUAL now)
+        message(FATAL_ERROR "The tests changed the build folder's own database or its companions "
+                            "(${FOLDER}):\nbefore:\n${before}after:\n${now}")
+    endif()
+    message(STATUS "The build folder's database, its backups, lock and journal are as before.")
+else()
+    message(FATAL_ERROR "MODE must be record or check")
+endif()

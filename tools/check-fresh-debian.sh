@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Meets the README's two set-up commands as a newcomer does: in a minimal Debian 12 root
+# (debootstrap --variant=minbase bookworm, nothing else installed), with the repository copied
+# in, as root, ./run.sh must build and start the program and ./test.sh must pass. A package the
+# build needs but setup.sh does not list fails here, even where a developer's machine happens
+# to have it.
+#
+#   tools/check-fresh-debian.sh [folder for the root, default /var/tmp/zeltamora-fresh-debian]
+#
+# As root, with Debian's archive reachable. The copy is the working tree as git sees it
+# (tracked and new files, not what .gitignore leaves out), so a change can be checked before
+# it is committed. The root is made anew each run and removed at the end (ZELTAMORA_KEEP_ROOT=1
+# keeps it to look into).
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+root=${1:-/var/tmp/zeltamora-fresh-debian}
+mirror=${ZELTAMORA_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+[ "$(id -u)" -eq 0 ] || { echo "as root, please: debootstrap and chroot need it" >&2; exit 1; }
+
+if ! command -v debootstrap > /dev/null; then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap
+fi
+
+mounted=()
+cleanup() {
+    local i
+    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" 2> /dev/null || true; done
+    [ "${ZELTAMORA_KEEP_ROOT:-0}" = 1 ] || rm -rf --one-file-system "$root"
+}
+trap cleanup EXIT
+
+rm -rf --one-file-system "$root"
+echo "== debootstrap --variant=minbase bookworm $root"
+debootstrap --variant=minbase bookworm "$root" "$mirror" > "$root.debootstrap.log" 2>&1 ||
+    { tail -20 "$root.debootstrap.log" >&2; exit 1; }
+rm -f "$root.debootstrap.log"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+for fs in proc sys dev dev/pts; do
+    case $fs in
+        proc) mount -t proc proc "$root/proc" ;;
+        sys) mount -t sysfs sys "$root/sys" ;;
+        dev) mount --bind /dev "$root/dev" ;;
+        dev/pts) mount -t devpts devpts "$root/dev/pts" ;;
+    esac
+    mounted+=("$root/$fs")
+done
+
+echo "== copying the repository to $root/src"
+mkdir -p "$root/src"
+(cd "$repo" && git ls-files -z --cached --others --exclude-standard |
+    xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
+    tar --null -T - -cf -) | tar -xf - -C "$root/src"
+
+inside() { # runs a command in the root as a fresh root login would, with nothing inherited
+    chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        LANG=C.UTF-8 TERM=dumb bash -c "cd /src && $1"
+}
+
+echo "== ./run.sh without a display: builds, then says there is no display"
+status=0
+inside './run.sh' > "$root/run.log" 2>&1 || status=$?
+if [ $status -ne 1 ] || ! grep -q '画面がありません' "$root/run.log" || [ ! -x "$root/src/build/zeltamora" ]; then
+    tail -30 "$root/run.log" >&2
+    echo "FAILED: ./run.sh did not build and say there is no display (status $status)" >&2
+    exit 1
+fi
+echo "== ./run.sh on a display: the window starts and stays up"
+status=0
+inside 'xvfb-run -a timeout 30 ./run.sh' > "$root/run-display.log" 2>&1 || status=$?
+if [ $status -ne 124 ]; then  # 124: still running when timeout ended it
+    tail -30 "$root/run-display.log" >&2
+    echo "FAILED: the program did not stay up on a display (status $status)" >&2
+    exit 1
+fi
+echo "== ./test.sh"
+if ! inside './test.sh' > "$root/test.log" 2>&1; then
+    tail -60 "$root/test.log" >&2
+    echo "FAILED: ./test.sh in a fresh Debian 12" >&2
+    exit 1
+fi
+grep -E 'tests passed|Total Test time' "$root/test.log"
+echo "A fresh Debian 12 builds, starts and tests Zeltamora with ./run.sh and ./test.sh."
