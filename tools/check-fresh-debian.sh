@@ -5,7 +5,11 @@
 # build needs but setup.sh does not list fails here, even where a developer's machine happens
 # to have it.
 #
-#   tools/check-fresh-debian.sh [folder for the root, default /var/tmp/zeltamora-fresh-debian]
+#   tools/check-fresh-debian.sh [--ci] [folder for the root, default /var/tmp/zeltamora-fresh-debian]
+#
+# With --ci it runs .ci/run alone, in place of both, as CI does on a fresh machine: the Linux
+# suite, the Windows kit from nothing, the Windows suite under Wine and the installer's trial,
+# and says how long that took (pin it to two cores with taskset -c 0,1 to see CI's figure).
 #
 # As root, with Debian's archive reachable. The copy is the working tree as git sees it
 # (tracked and new files, not what .gitignore leaves out), so a change can be checked before
@@ -13,6 +17,11 @@
 # keeps it to look into).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
+suite=./test.sh
+if [ "${1:-}" = --ci ]; then
+    suite=.ci/run
+    shift
+fi
 root=${1:-/var/tmp/zeltamora-fresh-debian}
 mirror=${ZELTAMORA_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 [ "$(id -u)" -eq 0 ] || { echo "as root, please: debootstrap and chroot need it" >&2; exit 1; }
@@ -36,12 +45,16 @@ debootstrap --variant=minbase bookworm "$root" "$mirror" > "$root.debootstrap.lo
     { tail -20 "$root.debootstrap.log" >&2; exit 1; }
 rm -f "$root.debootstrap.log"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
-for fs in proc sys dev dev/pts; do
+# Mounts of their own, not binds of the machine's (a bind shares the machine's propagation, so a
+# mount made inside it could appear on the machine's /dev/pts too).
+for fs in proc sys dev dev/pts dev/shm; do
+    mkdir -p "$root/$fs"
     case $fs in
         proc) mount -t proc proc "$root/proc" ;;
         sys) mount -t sysfs sys "$root/sys" ;;
-        dev) mount --bind /dev "$root/dev" ;;
-        dev/pts) mount -t devpts devpts "$root/dev/pts" ;;
+        dev) mount -t devtmpfs -o mode=0755,nosuid udev "$root/dev" ;;
+        dev/pts) mount -t devpts -o mode=0620,gid=5,nosuid,noexec devpts "$root/dev/pts" ;;
+        dev/shm) mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm" ;;
     esac
     mounted+=("$root/$fs")
 done
@@ -57,6 +70,7 @@ inside() { # runs a command in the root as a fresh root login would, with nothin
         LANG=C.UTF-8 TERM=dumb bash -c "cd /src && $1"
 }
 
+check_run_sh() {
 echo "== ./run.sh without a display: builds, then says there is no display"
 status=0
 inside './run.sh' > "$root/run.log" 2>&1 || status=$?
@@ -73,11 +87,17 @@ if [ $status -ne 124 ]; then  # 124: still running when timeout ended it
     echo "FAILED: the program did not stay up on a display (status $status)" >&2
     exit 1
 fi
-echo "== ./test.sh"
-if ! inside './test.sh' > "$root/test.log" 2>&1; then
+}
+# CI's run starts from nothing, so it is timed on a root where nothing was built yet.
+[ "$suite" = .ci/run ] || check_run_sh
+echo "== $suite"
+started=$(date +%s)
+if ! inside "$suite" > "$root/test.log" 2>&1; then
     tail -60 "$root/test.log" >&2
-    echo "FAILED: ./test.sh in a fresh Debian 12" >&2
+    echo "FAILED: $suite in a fresh Debian 12" >&2
     exit 1
 fi
-grep -E 'tests passed|Total Test time' "$root/test.log"
-echo "A fresh Debian 12 builds, starts and tests Zeltamora with ./run.sh and ./test.sh."
+seconds=$(($(date +%s) - started))
+grep -E 'tests passed|Total Test time|^installed:|^uninstalled' "$root/test.log"
+echo "$suite took $((seconds / 60)) min $((seconds % 60)) s"
+echo "A fresh Debian 12 builds, starts and tests Zeltamora with ./run.sh and $suite."

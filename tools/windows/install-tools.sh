@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the Windows kit, build, tests and installer need: MinGW-w64,
-# Wine, NSIS, Xvfb, and a deb-src line so that Debian's sources of qtbase, SQLite, expat and
-# minizip can be fetched. As root directly, otherwise through sudo.
+# Wine, NSIS, Xvfb, xdotool and ImageMagick (the installer's trial types into the window and
+# takes its picture), and a deb-src line so that Debian's sources of qtbase, qtcharts, SQLite,
+# expat and minizip can be fetched. As root directly, otherwise through sudo.
 set -euo pipefail
 packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
           mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 nsis ninja-build cmake dpkg-dev
           tcl gcc make xvfb xauth zip unzip xz-utils qt6-base-dev qt6-base-dev-tools
-          qt6-charts-dev qt6-svg-dev libminizip-dev locales qt6-translations-l10n)
+          qt6-charts-dev qt6-svg-dev libminizip-dev locales qt6-translations-l10n
+          xdotool imagemagick)
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 sources=/etc/apt/sources.list.d/zeltamora-src.sources

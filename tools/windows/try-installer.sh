@@ -64,6 +64,8 @@ click 122 11
 xdotool key alt+c
 sleep 3
 csv='C:\users\Public\walk.csv'
+# The offered name is not selected: the typed path replaces it whole.
+xdotool key End shift+Home
 xdotool type --delay 30 "$csv"
 xdotool key Return
 sleep 3
