@@ -71,22 +71,22 @@ inside() { # runs a command in the root as a fresh root login would, with nothin
 }
 
 check_run_sh() {
-echo "== ./run.sh without a display: builds, then says there is no display"
-status=0
-inside './run.sh' > "$root/run.log" 2>&1 || status=$?
-if [ $status -ne 1 ] || ! grep -q '画面がありません' "$root/run.log" || [ ! -x "$root/src/build/zeltamora" ]; then
-    tail -30 "$root/run.log" >&2
-    echo "FAILED: ./run.sh did not build and say there is no display (status $status)" >&2
-    exit 1
-fi
-echo "== ./run.sh on a display: the window starts and stays up"
-status=0
-inside 'xvfb-run -a timeout 30 ./run.sh' > "$root/run-display.log" 2>&1 || status=$?
-if [ $status -ne 124 ]; then  # 124: still running when timeout ended it
-    tail -30 "$root/run-display.log" >&2
-    echo "FAILED: the program did not stay up on a display (status $status)" >&2
-    exit 1
-fi
+    echo "== ./run.sh without a display: builds, then says there is no display"
+    status=0
+    inside './run.sh' > "$root/run.log" 2>&1 || status=$?
+    if [ $status -ne 1 ] || ! grep -q '画面がありません' "$root/run.log" || [ ! -x "$root/src/build/zeltamora" ]; then
+        tail -30 "$root/run.log" >&2
+        echo "FAILED: ./run.sh did not build and say there is no display (status $status)" >&2
+        exit 1
+    fi
+    echo "== ./run.sh on a display: the window starts and stays up"
+    status=0
+    inside 'xvfb-run -a timeout 30 ./run.sh' > "$root/run-display.log" 2>&1 || status=$?
+    if [ $status -ne 124 ]; then  # 124: still running when timeout ended it
+        tail -30 "$root/run-display.log" >&2
+        echo "FAILED: the program did not stay up on a display (status $status)" >&2
+        exit 1
+    fi
 }
 # CI's run starts from nothing, so it is timed on a root where nothing was built yet.
 [ "$suite" = .ci/run ] || check_run_sh

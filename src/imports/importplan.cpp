@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "imports/plausibility.h"
 #include "store/apperror.h"
 #include "walk/registration.h"
 #include "walk/selectedday.h"
@@ -130,6 +131,10 @@ PlannedDay planDay(const QDate& day, const SourceDay& source,
         return skip(Outcome::SkippedInvalid, QStringLiteral("誕生日 (%1) より前の日付です")
                                                  .arg(profile.birthday->toString(u"yyyy/MM/dd")));
     if (!source.problem.isEmpty()) return skip(Outcome::SkippedInvalid, source.problem);
+    // The whole day, not the one value: a value no person has means its row was misread, and
+    // the row's other values with it.
+    if (const QString why = implausibleValue(source); !why.isEmpty())
+        return skip(Outcome::SkippedInvalid, why);
     const int key = dateKeyOf(day);
     // A day whose age cannot be told (no birthday) is skipped before its lock is looked at.
     try {

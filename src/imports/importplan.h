@@ -61,7 +61,8 @@ struct ImportPlan {
     std::vector<WalkRecordChange> writes() const;
 };
 
-// Decides each day: a day after today, a day of a finished challenge (locked), a value that
+// Decides each day: a day after today, a day of a finished challenge (locked), a value no person
+// has (plausibility.h: the whole day is skipped, its row being misread), a value that
 // does not convert or cannot be stored, and a new day without steps are skipped. A new day
 // takes the file's values; a value the profile records but the file lacks stays empty, as when
 // the day is registered with that box unticked. A stored day of the current challenge takes the

@@ -24,6 +24,18 @@ QString zipped(const QTemporaryDir& dir) {
     testzip::write(path, {{QStringLiteral("apple_health_export/export.xml"), xml.readAll()}});
     return path;
 }
+// A profile of the current challenge that records weight, and body fat where asked.
+Profile recordingProfile(bool bodyFat = false) {
+    Profile profile;
+    profile.chaCount = 1;
+    profile.birthday = QDate(1970, 1, 1);
+    profile.useWeight = true;
+    profile.useBfp = bodyFat;
+    profile.targetFootstep = 8000;
+    profile.pace = 70;
+    profile.heigh = Decimal4::fromInteger(170);
+    return profile;
+}
 }  // namespace
 
 class TestImports : public QObject {
@@ -244,6 +256,69 @@ class TestImports : public QObject {
         QCOMPARE(fat ? fat->toText() : QString(), bodyFat);
     }
 
+    // Values no person has are a misread row: the day is skipped with the value and the range,
+    // its other values with it; the bounds themselves are a person's.
+    void valuesNoPersonHasAreNeverStored_data() {
+        QTest::addColumn<QString>("fileDay");  // steps|weight|body fat, "" for none
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("detail");  // a part of what the preview shows
+        QTest::newRow("the most steps") << "150000|62|20"
+                                        << "new"
+                                        << "歩数 150000";
+        QTest::newRow("steps beyond a day's")
+            << "150001|62|20"
+            << "skipped_invalid"
+            << "歩数 150001 は 1 日の歩数としてありえません (0〜150000 歩)";
+        QTest::newRow("no steps at all") << "0||"
+                                         << "new"
+                                         << "歩数 0";
+        QTest::newRow("the lightest weight") << "8000|10|"
+                                             << "new"
+                                             << "体重 10";
+        QTest::newRow("under the lightest")
+            << "8000|9.9999|"
+            << "skipped_invalid"
+            << "体重 9.9999 kg は体重としてありえません (10〜300 kg)";
+        QTest::newRow("the heaviest weight") << "8000|300|"
+                                             << "new"
+                                             << "体重 300";
+        QTest::newRow("a weight of 777 kg") << "8000|777|"
+                                            << "skipped_invalid"
+                                            << "体重 777 kg";
+        QTest::newRow("the least body fat") << "8000||2"
+                                            << "new"
+                                            << "体脂肪率 2";
+        QTest::newRow("body fat under the essential")
+            << "8000||1.5"
+            << "skipped_invalid"
+            << "体脂肪率 1.5 % は体脂肪率としてありえません (2〜75 %)";
+        QTest::newRow("the most body fat") << "8000||75"
+                                           << "new"
+                                           << "体脂肪率 75";
+        QTest::newRow("body fat of a fraction's hundredfold") << "8000||2150"
+                                                              << "skipped_invalid"
+                                                              << "体脂肪率 2150 %";
+    }
+    void valuesNoPersonHasAreNeverStored() {
+        QFETCH(QString, fileDay);
+        QFETCH(QString, outcome);
+        QFETCH(QString, detail);
+        const QStringList f = fileDay.split(u'|');
+        imports::SourceRead source;
+        imports::SourceDay& d = source.days[QDate(2026, 11, 27)];
+        if (!f[0].isEmpty()) d.steps = f[0].toLongLong();
+        if (!f[1].isEmpty()) d.weightKg = Decimal4::parse(f[1]);
+        if (!f[2].isEmpty()) d.bodyFatPercent = Decimal4::parse(f[2]);
+        const imports::ImportPlan plan =
+            imports::planImport(source, {}, recordingProfile(true), QDate(2026, 12, 1),
+                                QDateTime(QDate(2026, 12, 1), QTime(8, 0)), false);
+        QCOMPARE(plan.days.size(), std::size_t{1});
+        const imports::PlannedDay& planned = plan.days.front();
+        QCOMPARE(imports::outcomeKey(planned.outcome), outcome);
+        QVERIFY2(planned.detail.contains(detail), qPrintable(planned.detail));
+        QCOMPARE(planned.write.has_value(), outcome == u"new");
+    }
+
     // A stored day of the current challenge against the file's values for it.
     void fillingNotOverwriting_data() {
         QTest::addColumn<QString>("storedDay");  // steps|weight|memo, "" for an empty value
@@ -319,17 +394,11 @@ class TestImports : public QObject {
             d.memo = QStringLiteral("");
         else if (!f[2].isEmpty())
             d.memo = f[2];
-        Profile profile;
-        profile.chaCount = 1;
-        profile.birthday = QDate(1970, 1, 1);
-        profile.useWeight = true;
-        profile.targetFootstep = 8000;
-        profile.pace = 70;
-        profile.heigh = Decimal4::fromInteger(170);
         const imports::ImportPlan plan = imports::planImport(
             source,
             isStored ? std::map<int, StoredDay>{{20261127, old}} : std::map<int, StoredDay>{},
-            profile, QDate(2026, 12, 1), QDateTime(QDate(2026, 12, 1), QTime(8, 0)), overwrite);
+            recordingProfile(), QDate(2026, 12, 1), QDateTime(QDate(2026, 12, 1), QTime(8, 0)),
+            overwrite);
         QCOMPARE(plan.days.size(), std::size_t{1});
         const imports::PlannedDay& planned = plan.days.front();
         QCOMPARE(imports::outcomeKey(planned.outcome), outcome);

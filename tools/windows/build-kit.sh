@@ -7,9 +7,10 @@
 #   tools/windows/build-kit.sh
 #
 # The kit goes to $ZELTAMORA_WINDOWS_KIT (default ~/.cache/zeltamora-windows-kit). A step that
-# has finished is not repeated, so a run that was stopped goes on where it stopped. About 25
-# minutes on 2 cores, nearly all of it qtbase. Installs the Debian packages it needs (as root, or
-# through sudo).
+# has finished is not repeated, so a run that was stopped goes on where it stopped. About 12
+# minutes on 2 cores here, nearly all of it qtbase (Debian has no ready MinGW build of Qt,
+# SQLite or expat; zlib's is used). Installs the Debian packages it needs (as root, or through
+# sudo).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 kit=${ZELTAMORA_WINDOWS_KIT:-$HOME/.cache/zeltamora-windows-kit}
