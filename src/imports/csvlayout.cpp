@@ -56,11 +56,14 @@ CsvColumns proposeColumns(const QStringList& header) {
     }
     // A file of moments may name its one date column "time" (Zepp Life's body readings).
     if (c.date < 0 && c.time >= 0) std::swap(c.date, c.time);
-    // Samsung Health's daily step trend: the day as "day_time", its steps as "count", one row per
-    // source a day.
+    // Samsung Health's daily files: the day as "day_time", one row per source a day. The step
+    // trend names its source by "source_type" (its steps as "count"), the pedometer's day
+    // summary by "deviceuuid" (its steps as "step_count").
     if (c.date >= 0 && bare[c.date] == u"day time") {
         if (c.steps < 0) c.steps = static_cast<int>(bare.indexOf(QStringLiteral("count")));
         c.sourceType = static_cast<int>(bare.indexOf(QStringLiteral("source type")));
+        if (c.sourceType < 0)
+            c.sourceType = static_cast<int>(bare.indexOf(QStringLiteral("deviceuuid")));
     }
     return c;
 }
@@ -78,7 +81,10 @@ int recognised(const CsvColumns& c) {
 QString formatOf(const CsvLayout& layout) {
     const CsvColumns& c = layout.columns;
     if (layout.ownExport) return QStringLiteral("この記録の書き出し");
-    if (c.sourceType >= 0) return QStringLiteral("Samsung Health の歩数 (step_daily_trend)");
+    if (c.sourceType >= 0)
+        return bareName(layout.header.value(c.sourceType)) == u"deviceuuid"
+                   ? QStringLiteral("Samsung Health の歩数 (pedometer_day_summary)")
+                   : QStringLiteral("Samsung Health の歩数 (step_daily_trend)");
     const QStringList bare = bareNames(layout.header);
     if (bare.contains(QStringLiteral("move minutes count")))
         return QStringLiteral("Google Fit の日ごとの記録");
@@ -163,7 +169,8 @@ QString knownFormats() {
     return QStringLiteral(
         "読める形式: ヘルスケアの書き出し (export.zip / export.xml)、Withings・Google Takeout "
         "(Fitbit)・Garmin Connect・Health Connect の書き出し (zip)、Garmin や Fitbit の JSON、"
-        "Samsung Health の歩数 (step_daily_trend の CSV)、Google Fit の日ごとの記録 (CSV)、"
+        "Samsung Health の歩数 (step_daily_trend・pedometer_day_summary の CSV)、Google Fit "
+        "の日ごとの記録 (CSV)、"
         "openScale・Zepp Life・OMRON connect・TANITA Health Planet の CSV、"
         "Gadgetbridge のデータベース、この記録の CSV 出力、日付と歩数・体重・体脂肪率の見出しが"
         "ある CSV (列は手で指定することもできます)");

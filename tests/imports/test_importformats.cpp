@@ -138,6 +138,13 @@ class TestImportFormats : public QObject {
             << "samsung_step_daily_trend.csv" << december << QString() << "new=3 skipped_replaced=3"
             << QStringList{"20261128|6850||", "20261129|4500||", "20261130|7000||"}
             << "Samsung Health の歩数";
+        // One row a device and day; the device of all sources (the combined row, wherever it
+        // stands among the day's rows) is the day's total, else the largest device.
+        QTest::newRow("Samsung Health pedometer_day_summary")
+            << "samsung_pedometer_day_summary.csv" << december << QString()
+            << "new=3 skipped_replaced=4"
+            << QStringList{"20261128|11691||", "20261129|4200||", "20261130|5100||"}
+            << "Samsung Health の歩数 (pedometer_day_summary)";
         // Floats rounded half to even to four decimals; a weight alone makes no day.
         QTest::newRow("Google Fit daily metrics")
             << "google_fit_daily_metrics.csv" << december << QString() << "new=3 skipped_missing=1"
