@@ -143,6 +143,26 @@ std::optional<CellDay> utcDay(const QDate& day, const QTime& at) {
     return localOf(QDateTime(day, at, Qt::UTC));
 }
 
+std::optional<CellDay> dayAtOffset(QStringView utcText, QStringView offsetText) {
+    static const QRegularExpression offsetForm(
+        QStringLiteral(R"(^(?:UTC|GMT)?([+-])(\d{2}):?(\d{2})$)"));
+    const QRegularExpressionMatch offset = offsetForm.match(offsetText.trimmed().toString());
+    if (!offset.hasMatch()) return std::nullopt;
+    const int hours = offset.capturedView(2).toInt(), minutes = offset.capturedView(3).toInt();
+    if (hours > 14 || minutes > 59) return std::nullopt;
+    const int seconds = (offset.capturedView(1) == u"-" ? -1 : 1) * (hours * 3600 + minutes * 60);
+    const QString utc = utcText.trimmed().toString().replace(u'T', u' ');
+    for (const char* format :
+         {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm"}) {
+        QDateTime moment = QDateTime::fromString(utc, QString::fromLatin1(format));
+        if (!moment.isValid()) continue;
+        moment.setTimeSpec(Qt::UTC);
+        const QDateTime there = moment.addSecs(seconds);
+        return CellDay{there.date(), there.time()};
+    }
+    return std::nullopt;
+}
+
 bool isNoValue(QStringView text) {
     // A number is a value: most cells of a large file are, and need no lower-cased copy.
     if (text.isEmpty()) return true;

@@ -39,6 +39,11 @@ inline std::optional<CellDay> combinedDay(const QDate& day, const QTime& at, Wri
     return CellDay{day, at};
 }
 
+// A moment written in UTC ("2026-11-27 21:40:00.000") beside the UTC offset of the place it was
+// taken ("UTC+0900", "+09:00"), as Samsung Health writes its measurements: the day and time the
+// user's clock showed there. Nothing when either does not read.
+std::optional<CellDay> dayAtOffset(QStringView utcText, QStringView offsetText);
+
 // Blank, "null", "-", "--", "NaN", "N/A": the cell has no value (only that cell).
 bool isNoValue(QStringView text);
 

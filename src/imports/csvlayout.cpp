@@ -65,6 +65,9 @@ CsvColumns proposeColumns(const QStringList& header) {
         if (c.sourceType < 0)
             c.sourceType = static_cast<int>(bare.indexOf(QStringLiteral("deviceuuid")));
     }
+    // Samsung Health's measurements: "start_time" in UTC and the place's offset beside it.
+    if (c.date >= 0 && bare[c.date] == u"start time")
+        c.utcOffset = static_cast<int>(bare.indexOf(QStringLiteral("time offset")));
     return c;
 }
 
@@ -85,6 +88,7 @@ QString formatOf(const CsvLayout& layout) {
         return bareName(layout.header.value(c.sourceType)) == u"deviceuuid"
                    ? QStringLiteral("Samsung Health の歩数 (pedometer_day_summary)")
                    : QStringLiteral("Samsung Health の歩数 (step_daily_trend)");
+    if (c.utcOffset >= 0) return QStringLiteral("Samsung Health の測定 (weight など)");
     const QStringList bare = bareNames(layout.header);
     if (bare.contains(QStringLiteral("move minutes count")))
         return QStringLiteral("Google Fit の日ごとの記録");
@@ -169,7 +173,8 @@ QString knownFormats() {
     return QStringLiteral(
         "読める形式: ヘルスケアの書き出し (export.zip / export.xml)、Withings・Google Takeout "
         "(Fitbit)・Garmin Connect・Health Connect の書き出し (zip)、Garmin や Fitbit の JSON、"
-        "Samsung Health の歩数 (step_daily_trend・pedometer_day_summary の CSV)、Google Fit "
+        "Samsung Health の歩数 (step_daily_trend・pedometer_day_summary の CSV) と体重 (weight の "
+        "CSV)、Google Fit "
         "の日ごとの記録 (CSV)、"
         "openScale・Zepp Life・OMRON connect・TANITA Health Planet の CSV、"
         "Gadgetbridge のデータベース、この記録の CSV 出力、日付と歩数・体重・体脂肪率の見出しが"

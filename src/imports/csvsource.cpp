@@ -151,7 +151,10 @@ SourceRead readCsv(const Input& input, const CsvLayout& layout, const Progress& 
         auto cell = [&](int column) { return trimmed(field(column)); };
         // A file of many rows a day writes each day's date on every row: read once a day.
         const QStringView dateText = cell(c.date);
-        if (dateText != lastDateText) {
+        if (c.utcOffset >= 0) {
+            lastDate = dayAtOffset(dateText, cell(c.utcOffset));  // each row its own offset
+            lastDateHasTime = lastDate.has_value();
+        } else if (dateText != lastDateText) {
             lastDateText = dateText.toString();
             lastDate = readCellDay(dateText, layout.zone);
             lastDateHasTime = lastDate && lastDate->at.isValid();

@@ -103,6 +103,8 @@ struct CsvColumns {
     int time = -1;  // a time of day in a column of its own
     // Rows per source and day, the all-sources row (-2) being the day's total (Samsung Health).
     int sourceType = -1;
+    // The UTC offset of the place each row's moment, written in UTC, was taken (Samsung Health).
+    int utcOffset = -1;
     bool operator==(const CsvColumns&) const = default;
 };
 

@@ -145,6 +145,12 @@ class TestImportFormats : public QObject {
             << "new=3 skipped_replaced=4"
             << QStringList{"20261128|11691||", "20261129|4200||", "20261130|5100||"}
             << "Samsung Health の歩数 (pedometer_day_summary)";
+        // Weighings in UTC with the place's offset beside them: a 06:40 weighing in Japan is
+        // on its own day there; the day's last weighing, the morning's body fat.
+        QTest::newRow("Samsung Health weight after a phone")
+            << "samsung_weight.csv" << december << kPhoneDays << "changed=1 skipped_missing=1"
+            << QStringList{"20261127|5000||", "20261128|6000|620000|221000"}
+            << "形式: Samsung Health の測定 (weight など)";
         // Floats rounded half to even to four decimals; a weight alone makes no day.
         QTest::newRow("Google Fit daily metrics")
             << "google_fit_daily_metrics.csv" << december << QString() << "new=3 skipped_missing=1"
