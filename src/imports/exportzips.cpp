@@ -55,13 +55,15 @@ Entry recognised(const QString& name) {
 Input entryInput(const QString& zipPath, const QString& entry) {
     const QString shown = QStringLiteral("\"%1\" の %2").arg(zipPath, entry);
     return Input{
-        shown, [zipPath, entry, shown]() -> std::unique_ptr<QIODevice> {
+        shown,
+        [zipPath, entry, shown]() -> std::unique_ptr<QIODevice> {
             std::unique_ptr<ZipEntry> file = ZipEntry::open(zipPath, entry);
             if (!file) throw AppError(QStringLiteral("%1 を読めません").arg(shown));
             if (file->encrypted())
                 throw AppError(QStringLiteral("%1 は暗号化されているため読めません").arg(shown));
             return file;
-        }};
+        },
+        entry.section(u'/', -1)};
 }
 
 // The database entry copied into the run's private folder, whole and checked.

@@ -60,6 +60,8 @@ struct SourceRead {
 struct Input {
     QString name;  // as a message names it: "path", or "path" の entry
     std::function<std::unique_ptr<QIODevice>()> open;  // throws AppError
+    // The file's own name (a zip entry's last part): some formats tell their measure only by it.
+    QString fileName;
     // A regular file on the disk (throws AppError for anything else: a pipe would never end).
     static Input file(const QString& path);
 };

@@ -2,7 +2,9 @@
 // - Garmin Connect's daily summaries (UDSFile_*.json): an array of days, each with calendarDate
 //   ("2026-11-03", or an object with "date") and totalSteps; one record a day, local days.
 // - Fitbit's steps (steps-*.json): an array of {"dateTime": "11/03/26 07:01:00", "value": "12"},
-//   one a minute in local time without an offset: summed per day.
+//   one a minute in local time without an offset: summed per day. Fitbit writes every measure a
+//   minute in that shape (distance-*.json in centimetres, calories-*.json, very_active_minutes-
+//   *.json, ...): only the file's name tells which, so only a steps-*.json is read as steps.
 // - Fitbit's weight (weight-*.json): {"weight", "bmi", "fat", "date": "11/03/26", "time"}, the
 //   weight in the account's unit, kg or lb, which the file does not name: the unit is the one
 //   whose weight with the record's BMI makes a human height; a record where neither or both do
@@ -123,6 +125,24 @@ SourceRead fitbitSteps(const QJsonArray& minutes, const QString& name) {
     return read;
 }
 
+// A Fitbit file of {"dateTime", "value"} records: steps when its name says so, else refused with
+// the measure its name gives.
+SourceRead fitbitMeasure(const QJsonArray& records, const Input& input) {
+    const QString file = input.fileName.toLower();
+    if (file.startsWith(u"steps-") && file.endsWith(u".json"))
+        return fitbitSteps(records, input.name);
+    const QString measure = file.section(u'-', 0, 0);
+    throw AppError(
+        file.contains(u'-') && !measure.isEmpty()
+            ? QStringLiteral("%1 は Fitbit の「%2」の記録で、歩数ではないため取り込みません。"
+                             "歩数は steps-*.json のファイルです")
+                  .arg(input.name, measure.left(40))
+            : QStringLiteral("%1 は Fitbit 形式の記録ですが、何の値かはファイル名でしか分からず、"
+                             "この名前からは分かりません。歩数は steps-*.json の名前のまま"
+                             "取り込んでください")
+                  .arg(input.name));
+}
+
 SourceRead fitbitWeights(const QJsonArray& logs, const QString& name) {
     SourceRead read;
     read.notes << QStringLiteral(
@@ -186,7 +206,7 @@ SourceRead readJsonExport(const Input& input, const Progress& progress) {
     if (first.contains(u"calendarDate") && first.contains(u"totalSteps"))
         read = garmin(records, input.name);
     else if (first.contains(u"dateTime") && first.contains(u"value"))
-        read = fitbitSteps(records, input.name);
+        read = fitbitMeasure(records, input);
     else if (first.contains(u"logId") && first.contains(u"weight"))
         read = fitbitWeights(records, input.name);
     else

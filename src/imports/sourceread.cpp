@@ -1,6 +1,7 @@
 // What every reader shares: exact decimals, the largest of several sources, quoted values.
 
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <vector>
 
@@ -114,7 +115,8 @@ void requireRegularFile(const QString& path) {
 Input Input::file(const QString& path) {
     requireRegularFile(path);
     return Input{
-        QStringLiteral("\"%1\"").arg(path), [path]() -> std::unique_ptr<QIODevice> {
+        QStringLiteral("\"%1\"").arg(path),
+        [path]() -> std::unique_ptr<QIODevice> {
             auto file = std::make_unique<QFile>(path);
             errno = 0;
             if (!file->open(QIODevice::ReadOnly))
@@ -122,7 +124,8 @@ Input Input::file(const QString& path) {
                                    .arg(path, privatefiles::causeOf(privatefiles::lastFailure(),
                                                                     file->errorString())));
             return file;
-        }};
+        },
+        QFileInfo(path).fileName()};
 }
 
 void requireWholeEnd(QIODevice& device, const QString& name) {

@@ -341,6 +341,47 @@ class TestImportFormats : public QObject {
         QVERIFY2(run.err.contains(said), qPrintable(run.err));
         QCOMPARE(fileBytes(folder.databasePath()), before);
     }
+
+    // Fitbit writes every measure a minute as the same records: only the file's name says which,
+    // so a distance in centimetres or minutes of activity never become steps.
+    void fitbitMinutesAreTheMeasureTheirNameSays_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("outcome");  // the counts, or a part of the refusal
+        QTest::newRow("steps") << "steps-2026-11-27.json"
+                               << "new=1";
+        QTest::newRow("steps, named in capitals") << "Steps-2026-11-27.JSON"
+                                                  << "new=1";
+        QTest::newRow("distance") << "distance-2026-11-27.json"
+                                  << "Fitbit の「distance」の記録";
+        QTest::newRow("active minutes") << "very_active_minutes-2026-11-27.json"
+                                        << "「very_active_minutes」の記録";
+        QTest::newRow("a name that says nothing") << "export.json"
+                                                  << "ファイル名でしか分からず";
+    }
+    void fitbitMinutesAreTheMeasureTheirNameSays() {
+        QFETCH(QString, name);
+        QFETCH(QString, outcome);
+        TestFolder folder;
+        QTemporaryDir files;
+        const QString path = files.filePath(name);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"([{"dateTime": "11/27/26 07:00:00", "value": "436"},)"
+                R"( {"dateTime": "11/27/26 07:01:00", "value": "2614"}])");
+        f.close();
+        const QByteArray before = fileBytes(folder.databasePath());
+        const Run run = runCommandLine(folder.path(), QDateTime(QDate(2026, 12, 1), QTime(8, 0)),
+                                       {"--import", path});
+        if (outcome.startsWith(u"new=")) {
+            QVERIFY2(run.status == 0, qPrintable(run.err));
+            QCOMPARE(countsOf(run.out), outcome);
+            QCOMPARE(stored(folder.databasePath()), QStringList{"20261127|3050||"});
+            return;
+        }
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(outcome), qPrintable(run.err));
+        QCOMPARE(fileBytes(folder.databasePath()), before);
+    }
 };
 
 QTEST_MAIN(TestImportFormats)
