@@ -75,6 +75,62 @@ std::pair<QString, QString> numberAndUnit(const QString& text) {
         ++end;
     return {text.left(end).trimmed(), text.mid(end).trimmed()};
 }
+
+// Japan's eras, each from its first day; an era's year 1 (元年) is the Gregorian year it began.
+struct Era {
+    const char16_t* name;
+    char16_t letter;  // as forms abbreviate it: R8.11.2
+    QDate first;
+};
+const Era kEras[] = {{u"令和", u'R', QDate(2019, 5, 1)},
+                     {u"平成", u'H', QDate(1989, 1, 8)},
+                     {u"昭和", u'S', QDate(1926, 12, 25)},
+                     {u"大正", u'T', QDate(1912, 7, 30)}};
+
+// A date as a Japanese sheet writes it, rewritten in the forms read below, with the span its
+// era's year must fall in (an era's year beyond it, 平成32年, was never a calendar's).
+struct WesternForm {
+    QString text;
+    QDate from;       // invalid without an era
+    QDate beforeDay;  // invalid for the current era
+};
+// "令和8年11月2日" → "2026年11月2日", "R8.11.2" → "2026.11.2", "2026/11/2(月)" → "2026/11/2",
+// "2026/11/2 午後 6:41" → "2026/11/2 18:41". Nothing where what the form names is no time.
+std::optional<WesternForm> westernForm(const QString& text) {
+    static const QRegularExpression weekday(
+        QStringLiteral(R"(\s*\(\s*[月火水木金土日](?:曜日?)?\s*\))"));
+    static const QRegularExpression era(
+        QStringLiteral(R"(^(令和|平成|昭和|大正|[RHST])\s*(元|\d{1,2})\s*(年|[./-]))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression halfDay(
+        QStringLiteral(R"((午前|午後|AM|PM)\s*(\d{1,2})(:\d{2}(?::\d{2})?))"),
+        QRegularExpression::CaseInsensitiveOption);
+    WesternForm form{text, {}, {}};
+    form.text.replace(weekday, QString());
+    if (const QRegularExpressionMatch m = era.match(form.text); m.hasMatch()) {
+        const QString name = m.captured(1).toUpper();
+        const int year = m.captured(2) == u"元" ? 1 : m.captured(2).toInt();
+        for (std::size_t i = 0; i < std::size(kEras); ++i) {
+            const Era& e = kEras[i];
+            if (name != QStringView(e.name) && !(name.size() == 1 && name[0] == QChar(e.letter)))
+                continue;
+            if (year < 1) return std::nullopt;
+            form.from = e.first;
+            if (i > 0) form.beforeDay = kEras[i - 1].first;
+            form.text = QString::number(e.first.year() + year - 1) + m.captured(3) +
+                        form.text.mid(m.capturedEnd());
+        }
+    }
+    if (const QRegularExpressionMatch m = halfDay.match(form.text); m.hasMatch()) {
+        const int hour = m.captured(2).toInt();
+        if (hour > 12) return std::nullopt;
+        const bool afternoon = m.captured(1) == u"午後" || m.captured(1).toUpper() == u"PM";
+        form.text = form.text.left(m.capturedStart()) +
+                    QString::number(hour % 12 + (afternoon ? 12 : 0)) + m.captured(3) +
+                    form.text.mid(m.capturedEnd());
+    }
+    return form;
+}
 }  // namespace
 
 std::optional<CellDay> readCellDay(QStringView text, WrittenZone zone) {
@@ -97,12 +153,20 @@ std::optional<CellDay> readCellDay(QStringView text, WrittenZone zone) {
         QStringLiteral(
             R"(^(\d{4})(?:年\s*(\d{1,2})\s*月\s*(\d{1,2})\s*日|[-/.](\d{1,2})[-/.](\d{1,2}))(?:$|[\sT]+(\d{1,2}):(\d{2})(?::(\d{2})(?:[.,]\d{1,9})?)?\s*(Z|UTC|GMT|[+-]\d{2}(?::?\d{2})?)?$))"),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = written.match(t.toString());
+    // Japanese forms only where the text is not ASCII or starts with an era's letter.
+    const bool japanese = !isAscii(t) || (!t.isEmpty() && t.front().isLetter());
+    const std::optional<WesternForm> form =
+        japanese ? westernForm(t.toString()) : WesternForm{t.toString(), {}, {}};
+    if (!form) return std::nullopt;
+    const QRegularExpressionMatch m = written.match(form->text);
     if (!m.hasMatch()) return std::nullopt;
     const bool kanji = !m.captured(2).isEmpty();
     const QDate day(m.captured(1).toInt(), m.captured(kanji ? 2 : 4).toInt(),
                     m.captured(kanji ? 3 : 5).toInt());
     if (!day.isValid()) return std::nullopt;
+    if (form->from.isValid() &&
+        (day < form->from || (form->beforeDay.isValid() && day >= form->beforeDay)))
+        return std::nullopt;
     if (m.captured(6).isEmpty()) return CellDay{day, {}};
     const QTime at(m.captured(6).toInt(), m.captured(7).toInt(), m.captured(8).toInt());
     if (!at.isValid()) return std::nullopt;
@@ -132,7 +196,9 @@ std::optional<QTime> readCellTime(QStringView text) {
     }
     static const QRegularExpression written(
         QStringLiteral(R"(^(\d{1,2}):(\d{2})(?::(\d{2})(?:[.,]\d{1,9})?)?$)"));
-    const QRegularExpressionMatch m = written.match(plain(text));
+    const std::optional<WesternForm> form = westernForm(plain(text));  // 午前 6:41
+    if (!form) return std::nullopt;
+    const QRegularExpressionMatch m = written.match(form->text);
     if (!m.hasMatch()) return std::nullopt;
     const QTime at(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     return at.isValid() ? std::optional(at) : std::nullopt;
@@ -168,8 +234,9 @@ bool isNoValue(QStringView text) {
     if (text.isEmpty()) return true;
     if (text.front().isDigit() && text.back().isDigit()) return false;
     const QString t = plain(text).toLower();
+    // Dashes as Japanese sheets and spreadsheets write "none": ー ― — – (and － as -), #N/A.
     return t.isEmpty() || t == u"null" || t == u"-" || t == u"--" || t == u"nan" || t == u"n/a" ||
-           t == u"none";
+           t == u"none" || t == u"#n/a" || t == u"ー" || t == u"―" || t == u"—" || t == u"–";
 }
 
 std::optional<qint64> readCellSteps(QStringView text) {

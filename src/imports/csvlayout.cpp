@@ -37,7 +37,8 @@ CsvColumns proposeColumns(const QStringList& header) {
         "start time"};
     static const QStringList times = {"time", "時刻", "測定時刻", "計測時刻"};
     static const QStringList steps = {"歩数", "steps", "step count", "stepcount", "total steps"};
-    static const QStringList weights = {"体重",           "weight",    "body weight",
+    // "平均体重（kg）": Google Takeout's Fit in a Japanese account.
+    static const QStringList weights = {"体重",           "weight",    "body weight", "平均体重",
                                         "average weight", "weight kg", "bodyweight"};
     static const QStringList fats = {"体脂肪率",     "体脂肪", "body fat", "body fat percentage",
                                      "body fat pct", "fat",    "bodyfat",  "fat percent",

@@ -82,6 +82,17 @@ class TestImports : public QObject {
                    "date,steps,weight,fat\n2026-11-03,8000,null,--\n2026-11-04,NaN,60,-\n"
                    "2026-11-05,7000,N/A,20\n")
             << QStringList{"20261103|8000||", "20261104||60|", "20261105|7000||20"} << "";
+        QTest::newRow("dashes and #N/A drop only their cell")
+            << QByteArray(
+                   "日付,歩数,体重,体脂肪率\n2026-11-03,8000,ー,―\n2026-11-04,7000,#N/A,—\n"
+                   "2026-11-05,6000,－,20\n")
+            << QStringList{"20261103|8000||", "20261104|7000||", "20261105|6000||20"} << "";
+        QTest::newRow("Google Fit in a Japanese account")
+            << QByteArray("日付,歩数,平均体重（kg）\n2026-11-03,8000,62.5\n")
+            << QStringList{"20261103|8000|62.5|"} << "";
+        QTest::newRow("午前 and 午後 in a time column")
+            << QByteArray("日付,時刻,歩数\n2026/11/03,午前 6:41,500\n2026/11/03,午後 6:41,12\n")
+            << QStringList{"20261103|512||"} << "";
         QTest::newRow("a daily file: the later row replaces")
             << QByteArray("date,steps\n2026-11-03,100\n2026-11-03,200\n")
             << QStringList{"20261103|200||"} << "";
@@ -142,6 +153,27 @@ class TestImports : public QObject {
                                                   << ""
                                                   << ""
                                                   << "";
+        // Japanese sheets: a weekday after the day, an era's year, 午前 and 午後.
+        const std::pair<const char*, const char*> japaneseDays[] = {
+            {"2026/11/2(月)", "2026-11-02 "},
+            {"2026/11/02（月曜日） 7:05", "2026-11-02 07:05"},
+            {"令和8年11月2日", "2026-11-02 "},
+            {"令和元年5月1日", "2019-05-01 "},
+            {"平成31年4月30日", "2019-04-30 "},
+            {"平成31年5月1日", ""},  // Reiwa by then: no calendar wrote it
+            {"令和1年4月30日", ""},
+            {"R8.11.2", "2026-11-02 "},
+            {"H30/1/5", "2018-01-05 "},
+            {"2026/11/02 午前 6:41", "2026-11-02 06:41"},
+            {"2026/11/02 午後12:05", "2026-11-02 12:05"},
+            {"2026/11/02 午前12:05", "2026-11-02 00:05"},
+            {"2026/11/02 午後13:05", ""},
+            {"11/2", ""},  // no year: no day to guess
+        };
+        for (const auto& [text, day] : japaneseDays)
+            QTest::newRow(text) << text << day << ""
+                                << ""
+                                << "";
         QTest::newRow("date and time") << "2026-11-04 07:30"
                                        << "2026-11-04 07:30"
                                        << ""
