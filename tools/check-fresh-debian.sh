@@ -100,4 +100,8 @@ fi
 seconds=$(($(date +%s) - started))
 grep -E 'tests passed|Total Test time|^installed:|^uninstalled' "$root/test.log"
 echo "$suite took $((seconds / 60)) min $((seconds % 60)) s"
-echo "A fresh Debian 12 builds, starts and tests Zeltamora with ./run.sh and $suite."
+if [ "$suite" = .ci/run ]; then
+    echo "A fresh Debian 12 runs CI's whole check (.ci/run) on Zeltamora."
+else
+    echo "A fresh Debian 12 builds, starts and tests Zeltamora with ./run.sh and ./test.sh."
+fi
