@@ -231,6 +231,13 @@ CsvLayout inspectCsv(const Input& input, Encoding encoding, int headerLine) {
     layout.ownExport = layout.columns.registeredAt >= 0 && layout.columns.memo >= 0 &&
                        bareName(layout.header.value(0)) == u"挑戦回数";
     layout.format = formatOf(layout);
+    // Withings names its steps "value": only the file's name says what they count, in the
+    // export's zip or on their own.
+    if (input.fileName.compare(u"aggregates_steps.csv", Qt::CaseInsensitive) == 0 &&
+        bareNames(layout.header) == QStringList{"date", "value"}) {
+        layout.columns.steps = 1;
+        layout.format = QStringLiteral("Withings の歩数 (aggregates_steps.csv)");
+    }
     // Zepp Life writes its body readings' times in UTC.
     if (bareNames(layout.header).contains(QStringLiteral("fatrate")))
         layout.zone = WrittenZone::Utc;

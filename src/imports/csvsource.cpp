@@ -132,6 +132,8 @@ SourceRead readCsv(const Input& input, const CsvLayout& layout, const Progress& 
     bool lastDateHasTime = false;       // kept with the date: asking its time is a call every row
     Given<qint64>* daySteps = nullptr;  // the last day's steps, when no column names sources
     std::optional<bool> intervals;      // decided by the first dated row
+    const int lastColumnRead = std::max({c.date, c.steps, c.weight, c.bodyFat, c.memo,
+                                         c.registeredAt, c.time, c.sourceType, c.utcOffset});
     if (c.time >= 0) intervals = true;
     bool afterBlank = false;
     while (const std::vector<QStringView>* fields = records.nextViews()) {
@@ -197,6 +199,20 @@ SourceRead readCsv(const Input& input, const CsvLayout& layout, const Progress& 
         }
         DayValues& d = lastDay->second;
         if (++d.rows == 1) d.firstRow = row;
+        // More fields than the header names (an unquoted "8,123"), or too few to reach a column
+        // read: the row's values stand at other places than their names, so none is the day's.
+        std::size_t given = f.size();
+        while (given > 0 && trimmed(f[given - 1]).isEmpty()) --given;
+        if (given > static_cast<std::size_t>(layout.header.size()) ||
+            f.size() <= static_cast<std::size_t>(lastColumnRead)) {
+            d.problem = QStringLiteral(
+                            "%1 行目: 値が %2 個あり、見出しの %3 列と合いません "
+                            "(引用符のない桁区切りなど)")
+                            .arg(row)
+                            .arg(given)
+                            .arg(layout.header.size());
+            continue;
+        }
         auto problem = [&](Field which, QStringView text) {
             d.problem = QStringLiteral("%1 行目: %2 %3 を読めません")
                             .arg(row)

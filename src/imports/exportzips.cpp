@@ -108,12 +108,7 @@ SourceRead readEntry(const QString& zipPath, const Entry& entry, const Progress&
             return healthConnectOf(input, progress);
         case EntryKind::Json:
             return readJsonExport(input, progress);
-        case EntryKind::WithingsSteps: {
-            CsvLayout layout = inspectCsv(input);
-            layout.columns.steps = static_cast<int>(layout.header.indexOf(QStringLiteral("value")));
-            layout.format = QStringLiteral("Withings の歩数 (aggregates_steps.csv)");
-            return readCsv(input, layout, progress);
-        }
+        case EntryKind::WithingsSteps:  // told by its name, as inspectCsv reads it
         case EntryKind::Csv:
         case EntryKind::None:
             break;

@@ -188,6 +188,10 @@ class TestImportFormats : public QObject {
         QTest::newRow("Withings data export, weights in pounds")
             << "dirzip:withings" << december << QString() << "new=2"
             << QStringList{"20261126|4321|625957|", "20261127|8765|624143|"} << "Withings";
+        // The steps file alone: its name says its "value" is steps.
+        QTest::newRow("Withings steps on their own")
+            << "withings/aggregates_steps.csv" << december << QString() << "new=2"
+            << QStringList{"20261126|4321||", "20261127|8765||"} << "Withings の歩数";
         // Minutes in UTC summed per Tokyo day; Fitbit's weight in the account's unit, told by
         // its BMI; a weighing without steps makes no day.
         QTest::newRow("Google Takeout with Fitbit")

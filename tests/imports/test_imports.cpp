@@ -93,6 +93,19 @@ class TestImports : public QObject {
         QTest::newRow("午前 and 午後 in a time column")
             << QByteArray("日付,時刻,歩数\n2026/11/03,午前 6:41,500\n2026/11/03,午後 6:41,12\n")
             << QStringList{"20261103|512||"} << "";
+        // Values away from their names are no day's: the row is said, never read by position.
+        QTest::newRow("an unquoted thousands separator")
+            << QByteArray("date,steps,weight\n2026-11-03,8,123,62\n2026-11-04,9000,61\n")
+            << QStringList{"20261103||||!2 行目: 値が 4 個あり、見出しの 3 列と合いません "
+                           "(引用符のない桁区切りなど)",
+                           "20261104|9000|61|"}
+            << "";
+        QTest::newRow("a row too short to reach the weight")
+            << QByteArray("date,steps,weight\n2026-11-03,8000\n2026-11-04,9000,,\n")
+            << QStringList{"20261103||||!2 行目: 値が 2 個あり、見出しの 3 列と合いません "
+                           "(引用符のない桁区切りなど)",
+                           "20261104|9000||"}
+            << "";
         QTest::newRow("a daily file: the later row replaces")
             << QByteArray("date,steps\n2026-11-03,100\n2026-11-03,200\n")
             << QStringList{"20261103|200||"} << "";
@@ -124,10 +137,11 @@ class TestImports : public QObject {
             const imports::SourceRead source = imports::readCsv(input, imports::inspectCsv(input));
             for (const auto& [day, d] : source.days)
                 read << QStringLiteral("%1|%2|%3|%4")
-                            .arg(day.toString("yyyyMMdd"),
-                                 d.steps ? QString::number(*d.steps) : QString(),
-                                 d.weightKg ? d.weightKg->toText() : QString(),
-                                 d.bodyFatPercent ? d.bodyFatPercent->toText() : QString());
+                                .arg(day.toString("yyyyMMdd"),
+                                     d.steps ? QString::number(*d.steps) : QString(),
+                                     d.weightKg ? d.weightKg->toText() : QString(),
+                                     d.bodyFatPercent ? d.bodyFatPercent->toText() : QString()) +
+                            (d.problem.isEmpty() ? QString() : QStringLiteral("|!") + d.problem);
         } catch (const AppError& e) {
             QVERIFY2(!refusal.isEmpty(), qPrintable(e.message()));
             QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
