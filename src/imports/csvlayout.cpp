@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 #include "imports/csvrecords.h"
 #include "imports/importsources.h"
@@ -30,19 +31,53 @@ QStringList bareNames(const QStringList& header) {
     return bare;
 }
 
+const QStringList kStepNames = {"歩数", "steps", "step count", "stepcount", "total steps"};
+// "平均体重（kg）": Google Takeout's Fit in a Japanese account.
+const QStringList kWeightNames = {"体重",           "weight",    "body weight", "平均体重",
+                                  "average weight", "weight kg", "bodyweight"};
+const QStringList kBodyFatNames = {"体脂肪率",     "体脂肪", "body fat", "body fat percentage",
+                                   "body fat pct", "fat",    "bodyfat",  "fat percent",
+                                   "fat ratio",    "fatrate"};
+
+// Two columns whose names could each be a quantity's ("歩数(目標)" and "歩数(実績)"): which one
+// the file means is the user's to say, never the first one's. Sets that quantity's column to
+// none and says why, naming the candidates.
+void leaveAmbiguousColumns(const QStringList& header, CsvColumns& c, QStringList& ambiguous) {
+    const QStringList bare = bareNames(header);
+    const std::tuple<const QStringList*, int*, const char*, const char*> quantities[] = {
+        {&kStepNames, &c.steps, "歩数", "steps"},
+        {&kWeightNames, &c.weight, "体重", "weight"},
+        {&kBodyFatNames, &c.bodyFat, "体脂肪率", "bfp"}};
+    for (const auto& [names, column, what, key] : quantities) {
+        QStringList candidates;
+        int first = -1;
+        for (int i = 0; i < bare.size(); ++i) {
+            if (!names->contains(bare[i])) continue;
+            if (first < 0) first = i;
+            candidates << QStringLiteral("%1 列目 %2").arg(i + 1).arg(quotedValue(header[i]));
+        }
+        if (candidates.size() < 2) continue;
+        *column = -1;
+        ambiguous << QStringLiteral(
+                         "%1の列を決められません (%2 のどれも%1と読めます)。プレビューで列を"
+                         "選んでください (コマンドでは --csv-columns date=%3,%4=%5 のように"
+                         "指定します)")
+                         .arg(QString::fromUtf8(what), candidates.join(QStringLiteral("、")))
+                         .arg(c.date + 1)
+                         .arg(QString::fromLatin1(key))
+                         .arg(first + 1);
+    }
+}
+
 CsvColumns proposeColumns(const QStringList& header) {
     static const QStringList dates = {
         "日付",      "歩行日", "年月日",   "測定日",    "日時",      "計測日",           "測定日時",
         "date",      "day",    "datetime", "date time", "timestamp", "measurement date", "day time",
         "start time"};
     static const QStringList times = {"time", "時刻", "測定時刻", "計測時刻"};
-    static const QStringList steps = {"歩数", "steps", "step count", "stepcount", "total steps"};
-    // "平均体重（kg）": Google Takeout's Fit in a Japanese account.
-    static const QStringList weights = {"体重",           "weight",    "body weight", "平均体重",
-                                        "average weight", "weight kg", "bodyweight"};
-    static const QStringList fats = {"体脂肪率",     "体脂肪", "body fat", "body fat percentage",
-                                     "body fat pct", "fat",    "bodyfat",  "fat percent",
-                                     "fat ratio",    "fatrate"};
+    const QStringList& steps = kStepNames;
+    const QStringList& weights = kWeightNames;
+    const QStringList& fats = kBodyFatNames;
     const QStringList bare = bareNames(header);
     CsvColumns c;
     for (int i = 0; i < bare.size(); ++i) {
@@ -228,6 +263,7 @@ CsvLayout inspectCsv(const Input& input, Encoding encoding, int headerLine) {
     layout.headerLine = chosen.line;
     for (const QString& name : chosen.fields) layout.header << name.left(kMaxKeptText);
     layout.columns = chosen.columns;
+    leaveAmbiguousColumns(layout.header, layout.columns, layout.ambiguous);
     layout.ownExport = layout.columns.registeredAt >= 0 && layout.columns.memo >= 0 &&
                        bareName(layout.header.value(0)) == u"挑戦回数";
     layout.format = formatOf(layout);

@@ -106,6 +106,11 @@ std::pair<qint64, QString> stepsOfDay(const DayValues& d, bool intervals) {
 SourceRead readCsv(const Input& input, const CsvLayout& layout, const Progress& progress) {
     const QString& path = input.name;
     const CsvColumns& c = layout.columns;
+    if (!layout.ambiguous.isEmpty())
+        throw AppError(QStringLiteral("%1 の見出し (%2 行目): %3")
+                           .arg(path)
+                           .arg(layout.headerLine)
+                           .arg(layout.ambiguous.join(QStringLiteral("。"))));
     if (c.date < 0)
         throw AppError(QStringLiteral("%1 の見出し (%2 行目) に日付の列が見つかりません。%3")
                            .arg(path)

@@ -36,6 +36,7 @@ CsvLayout csvLayout(const QString& path, const ReadOptions& options) {
         if (!asProposed) {
             layout.columns = given;
             layout.ownExport = false;
+            layout.ambiguous.clear();  // the user has said which column is which
         }
     }
     return layout;

@@ -122,6 +122,9 @@ struct CsvLayout {
     bool ownExport = false;  // the program's own export: memo and registration time come back
     QString format;          // the format recognised, as the preview names it
     WrittenZone zone = WrittenZone::Local;  // how times without an offset are read
+    // A quantity two columns could each be, said for the user to choose: readCsv refuses the
+    // layout until the columns are given.
+    QStringList ambiguous;
 };
 
 // Lines looked at for a header when none is given.

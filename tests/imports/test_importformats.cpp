@@ -1,6 +1,7 @@
 // The exports of the programs people already use, each imported with no hand-set columns under
 // the new-user profile (weight and body fat ticked): from the command line and on the preview.
 
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -267,6 +268,45 @@ class TestImportFormats : public QObject {
         QTest::mouseClick(preview->findChild<QPushButton*>("btnImportApply"), Qt::LeftButton);
         QCOMPARE(w.prompter.errors, QStringList());
         QCOMPARE(stored(w.db()), days);
+    }
+
+    // Two columns that could each be the steps: the user says which, on the command line or in
+    // the preview; none is taken for them.
+    void aColumnTwoCouldBeIsTheUsersToChoose() {
+        QTemporaryDir files;
+        const QString file = files.filePath(QStringLiteral("歩数.csv"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("日付,歩数(目標),歩数(実績)\n2026/11/03,8000,6543\n");
+        f.close();
+        TestFolder folder;
+        const QDateTime now(QDate(2026, 12, 1), QTime(8, 0));
+        const Run refused = runCommandLine(folder.path(), now, {"--import", file});
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.contains(
+                     "歩数の列を決められません (2 列目 \"歩数(目標)\"、3 列目 \"歩数(実績)\"") &&
+                     refused.err.contains("--csv-columns date=1,steps=2"),
+                 qPrintable(refused.err));
+        QCOMPARE(stored(folder.databasePath()), QStringList());
+        const Run chosen = runCommandLine(folder.path(), now,
+                                          {"--import", file, "--csv-columns", "date=1,steps=3"});
+        QVERIFY2(chosen.status == 0, qPrintable(chosen.err));
+        QCOMPARE(stored(folder.databasePath()), QStringList{"20261103|6543||"});
+
+        TestWindow w(now);
+        w.start();
+        auto* preview = w.openImportPreview(file);
+        QVERIFY(preview);
+        auto* steps = preview->findChild<QComboBox*>("cmbImportSteps");
+        QVERIFY(steps);
+        QCOMPARE(steps->currentData().toInt(), -1);  // none proposed
+        auto* counts = preview->findChild<QLabel*>("lblImportCounts");
+        QVERIFY2(counts->text().contains("歩数の列を決められません"), qPrintable(counts->text()));
+        QVERIFY(!preview->findChild<QPushButton*>("btnImportApply")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(preview->isEnabled() && steps->isEnabled(), kPatientMs);
+        QTest::keyClick(steps, Qt::Key_End);  // the last column, as a user picks it
+        QCOMPARE(steps->currentData().toInt(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(counts->text().startsWith("新規 1 日"), kPatientMs);
     }
 
     void theHeaderLineCanBeChosen() {
