@@ -141,6 +141,7 @@ SourceRead readCsv(const Input& input, const CsvLayout& layout, const Progress& 
                                          c.registeredAt, c.time, c.sourceType, c.utcOffset});
     if (c.time >= 0) intervals = true;
     bool afterBlank = false;
+    int blocks = 0;  // titles and headers of a sheet's later blocks, passed over
     while (const std::vector<QStringView>* fields = records.nextViews()) {
         const int row = records.record();
         if (progress && row % 4096 == 0 && !progress(records.position(), records.size()))
@@ -176,9 +177,26 @@ SourceRead readCsv(const Input& input, const CsvLayout& layout, const Progress& 
             else
                 when = combinedDay(when->day, *at, layout.zone);
         }
-        // A blank line and then a line without a day: the table is over, another one starts
-        // (a dashboard's export holds several).
+        // After a blank line, lines without a day: a sheet's next block (a title such as 第2週,
+        // the same header again), read on after them as lines above a header are; or another
+        // table, with a header of its own (a dashboard's export holds several), where the
+        // reading ends.
         if (afterBlank && !when && read.rowsRead > 0) {
+            const auto filled = std::count_if(f.begin(), f.end(),
+                                              [](QStringView v) { return !trimmed(v).isEmpty(); });
+            const bool sameHeader = static_cast<qsizetype>(f.size()) >= layout.header.size() &&
+                                    std::equal(layout.header.begin(), layout.header.end(),
+                                               f.begin(), [](const QString& name, QStringView v) {
+                                                   return name.trimmed() == trimmed(v);
+                                               });
+            if (sameHeader || filled <= 1) {
+                if (blocks++ < kKeptReasons)
+                    read.notes << QStringLiteral("%1 行目は次のまとまりの%2のため、読み飛ばします")
+                                      .arg(row)
+                                      .arg(sameHeader ? QStringLiteral("見出し")
+                                                      : QStringLiteral("表題"));
+                continue;  // still after the blank: a title may come before the header
+            }
             read.notes << QStringLiteral("%1 行目から後は別の表のため、読みません").arg(row);
             break;
         }

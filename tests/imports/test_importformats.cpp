@@ -165,7 +165,7 @@ class TestImportFormats : public QObject {
         // A title line above the header, quoted thousands, a second table after a blank line.
         QTest::newRow("dashboard with a title line")
             << "dashboard_activities.csv" << december << QString() << "new=2"
-            << QStringList{"20261127|8123||", "20261128|12345||"} << "6 行目から後は別の表のため";
+            << QStringList{"20261127|8123||", "20261128|12345||"} << "7 行目から後は別の表のため";
         QTest::newRow("Japanese spreadsheet in code page 932")
             << "japanese_cp932.csv" << december << QString() << "new=3"
             << QStringList{"20261102|8200|620000|230000", "20261103|7500|618000|229000",

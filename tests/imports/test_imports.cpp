@@ -106,6 +106,17 @@ class TestImports : public QObject {
                            "(引用符のない桁区切りなど)",
                            "20261104|9000||"}
             << "";
+        // A sheet of weeks: a blank row, a title and the header again between them.
+        QTest::newRow("blocks of one header are read on")
+            << QByteArray(
+                   "日付,歩数\n2026/11/02,8000\n2026/11/03,7000\n\n第2週,\n日付,歩数\n"
+                   "2026/11/09,6000\n\n第3週\n\n2026/11/16,5000\n")
+            << QStringList{"20261102|8000||", "20261103|7000||", "20261109|6000||",
+                           "20261116|5000||"}
+            << "";
+        QTest::newRow("another table ends the reading")
+            << QByteArray("Date,Steps\n2026-11-02,8000\n\nBody\nDate,Weight\n2026-11-02,62\n")
+            << QStringList{"20261102|8000||"} << "";
         QTest::newRow("a daily file: the later row replaces")
             << QByteArray("date,steps\n2026-11-03,100\n2026-11-03,200\n")
             << QStringList{"20261103|200||"} << "";
