@@ -189,7 +189,7 @@ void DataManagementController::import() {
     } else {
         const QString file = QFileDialog::getOpenFileName(
             window_, QStringLiteral("取り込むファイル"), QDir::homePath(),
-            QStringLiteral("記録のファイル (*.zip *.xml *.csv *.tsv *.txt *.db Gadgetbridge);;"
+            QStringLiteral("記録のファイル (*.zip *.xml *.csv *.tsv *.txt *.json *.db Gadgetbridge);;"
                            "すべてのファイル (*)"));
         if (!file.isEmpty()) chosen = file;
     }

@@ -53,6 +53,10 @@ SourceRead readSource(const QString& path, const ReadOptions& options, const Pro
             case SourceKind::AppleHealth:
                 return readAppleHealth(path, progress);
             case SourceKind::ActivityDatabase:
+                // Health Connect names its export so, in its zip or taken out of it.
+                if (QFileInfo(path).fileName().compare(u"health_connect_export.db",
+                                                       Qt::CaseInsensitive) == 0)
+                    return readHealthConnect(path, QStringLiteral("\"%1\"").arg(path), progress);
                 return readGadgetbridge(path, progress);
             case SourceKind::Csv:
                 break;

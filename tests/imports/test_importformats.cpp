@@ -41,15 +41,18 @@ QString sourceFile(const QString& source, const QTemporaryDir& dir) {
         return path;
     }
     // "dirzip:NAME": the fixture folder NAME zipped as its product writes it, paths kept;
-    // "hczip:NAME.sql": a database made from the statements, zipped as Health Connect names it.
-    if (source.startsWith(u"dirzip:") || source.startsWith(u"hczip:")) {
+    // "hczip:NAME.sql": a database made from the statements, zipped as Health Connect names it
+    // ("hcdb:NAME.sql": the same database taken out of its zip).
+    if (source.startsWith(u"dirzip:") || source.startsWith(u"hczip:") ||
+        source.startsWith(u"hcdb:")) {
         std::vector<std::pair<QString, QByteArray>> entries;
-        if (source.startsWith(u"hczip:")) {
+        if (!source.startsWith(u"dirzip:")) {
             const QString db = dir.filePath(QStringLiteral("health_connect_export.db"));
             arrange(db, QString::fromUtf8(fileBytes(kFixtures + source.section(u':', 1)))
                             .split(u'\n')
                             .filter(QRegularExpression(QStringLiteral("^(?!--)")))
                             .join(u'\n'));
+            if (source.startsWith(u"hcdb:")) return db;
             entries.push_back({QStringLiteral("health_connect_export.db"), fileBytes(db)});
             QFile::remove(db);
         } else {
@@ -208,6 +211,10 @@ class TestImportFormats : public QObject {
             << "hczip:healthconnect.sql" << december << QString() << "new=2"
             << QStringList{"20261127|5000|623500|225000", "20261128|900||"}
             << "\"Samsung Health\" 5000 歩";
+        QTest::newRow("Android Health Connect's database on its own")
+            << "hcdb:healthconnect.sql" << december << QString() << "new=2"
+            << QStringList{"20261127|5000|623500|225000", "20261128|900||"}
+            << "Android Health Connect";
         QTest::newRow("Zepp Life minutes")
             << "zepp_activity_minute.csv" << december << QString() << "new=2"
             << QStringList{"20261127|170||", "20261128|10||"} << "ACTIVITY_MINUTE";
