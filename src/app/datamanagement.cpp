@@ -189,8 +189,9 @@ void DataManagementController::import() {
     } else {
         const QString file = QFileDialog::getOpenFileName(
             window_, QStringLiteral("取り込むファイル"), QDir::homePath(),
-            QStringLiteral("記録のファイル (*.zip *.xml *.csv *.tsv *.txt *.json *.db Gadgetbridge);;"
-                           "すべてのファイル (*)"));
+            QStringLiteral(
+                "記録のファイル (*.zip *.xml *.csv *.tsv *.txt *.json *.db Gadgetbridge);;"
+                "すべてのファイル (*)"));
         if (!file.isEmpty()) chosen = file;
     }
     if (!chosen) return;

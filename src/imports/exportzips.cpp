@@ -151,7 +151,22 @@ std::optional<SourceRead> readZipExport(const QString& path, const Progress& pro
         ZipArchive zip(path);
         if (!zip.isOpen())
             throw AppError(QStringLiteral("\"%1\" を zip として開けません").arg(path));
-        return zip.names();
+        // Whatever it holds: an encrypted entry cannot be looked into, so nothing can say
+        // what the zip is, and it is said as what it is.
+        if (const QStringList locked = zip.encryptedNames(); !locked.isEmpty())
+            throw AppError(QStringLiteral("\"%1\" は暗号化されているため読めません (%2 など)。"
+                                          "パスワードなしで書き出し直してください")
+                               .arg(path, quotedValue(locked.first())));
+        // A spreadsheet's workbook is a zip too.
+        const QStringList all = zip.names();
+        if (all.contains(QStringLiteral("xl/workbook.xml")) ||
+            (all.contains(QStringLiteral("content.xml")) &&
+             all.contains(QStringLiteral("mimetype"))))
+            throw AppError(QStringLiteral("\"%1\" は表計算のブック (Excel の .xlsx、LibreOffice の "
+                                          ".ods) のため読めません。表計算ソフトで「CSV (UTF-8)」"
+                                          "として保存してから取り込んでください")
+                               .arg(path));
+        return all;
     }();
     std::vector<Entry> entries;
     bool xml = false;

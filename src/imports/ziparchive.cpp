@@ -84,6 +84,17 @@ QStringList ZipArchive::names() {
     return names;
 }
 
+QStringList ZipArchive::encryptedNames() {
+    QStringList names;
+    if (!handle_) return names;
+    unz_file_info64 info;
+    for (int at = unzGoToFirstFile(handle_); at == UNZ_OK; at = unzGoToNextFile(handle_)) {
+        const QString name = nameOf(handle_, &info);
+        if ((info.flag & 1) != 0) names << name;  // bit 0 of the general-purpose flags
+    }
+    return names;
+}
+
 std::unique_ptr<ZipEntry> ZipEntry::open(const QString& zipPath, const QString& name) {
     unzFile zip = openZip(zipPath);
     if (!zip) return nullptr;

@@ -23,6 +23,8 @@ class ZipArchive {
     bool isOpen() const { return handle_ != nullptr; }
     // Every entry's name, in the zip's order.
     QStringList names();
+    // The entries that are encrypted, in the zip's order.
+    QStringList encryptedNames();
 
   private:
     void* handle_ = nullptr;

@@ -128,6 +128,12 @@ QString make(const QString& kind, const QDir& dir) {
         return zipWith(
             zip, "apple_health_export/export.xml", [&](QIODevice& d) { d.write(xml); }, "secret",
             testzip::crcOf(xml));
+    } else if (kind == "encrypted zip of another name") {
+        return zipWith(
+            zip, "data.xml", [&](QIODevice& d) { d.write("<HealthData/>"); }, "secret",
+            testzip::crcOf("<HealthData/>"));
+    } else if (kind == "a spreadsheet workbook") {
+        return zipWith(zip, "xl/workbook.xml", [&](QIODevice& d) { d.write("<workbook/>"); });
     } else if (kind == "damaged zip data" || kind == "zip whose size lies") {
         QByteArray xml = healthXml();
         const qsizetype recordsAt = xml.indexOf("<Record");
@@ -249,6 +255,11 @@ class TestHostileImport : public QObject {
         QTest::newRow("1,000 XML entries, none a health export")
             << 1 << "ヘルスケアの書き出し (export.xml) がありません" << -1 << 0;
         QTest::newRow("encrypted zip") << 1 << "暗号化" << -1 << 0;
+        QTest::newRow("encrypted zip of another name")
+            << 1 << "暗号化されているため読めません (\"data.xml\" など)" << -1 << 0;
+        QTest::newRow("a spreadsheet workbook")
+            << 1 << "表計算のブック (Excel の .xlsx、LibreOffice の .ods) のため読めません" << -1
+            << 0;
         QTest::newRow("damaged zip data") << 1 << "読めません" << -1 << 0;
         QTest::newRow("zip whose size lies") << kAnyStatus << "" << -1 << -1;
         QTest::newRow("256 MB of whitespace in a zip") << 1 << "16 MB" << -1 << 0;
@@ -287,6 +298,8 @@ class TestHostileImport : public QObject {
         QVERIFY2(!run.out.contains("root:") && !run.err.contains("root:"), qPrintable(seen));
         if (run.status != 0) {
             QVERIFY2(!run.err.trimmed().isEmpty(), qPrintable(seen));
+            // One line of the program's own: no library's warning reaches the user.
+            QVERIFY2(!run.err.trimmed().contains(u'\n'), qPrintable(seen));
             QVERIFY(folderBytes(folder.path()) == before);  // nothing written, nothing left
         }
         if (rows >= 0) {
