@@ -9,6 +9,7 @@
 #include "app/clock.h"
 #include "app/datalocation.h"
 #include "app/healthreportcontent.h"
+#include "imports/formats.h"
 #include "imports/importrun.h"
 #include "store/apperror.h"
 #include "store/backups.h"
@@ -48,13 +49,7 @@ const char* const kUsage =
     "  --list-backups             バックアップを1行に1つずつ表示します\n"
     "  --restore ファイル         ファイルの内容に戻します (起動中は使えません)\n"
     "  --import ファイル          ファイルの記録を取り込みます (形式は中身で見分けます):\n"
-    "                             Apple Health (ヘルスケア)、Samsung Health、Google Fit、\n"
-    "                             openScale、Gadgetbridge、\n"
-    "                             ダッシュボードの書き出し (Fitbit 形式)、\n"
-    "                             Withings (Health Mate)、Google Takeout の Fitbit、\n"
-    "                             Garmin Connect、Android Health Connect、\n"
-    "                             Zepp Life / Mi Fitness、OMRON connect、TANITA Health Planet、\n"
-    "                             表計算・体重計・歩数計の CSV、Zeltamora 自身の CSV 出力\n"
+    "%1"
     "      --dry-run              数えるだけで、何も書き込みません (起動中も使えます)\n"
     "      --overwrite            今の挑戦の登録済みの日も上書きします\n"
     "      --csv-columns 列       CSV の列 (例: date=1,steps=2,weight=3,bfp=4)\n"
@@ -70,6 +65,29 @@ const char* const kUsage =
     "\n"
     "終了ステータス: 0 成功、1 失敗 (理由はエラー出力に)、2 コマンドラインの誤り、\n"
     "128 + シグナル番号 (Ctrl+C で 130) 中断 (書きかけのものは残しません)\n";
+
+// The formats read, from their one list, as lines of the help under its option's text: a
+// terminal of 100 columns, a character beyond ASCII taking two.
+QString formatLines() {
+    const QString indent(29, u' ');
+    constexpr int kWidth = 100;
+    const auto columns = [](const QString& text) {
+        int n = 0;
+        for (const QChar c : text) n += c.unicode() < 0x80 ? 1 : 2;
+        return n;
+    };
+    QString lines, line;
+    for (const imports::FormatName& f : imports::formatNames()) {
+        const QString name = QString::fromUtf8(f.name) + u'、';
+        if (!line.isEmpty() && columns(indent + line + name) > kWidth) {
+            lines += indent + line + u'\n';
+            line.clear();
+        }
+        line += name;
+    }
+    line.chop(1);  // the last name ends the list
+    return lines + indent + line + u'\n';
+}
 
 const QString kMoreHelp = QStringLiteral("詳しくは zeltamora --help を見てください");
 
@@ -440,7 +458,7 @@ int answerTo(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         return 2;
     }
     if (parser.isSet(kHelp))
-        out << QString::fromUtf8(kUsage) << Qt::flush;
+        out << QString::fromUtf8(kUsage).arg(formatLines()) << Qt::flush;
     else if (parser.isSet(kVersion))
         out << QStringLiteral("Zeltamora %1").arg(QStringLiteral(ZELTAMORA_VERSION)) << Qt::endl;
     return 0;

@@ -10,6 +10,7 @@
 #include "app/controlnames.h"
 #include "app/importpreview.h"
 #include "app/prompter.h"
+#include "imports/formats.h"
 #include "imports/importrun.h"
 #include "store/apperror.h"
 #include "store/recordstore.h"
@@ -187,11 +188,9 @@ void DataManagementController::import() {
     if (services_.chooseImportFile) {
         chosen = services_.chooseImportFile();
     } else {
-        const QString file = QFileDialog::getOpenFileName(
-            window_, QStringLiteral("取り込むファイル"), QDir::homePath(),
-            QStringLiteral(
-                "記録のファイル (*.zip *.xml *.csv *.tsv *.txt *.json *.db Gadgetbridge);;"
-                "すべてのファイル (*)"));
+        const QString file =
+            QFileDialog::getOpenFileName(window_, QStringLiteral("取り込むファイル"),
+                                         QDir::homePath(), imports::openDialogFilter());
         if (!file.isEmpty()) chosen = file;
     }
     if (!chosen) return;

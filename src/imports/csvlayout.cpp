@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "imports/csvrecords.h"
+#include "imports/formats.h"
 #include "imports/importsources.h"
 #include "store/apperror.h"
 
@@ -207,14 +208,9 @@ bool preferred(const HeaderCandidate& a, const HeaderCandidate& b) {
 
 QString knownFormats() {
     return QStringLiteral(
-        "読める形式: ヘルスケアの書き出し (export.zip / export.xml)、Withings・Google Takeout "
-        "(Fitbit)・Garmin Connect・Health Connect の書き出し (zip)、Garmin や Fitbit の JSON、"
-        "Samsung Health の歩数 (step_daily_trend・pedometer_day_summary の CSV) と体重 (weight の "
-        "CSV)、Google Fit "
-        "の日ごとの記録 (CSV)、"
-        "openScale・Zepp Life・OMRON connect・TANITA Health Planet の CSV、"
-        "Gadgetbridge のデータベース、この記録の CSV 出力、日付と歩数・体重・体脂肪率の見出しが"
-        "ある CSV (列は手で指定することもできます)");
+               "読める形式: %1 (日付と歩数・体重・体脂肪率の見出しがある CSV は、列を手で"
+               "指定することもできます)")
+        .arg(formatNameList());
 }
 
 CsvLayout inspectCsv(const Input& input, Encoding encoding, int headerLine) {

@@ -17,6 +17,8 @@
 
 #include "app/commandline.h"
 #include "app/importpreview.h"
+#include "imports/formats.h"
+#include "imports/importsources.h"
 #include "support/testwindow.h"
 #include "support/zipwriter.h"
 
@@ -391,6 +393,22 @@ class TestImportFormats : public QObject {
         QCOMPARE(run.err.count(u'\n'), 1);
         QVERIFY2(run.err.contains(said), qPrintable(run.err));
         QCOMPARE(fileBytes(folder.databasePath()), before);
+    }
+
+    // The formats are named from one list wherever they are listed: the message for a file of
+    // none of them, the command line's help and the open dialog's filter.
+    void everyFormatIsNamedWhereFormatsAreListed() {
+        TestFolder folder;
+        const Run help =
+            runCommandLine(folder.path(), QDateTime(QDate(2026, 12, 1), QTime(8, 0)), {"--help"});
+        for (const imports::FormatName& f : imports::formatNames()) {
+            const QString name = QString::fromUtf8(f.name);
+            QVERIFY2(imports::knownFormats().contains(name), qPrintable(name));
+            QVERIFY2(help.out.contains(name), qPrintable(name));
+            for (const QString& p : QString::fromLatin1(f.patterns).split(u' '))
+                QVERIFY2(imports::openDialogFilter().contains(p), qPrintable(p));
+        }
+        QVERIFY(imports::openDialogFilter().endsWith(";;すべてのファイル (*)"));
     }
 
     // Fitbit writes every measure a minute as the same records: only the file's name says which,
