@@ -76,12 +76,12 @@ Unit headerUnit(const CsvLayout& layout, int column, Quantity quantity) {
     return *unit;
 }
 
-// The day's steps: of its sources, the all-sources row where there is one, else the largest.
 // Samsung Health's row of all sources, the day's total with what two devices counted of the same
 // walk counted once: source_type -2 in the step trend, the device "VfS0qUERdZ" in the pedometer's
 // day summary (the same in every account's export: it names no device of the user's).
 bool isAllSourcesRow(const QString& source) { return source == u"-2" || source == u"VfS0qUERdZ"; }
 
+// The day's steps: of its sources, the all-sources row where there is one, else the largest.
 std::pair<qint64, QString> stepsOfDay(const DayValues& d, bool intervals) {
     auto best = d.stepsBySource.begin();
     const auto all = std::find_if(d.stepsBySource.begin(), d.stepsBySource.end(),

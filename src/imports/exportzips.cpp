@@ -47,7 +47,7 @@ Entry recognised(const QString& name) {
         return {name, EntryKind::Json, QStringLiteral("Fitbit の体重 JSON")};
     if (lower.startsWith(u"udsfile_") && lower.endsWith(u".json"))
         return {name, EntryKind::Json, QStringLiteral("Garmin Connect")};
-    if (lower == u"health_connect_export.db")
+    if (isHealthConnectExport(lower))
         return {name, EntryKind::HealthConnect, QStringLiteral("Health Connect")};
     return {name, EntryKind::None, {}};
 }
@@ -153,12 +153,13 @@ std::optional<SourceRead> readZipExport(const QString& path, const Progress& pro
             throw AppError(QStringLiteral("\"%1\" を zip として開けません").arg(path));
         // Whatever it holds: an encrypted entry cannot be looked into, so nothing can say
         // what the zip is, and it is said as what it is.
-        if (const QStringList locked = zip.encryptedNames(); !locked.isEmpty())
+        QStringList locked;
+        const QStringList all = zip.names(&locked);
+        if (!locked.isEmpty())
             throw AppError(QStringLiteral("\"%1\" は暗号化されているため読めません (%2 など)。"
                                           "パスワードなしで書き出し直してください")
                                .arg(path, quotedValue(locked.first())));
         // A spreadsheet's workbook is a zip too.
-        const QStringList all = zip.names();
         if (all.contains(QStringLiteral("xl/workbook.xml")) ||
             (all.contains(QStringLiteral("content.xml")) &&
              all.contains(QStringLiteral("mimetype"))))

@@ -21,6 +21,10 @@ QString textAt(sqlite3_stmt* s, int column) {
 }
 }  // namespace
 
+bool isHealthConnectExport(const QString& fileName) {
+    return fileName.compare(u"health_connect_export.db", Qt::CaseInsensitive) == 0;
+}
+
 SourceRead readHealthConnect(const QString& path, const QString& name, const Progress& progress) {
     std::optional<activitydb::OutsideDatabase> db;
     try {

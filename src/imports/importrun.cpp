@@ -54,8 +54,7 @@ SourceRead readSource(const QString& path, const ReadOptions& options, const Pro
                 return readAppleHealth(path, progress);
             case SourceKind::ActivityDatabase:
                 // Health Connect names its export so, in its zip or taken out of it.
-                if (QFileInfo(path).fileName().compare(u"health_connect_export.db",
-                                                       Qt::CaseInsensitive) == 0)
+                if (isHealthConnectExport(QFileInfo(path).fileName()))
                     return readHealthConnect(path, QStringLiteral("\"%1\"").arg(path), progress);
                 return readGadgetbridge(path, progress);
             case SourceKind::Csv:

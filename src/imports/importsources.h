@@ -165,6 +165,8 @@ std::optional<SourceRead> readZipExport(const QString& path, const Progress& pro
 // A JSON export (Garmin's daily summaries, Fitbit's steps or weight), recognised by its records.
 // Throws AppError saying what the file's top level is when it is of no format read.
 SourceRead readJsonExport(const Input& input, const Progress& progress = {});
+// Whether a file's own name is the one Health Connect gives its database, in its zip or out.
+bool isHealthConnectExport(const QString& fileName);
 // Health Connect's database (a file on the disk; name as messages call it).
 SourceRead readHealthConnect(const QString& path, const QString& name,
                              const Progress& progress = {});

@@ -76,21 +76,13 @@ ZipArchive::~ZipArchive() {
     if (handle_) unzClose(handle_);
 }
 
-QStringList ZipArchive::names() {
-    QStringList names;
-    if (!handle_) return names;
-    for (int at = unzGoToFirstFile(handle_); at == UNZ_OK; at = unzGoToNextFile(handle_))
-        names << nameOf(handle_, nullptr);
-    return names;
-}
-
-QStringList ZipArchive::encryptedNames() {
+QStringList ZipArchive::names(QStringList* encrypted) {
     QStringList names;
     if (!handle_) return names;
     unz_file_info64 info;
     for (int at = unzGoToFirstFile(handle_); at == UNZ_OK; at = unzGoToNextFile(handle_)) {
-        const QString name = nameOf(handle_, &info);
-        if ((info.flag & 1) != 0) names << name;  // bit 0 of the general-purpose flags
+        names << nameOf(handle_, &info);
+        if (encrypted && (info.flag & 1) != 0) *encrypted << names.back();  // bit 0: encrypted
     }
     return names;
 }

@@ -21,10 +21,9 @@ class ZipArchive {
     ZipArchive& operator=(const ZipArchive&) = delete;
 
     bool isOpen() const { return handle_ != nullptr; }
-    // Every entry's name, in the zip's order.
-    QStringList names();
-    // The entries that are encrypted, in the zip's order.
-    QStringList encryptedNames();
+    // Every entry's name, in the zip's order; with encrypted, the names of those that are
+    // encrypted too, from the same walk through the table of contents.
+    QStringList names(QStringList* encrypted = nullptr);
 
   private:
     void* handle_ = nullptr;
