@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "imports/importsources.h"
+#include "imports/momentsteps.h"
 #include "imports/ziparchive.h"
 #include "store/apperror.h"
 #include "store/decimal4.h"
@@ -39,13 +40,28 @@ std::optional<QDate> writtenDay(std::string_view text) {
     return day.isValid() ? std::optional(day) : std::nullopt;
 }
 
+// The same text's moment on the clock it was written on, in milliseconds since 1970-01-01 00:00
+// of that clock: what a day of the Health app adds up.
+std::optional<qint64> writtenMoment(std::string_view text) {
+    const auto day = writtenDay(text);
+    if (!day || text[10] != ' ' || text[13] != ':' || text[16] != ':') return std::nullopt;
+    int hms[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k)
+        for (std::size_t i = 11 + 3 * k; i < 13 + 3 * static_cast<std::size_t>(k); ++i) {
+            if (text[i] < '0' || text[i] > '9') return std::nullopt;
+            hms[k] = hms[k] * 10 + (text[i] - '0');
+        }
+    if (hms[0] > 23 || hms[1] > 59 || hms[2] > 60) return std::nullopt;
+    return (QDate(1970, 1, 1).daysTo(*day) * 86400 + hms[0] * 3600 + hms[1] * 60 + hms[2]) * 1000;
+}
+
 QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // The attributes of a Record the import uses, as expat gives them (UTF-8, entities expanded).
 struct HealthRecord {
-    std::string_view type, start, value, source, unit;
+    std::string_view type, start, end, value, source, unit, device;
 };
 
 HealthRecord recordOf(const XML_Char** attributes) {
@@ -57,6 +73,10 @@ HealthRecord recordOf(const XML_Char** attributes) {
             r.type = value;
         else if (name == "startDate")
             r.start = value;
+        else if (name == "endDate")
+            r.end = value;
+        else if (name == "device")
+            r.device = value;
         else if (name == "value")
             r.value = value;
         else if (name == "sourceName")
@@ -73,6 +93,23 @@ struct LastValue {
     QString problem;
 };
 
+// How the Health app ranks the sources of steps by default: what the user typed in the app
+// itself, then the watch and the phone, then other apps, the one added last first.
+enum class SourceKind { TypedIn = 0, Watch = 1, Phone = 2, App = 3 };
+
+SourceKind kindOf(const HealthRecord& r) {
+    const auto has = [](std::string_view text, std::string_view part) {
+        return text.find(part) != std::string_view::npos;
+    };
+    // The device as the phone describes it: "<<HKDevice: …>, name:Apple Watch, model:Watch, …>".
+    if (has(r.device, "model:Watch")) return SourceKind::Watch;
+    if (has(r.device, "model:iPhone")) return SourceKind::Phone;
+    if (r.source == "Health" || r.source == "ヘルスケア") return SourceKind::TypedIn;
+    if (r.device.empty() && has(r.source, "Watch")) return SourceKind::Watch;
+    if (r.device.empty() && has(r.source, "iPhone")) return SourceKind::Phone;
+    return SourceKind::App;
+}
+
 // What the records of one export add up to, day by day.
 class HealthDays {
   public:
@@ -87,9 +124,13 @@ class HealthDays {
             const qint64 count =
                 QByteArrayView(r.value.data(), static_cast<qsizetype>(r.value.size()))
                     .toLongLong(&whole);
+            const auto start = writtenMoment(r.start), end = writtenMoment(r.end);
             if (!whole || count < 0) {
                 problems_[day] =
                     QStringLiteral("歩数 %1 を読めません").arg(quotedValue(fromUtf8(r.value)));
+            } else if (!start) {
+                problems_[day] = QStringLiteral("歩数の記録の時刻 %1 を読めません")
+                                     .arg(quotedValue(fromUtf8(r.start)));
             } else {
                 if (r.source != lastSourceBytes_) {
                     lastSource_ = fromUtf8(r.source);
@@ -99,13 +140,14 @@ class HealthDays {
                     throw AppError(
                         QStringLiteral("記録元の名前が長すぎるため読めません (%1 文字まで)")
                             .arg(kMaxKeptText));
-                const auto [kept, added] = steps_[day].try_emplace(lastSource_, 0);
-                if (added) ++pairs_;
-                qint64& total = kept->second;
-                if (total > kMaxStoredCount - count)
-                    problems_[day] = QStringLiteral("歩数の合計が大きすぎます");
-                else
-                    total += count;
+                const int source = steps_.source(lastSource_);
+                if (source >= static_cast<int>(sources_.size()))
+                    sources_.push_back({kindOf(r), *start});
+                sources_[source].kind = std::min(sources_[source].kind, kindOf(r));
+                sources_[source].first = std::min(sources_[source].first, *start);
+                if (!steps_.add(*start, end.value_or(*start), count, source))
+                    problems_[day] = QStringLiteral("%1 からの歩数の記録が 24 日より長い期間です")
+                                         .arg(fromUtf8(r.start));
             }
             requireBounded();
             return;
@@ -130,9 +172,19 @@ class HealthDays {
         requireBounded();
     }
 
-    SourceRead result() const {
+    SourceRead result() {
         SourceRead read;
-        takeLargestSource(steps_, read);
+        // Ranks: by kind, and among other apps the one whose records begin last first.
+        std::vector<int> order(sources_.size());
+        for (int i = 0; i < static_cast<int>(order.size()); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const Source &x = sources_[a], &y = sources_[b];
+            if (x.kind != y.kind) return x.kind < y.kind;
+            return x.first != y.first ? x.first > y.first : a < b;
+        });
+        std::vector<int> rank(sources_.size());
+        for (int i = 0; i < static_cast<int>(order.size()); ++i) rank[order[i]] = i;
+        steps_.countOnce(rank, read);
         for (const auto& [day, last] : weights_) {
             if (last.count)
                 read.days[day].weightKg = Decimal4::fromCount(*last.count);
@@ -151,12 +203,16 @@ class HealthDays {
 
   private:
     void requireBounded() const {
-        if (pairs_ + weights_.size() + fats_.size() + problems_.size() > kMaxDays)
+        if (weights_.size() + fats_.size() + problems_.size() > kMaxDays)
             throw AppError(
-                QStringLiteral("日と記録元の組が多すぎるため読めません (%1 組まで)").arg(kMaxDays));
+                QStringLiteral("日数が多すぎるため読めません (%1 日まで)").arg(kMaxDays));
     }
-    std::size_t pairs_ = 0;  // the (day, source) pairs of steps_
-    std::map<QDate, std::map<QString, qint64>> steps_;
+    struct Source {
+        SourceKind kind;
+        qint64 first;  // its earliest sample's start
+    };
+    StepsByMoment steps_;
+    std::vector<Source> sources_;
     std::map<QDate, LastValue> weights_;
     std::map<QDate, LastValue> fats_;
     std::map<QDate, QString> problems_;

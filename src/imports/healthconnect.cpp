@@ -1,6 +1,8 @@
 // Android Health Connect's export (a zip holding health_connect_export.db, SQLite): steps
-// records (count over start_time … end_time, milliseconds since the epoch) summed per local day
-// of their start and per app, the day taking the app with the largest total; weight records in
+// records (count over start_time … end_time, milliseconds since the epoch, on the clock of their
+// zone offset) counted once a moment, by the app ranked first for activity in the export's
+// priority table (apps not ranked there are not counted, as Health Connect counts them not;
+// without the table, the apps in the order they were added); weight records in
 // grams and body fat records in percent, the day's last reading by time. Read as every outside
 // database is: a private copy of one committed moment, inert, every value's type checked.
 #include <sqlite3.h>
@@ -9,6 +11,7 @@
 
 #include "imports/activitydatabase.h"
 #include "imports/importsources.h"
+#include "imports/momentsteps.h"
 #include "store/apperror.h"
 #include "store/namedqueries.h"
 
@@ -37,7 +40,7 @@ SourceRead readHealthConnect(const QString& path, const QString& name, const Pro
     }
     const QStringList& tables = db->tables();
     for (const char* needed : {"steps_record_table", "weight_record_table", "body_fat_record_table",
-                               "application_info_table"})
+                               "application_info_table", "health_data_category_priority_table"})
         if (db->posing().contains(QString::fromLatin1(needed)))
             throw AppError(QStringLiteral("%1 の %2 は表ではありません (ビューまたは仮想表)")
                                .arg(name, QString::fromLatin1(needed)));
@@ -54,28 +57,56 @@ SourceRead readHealthConnect(const QString& path, const QString& name, const Pro
             c.eachRow(queries::healthConnectApps().text, [&](sqlite3_stmt* s) {
                 if (apps.size() < kMaxDays) apps[sqlite3_column_int64(s, 0)] = textAt(s, 1);
             });
-        std::map<QDate, std::map<QString, qint64>> stepsBySource;
+        // The apps in the order the user ranked them for activity; where the export keeps
+        // that order, Health Connect counts no other app's steps.
+        std::vector<qint64> ranked;
+        if (tables.contains(u"health_data_category_priority_table"))
+            c.eachRow(queries::healthConnectActivityPriority().text, [&](sqlite3_stmt* s) {
+                for (const QString& id : textAt(s, 0).split(u',', Qt::SkipEmptyParts))
+                    if (ranked.size() < kMaxStepSources)
+                        ranked.push_back(id.trimmed().toLongLong());
+            });
+        StepsByMoment steps;
+        std::map<int, qint64> appOfSource;
         std::map<QDate, QString> problems;
         if (tables.contains(u"steps_record_table"))
-            c.eachRow(queries::healthConnectDaySteps().text, [&](sqlite3_stmt* s) {
-                const QDate day = QDate::fromString(textAt(s, 0), Qt::ISODate);
-                if (!day.isValid()) {
+            c.eachRow(queries::healthConnectStepSamples().text, [&](sqlite3_stmt* s) {
+                if (sqlite3_column_int64(s, 0) == 0) {
                     read.undatedRows.add(QStringLiteral("時刻が整数でない歩数の記録は読みません"));
                     return;
                 }
-                const qint64 app = sqlite3_column_int64(s, 1);
-                const QString source =
+                const qint64 start = sqlite3_column_int64(s, 1);
+                const qint64 app = sqlite3_column_int64(s, 3);
+                const QString name =
                     apps.count(app) ? apps[app] : QStringLiteral("アプリ %1").arg(app);
-                if (sqlite3_column_int64(s, 3) > 0)
-                    problems[day] = QStringLiteral("%1 の歩数に整数でない値が %2 件あります")
-                                        .arg(source)
-                                        .arg(sqlite3_column_int64(s, 3));
-                stepsBySource[day][source] += sqlite3_column_int64(s, 2);
-                if (stepsBySource.size() > kMaxDays)
+                const int source = steps.source(name);
+                appOfSource[source] = app;
+                const QDate day = QDate(1970, 1, 1)
+                                      .addDays(start >= 0 ? start / 86'400'000
+                                                          : (start - 86'399'999) / 86'400'000);
+                if (sqlite3_column_type(s, 4) != SQLITE_INTEGER)
+                    problems[day] = QStringLiteral("%1 の歩数に整数でない値があります").arg(name);
+                else if (!steps.add(start, start + sqlite3_column_int64(s, 2),
+                                    sqlite3_column_int64(s, 4), source))
+                    problems[day] = QStringLiteral(
+                                        "%1 の歩数の記録に、負の値か 24 日より長い"
+                                        "期間のものがあります")
+                                        .arg(name);
+                if (problems.size() > kMaxDays)
                     throw AppError(
                         QStringLiteral("日数が多すぎるため読めません (%1 日まで)").arg(kMaxDays));
             });
-        takeLargestSource(stepsBySource, read);
+        // Without the user's order (an older export), the apps in the order they came.
+        if (ranked.empty()) {
+            for (const auto& [source, app] : appOfSource) ranked.push_back(app);
+            std::sort(ranked.begin(), ranked.end());
+        }
+        std::vector<int> rank(steps.sourceCount(), -1);
+        for (const auto& [source, app] : appOfSource) {
+            const auto at = std::find(ranked.begin(), ranked.end(), app);
+            if (at != ranked.end()) rank[source] = static_cast<int>(at - ranked.begin());
+        }
+        steps.countOnce(rank, read);
         for (const auto& [day, problem] : problems) read.days[day].problem = problem;
         for (auto [table, query, quantity, unit] :
              {std::tuple{"weight_record_table", &queries::healthConnectWeights, Quantity::Weight,

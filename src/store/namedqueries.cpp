@@ -464,20 +464,36 @@ const NamedQuery& activityDevices() {
     return q;
 }
 
-const NamedQuery& healthConnectDaySteps() {
+const NamedQuery& healthConnectStepSamples() {
+    // Times on the clock of the place each was taken (its zone offset), as Health Connect's
+    // days are; where a record has no offset, the computer's.
     static const NamedQuery q{
-        QStringLiteral("healthConnectDaySteps"),
+        QStringLiteral("healthConnectStepSamples"),
         QStringLiteral(
-            R"(SELECT CASE WHEN typeof(start_time)='integer' THEN )"
-            R"(date(start_time/1000,'unixepoch','localtime') END AS day, )"
+            R"(SELECT CASE WHEN typeof(start_time)='integer' AND typeof(end_time)='integer' )"
+            R"(AND abs(start_time)<1e15 AND abs(end_time)<1e15 THEN 1 ELSE 0 END AS timed, )"
+            R"(start_time + CASE WHEN typeof(start_zone_offset)='integer' AND )"
+            R"(abs(start_zone_offset)<=86400 THEN start_zone_offset*1000 ELSE )"
+            R"((strftime('%s',start_time/1000,'unixepoch','localtime')-start_time/1000)*1000 )"
+            R"(END AS local_start, end_time - start_time AS length, )"
             R"(CASE WHEN typeof(app_info_id)='integer' THEN app_info_id END AS app, )"
-            R"(sum(CASE WHEN typeof(count)='integer' AND count>0 THEN count ELSE 0 END) AS steps, )"
-            R"(sum(typeof(count)<>'integer') AS bad FROM steps_record_table )"
-            R"(GROUP BY 1, 2 ORDER BY 1, 2)"),
-        {{QStringLiteral("day"), FieldKind::Text},
+            R"(CASE WHEN typeof(count)='integer' THEN count END AS steps FROM steps_record_table)"),
+        {{QStringLiteral("timed"), FieldKind::Integer},
+         {QStringLiteral("local_start"), FieldKind::Integer},
+         {QStringLiteral("length"), FieldKind::Integer},
          {QStringLiteral("app"), FieldKind::Integer},
-         {QStringLiteral("steps"), FieldKind::Integer},
-         {QStringLiteral("bad"), FieldKind::Integer}}};
+         {QStringLiteral("steps"), FieldKind::Integer}}};
+    return q;
+}
+
+const NamedQuery& healthConnectActivityPriority() {
+    // The apps of the activity category (1, steps among it) in the order the user ranked them.
+    static const NamedQuery q{
+        QStringLiteral("healthConnectActivityPriority"),
+        QStringLiteral(R"(SELECT substr(app_id_priority_order,1,100000) AS ids FROM )"
+                       R"(health_data_category_priority_table WHERE health_data_category=1 AND )"
+                       R"(typeof(app_id_priority_order)='text')"),
+        {{QStringLiteral("ids"), FieldKind::Text}}};
     return q;
 }
 

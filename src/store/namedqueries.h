@@ -124,9 +124,11 @@ const NamedQuery& outsideColumns();
 // _ACTIVITY_SAMPLE is taken (quoted as an identifier); nothing for any other name.
 std::optional<NamedQuery> activityDaySteps(const QString& table);
 const NamedQuery& activityDevices();  // the devices' names by their id
-// Health Connect's export: steps per local day of their start and app, weights and body fat
-// readings with their moment (milliseconds since the epoch), the apps' names.
-const NamedQuery& healthConnectDaySteps();
+// Health Connect's export: steps records (their local start, length and app), the apps ranked
+// for steps, weights and body fat readings with their moment (milliseconds since the epoch),
+// the apps' names.
+const NamedQuery& healthConnectStepSamples();
+const NamedQuery& healthConnectActivityPriority();
 const NamedQuery& healthConnectWeights();
 const NamedQuery& healthConnectBodyFat();
 const NamedQuery& healthConnectApps();

@@ -211,12 +211,11 @@ class TestImportFormats : public QObject {
         // Two apps count the same walks: the larger; weight in grams, the day's last reading.
         QTest::newRow("Android Health Connect")
             << "hczip:healthconnect.sql" << december << QString() << "new=2"
-            << QStringList{"20261127|5000|623500|225000", "20261128|900||"}
-            << "\"Samsung Health\" 5000 歩";
+            << QStringList{"20261127|5100|623500|225000", "20261128|900||"} << "\"Fit\" 3100 歩";
         QTest::newRow("Android Health Connect's database on its own")
             << "hcdb:healthconnect.sql" << december << QString() << "new=2"
-            << QStringList{"20261127|5000|623500|225000", "20261128|900||"}
-            << "Android Health Connect";
+            << QStringList{"20261127|5100|623500|225000", "20261128|900||"}
+            << "\"Pedometer\" の歩数 (合わせて 300 歩) は、データの優先順位に入っていない";
         QTest::newRow("Zepp Life minutes")
             << "zepp_activity_minute.csv" << december << QString() << "new=2"
             << QStringList{"20261127|170||", "20261128|10||"} << "ACTIVITY_MINUTE";

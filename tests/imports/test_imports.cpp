@@ -523,6 +523,68 @@ class TestImports : public QObject {
                  qPrintable(read.notes[0]));
     }
 
+    // Several sources over the same moments: each moment counted once, by the source the Health
+    // app ranks first (typed in, the watch, the phone, then the app added last).
+    void appleHealthCountsEachMomentOnce_data() {
+        QTest::addColumn<QStringList>("records");  // source|device|start|end|count
+        QTest::addColumn<QStringList>("days");     // yyyyMMdd|steps
+        QTest::newRow("the watch off at noon: the phone's steps of then")
+            << QStringList{"iPhone||09:00|09:10|3000", "Apple Watch||09:00|09:10|3200",
+                           "iPhone||12:00|12:10|800"}
+            << QStringList{"20240501|4000"};
+        QTest::newRow("half covered: half the phone's sample")
+            << QStringList{"Apple Watch||09:00|09:10|1000", "iPhone||09:05|09:15|600"}
+            << QStringList{"20240501|1300"};
+        QTest::newRow("over midnight: each day its part")
+            << QStringList{"iPhone||23:50|+00:10|1200"}
+            << QStringList{"20240501|600", "20240502|600"};
+        QTest::newRow("told by the device, whatever the name")
+            << QStringList{"太郎のiPhone|model:iPhone|09:00|09:10|3000",
+                           "太郎|model:Watch|09:00|09:10|2500"}
+            << QStringList{"20240501|2500"};
+        QTest::newRow("typed in the Health app first")
+            << QStringList{"Apple Watch||09:00|10:00|3000", "ヘルスケア||09:00|10:00|5000"}
+            << QStringList{"20240501|5000"};
+        QTest::newRow("of other apps, the one added last")
+            << QStringList{"Pedometer||2024-04-01 08:00|2024-04-01 08:10|100",
+                           "Walker||09:00|09:10|700", "Pedometer||09:00|09:10|900"}
+            << QStringList{"20240401|100", "20240501|700"};
+    }
+    void appleHealthCountsEachMomentOnce() {
+        QFETCH(QStringList, records);
+        QFETCH(QStringList, days);
+        QByteArray xml = "<?xml version=\"1.0\"?>\n<HealthData locale=\"ja_JP\">\n";
+        auto moment = [](const QString& written) {
+            if (written.startsWith(u'+')) return "2024-05-02 " + written.mid(1);
+            return written.size() > 5 ? written : "2024-05-01 " + written;
+        };
+        for (const QString& r : records) {
+            const QStringList f = r.split(u'|');
+            xml += QStringLiteral(
+                       "<Record type=\"HKQuantityTypeIdentifierStepCount\" "
+                       "sourceName=\"%1\" %2unit=\"count\" startDate=\"%3:00 +0900\" "
+                       "endDate=\"%4:00 +0900\" value=\"%5\"/>\n")
+                       .arg(f[0],
+                            f[1].isEmpty()
+                                ? QString()
+                                : QStringLiteral("device=\"&lt;&lt;HKDevice: 0x1&gt;, %1&gt;\" ")
+                                      .arg(f[1]),
+                            moment(f[2]), moment(f[3]), f[4])
+                       .toUtf8();
+        }
+        xml += "</HealthData>\n";
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("export.xml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size());
+        file.close();
+        const imports::SourceRead read = imports::readAppleHealth(path);
+        QStringList got;
+        for (const auto& [day, d] : read.days)
+            got << QStringLiteral("%1|%2").arg(day.toString("yyyyMMdd")).arg(d.steps.value_or(-1));
+        QCOMPARE(got, days);
+    }
+
     void csvLinesSplitAsSpreadsheetsWriteThem_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("fields");
