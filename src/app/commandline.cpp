@@ -37,6 +37,7 @@ const QString kOverwrite = QStringLiteral("overwrite");
 const QString kColumns = QStringLiteral("csv-columns");
 const QString kEncoding = QStringLiteral("encoding");
 const QString kHeaderLine = QStringLiteral("header-line");
+const QString kClock = QStringLiteral("clock");
 const QString kHelp = QStringLiteral("help");
 const QString kDatabase = QStringLiteral("database");
 const QString kVersion = QStringLiteral("version");
@@ -55,6 +56,8 @@ const char* const kUsage =
     "      --csv-columns 列       CSV の列 (例: date=1,steps=2,weight=3,bfp=4)\n"
     "      --encoding 文字コード  CSV の文字コード (utf-8 または cp932)\n"
     "      --header-line N        CSV の見出しの行 (1 から。ふだんは自動で見つけます)\n"
+    "      --clock utc|local      Fitbit の分ごとの歩数 (steps-*.json) の時刻の基準\n"
+    "                             (ふだんは utc。local はこの PC の時刻)\n"
     "  --status                   今の挑戦の位置と到着の予測を「名前=値」の行で表示します\n"
     "  --report-pdf 開始日 終了日 ファイル\n"
     "                             期間 (年-月-日、例 2026-11-01) の健康レポートを PDF "
@@ -119,6 +122,7 @@ void describe(QCommandLineParser& parser) {
     parser.addOption({kColumns, QString(), QStringLiteral("列")});
     parser.addOption({kHeaderLine, QString(), QStringLiteral("N")});
     parser.addOption({kEncoding, QString(), QStringLiteral("文字コード")});
+    parser.addOption({kClock, QString(), QStringLiteral("utc|local")});
     parser.addOption({kDatabase, QString(), QStringLiteral("ファイル")});
     parser.addOption({{QStringLiteral("h"), kHelp}, QString()});
     parser.addOption({{QStringLiteral("v"), QStringLiteral("V"), kVersion}, QString()});
@@ -169,7 +173,7 @@ QString readArguments(QCommandLineParser& parser, const QStringList& arguments) 
             "指定してください");
     if (positional.size() > expected)
         return QStringLiteral("zeltamora: 余分な引数があります: %1").arg(positional[expected]);
-    for (const QString& option : {kDryRun, kOverwrite, kColumns, kEncoding, kHeaderLine})
+    for (const QString& option : {kDryRun, kOverwrite, kColumns, kEncoding, kHeaderLine, kClock})
         if (parser.isSet(option) && !parser.isSet(kImport))
             return QStringLiteral("zeltamora: --%1 は --import ファイル と一緒に指定してください")
                 .arg(option);
@@ -251,6 +255,16 @@ int importFile(const QCommandLineParser& parser, const QString& database, const 
                 << Qt::endl;
             return 1;
         }
+    }
+    if (parser.isSet(kClock)) {
+        const QString clock = parser.value(kClock).toLower();
+        if (clock != u"utc" && clock != u"local") {
+            err << QStringLiteral("時刻の基準 \"%1\" は使えません (utc または local)")
+                       .arg(parser.value(kClock))
+                << Qt::endl;
+            return 1;
+        }
+        options.clock = clock == u"utc" ? imports::WrittenZone::Utc : imports::WrittenZone::Local;
     }
     if (parser.isSet(kColumns)) {
         options.columns = imports::parseColumns(parser.value(kColumns));

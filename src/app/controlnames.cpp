@@ -140,6 +140,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("btnDeleteBackup"), QStringLiteral("バックアップを削除")},
         {QStringLiteral("btnImport"), QStringLiteral("取り込み")},
         {QStringLiteral("cmbImportEncoding"), QStringLiteral("文字コード")},
+        {QStringLiteral("cmbImportClock"), QStringLiteral("時刻の基準")},
         {QStringLiteral("spnImportHeaderLine"), QStringLiteral("見出しの行")},
         {QStringLiteral("ckbImportOverwrite"), QStringLiteral("登録済みの日も上書きする")},
         {QStringLiteral("dbgImportPreview"), QStringLiteral("取り込む日の一覧")},

@@ -227,9 +227,10 @@ void DataManagementController::previewImport(const QString& path) {
     importPlan_.reset();
     preview_->setWorking(true);
     auto plan = std::make_shared<std::optional<imports::ImportPlan>>();
+    auto clock = std::make_shared<std::optional<imports::WrittenZone>>();
     const RecordStore* store = store_;
     work_.start(
-        [this, plan, path, store, options = preview_->readOptions(),
+        [this, plan, clock, path, store, options = preview_->readOptions(),
          overwrite = preview_->overwrite(), profile = store_->currentProfile(),
          now = services_.clock->now()] {
             const imports::SourceRead source = imports::readSource(
@@ -237,13 +238,15 @@ void DataManagementController::previewImport(const QString& path) {
                 [this](qint64 done, qint64 total) { return work_.report(done, total); });
             *plan = imports::planImport(source, store->storedDays(), profile, now.date(), now,
                                         overwrite);
+            *clock = source.chosenClock;
         },
-        [this, plan](std::exception_ptr failure) {
+        [this, plan, clock](std::exception_ptr failure) {
             if (!preview_) return;
             preview_->setWorking(false);
             try {
                 if (failure) std::rethrow_exception(failure);
                 importPlan_ = std::move(*plan);
+                if (*clock) preview_->offerClock(**clock);
                 preview_->showPlan(*importPlan_);
             } catch (const imports::Cancelled&) {
                 preview_->showFailure(QStringLiteral("読み込みを取りやめました"));

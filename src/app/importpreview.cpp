@@ -61,6 +61,19 @@ ImportPreview::ImportPreview(const QString& path, QWidget* parent) : QDialog(par
     csvOptions_->hide();
     layout->addWidget(csvOptions_);
 
+    clockOption_ = new QWidget(this);
+    auto* clockRow = new QHBoxLayout(clockOption_);
+    clockRow->setContentsMargins(0, 0, 0, 0);
+    clockRow->addWidget(new QLabel(QStringLiteral("時刻の基準"), clockOption_));
+    clock_ = new QComboBox(clockOption_);
+    clock_->setObjectName(QStringLiteral("cmbImportClock"));
+    clock_->addItem(QStringLiteral("UTC (協定世界時)"), int(imports::WrittenZone::Utc));
+    clock_->addItem(QStringLiteral("この PC の時刻"), int(imports::WrittenZone::Local));
+    clockRow->addWidget(clock_);
+    clockRow->addStretch();
+    clockOption_->hide();
+    layout->addWidget(clockOption_);
+
     overwrite_ = new QCheckBox(QStringLiteral("今の挑戦の登録済みの日も上書きする"), this);
     overwrite_->setObjectName(QStringLiteral("ckbImportOverwrite"));
     layout->addWidget(overwrite_);
@@ -107,6 +120,7 @@ ImportPreview::ImportPreview(const QString& path, QWidget* parent) : QDialog(par
     for (QComboBox* box : {dateColumn_, stepsColumn_, weightColumn_, fatColumn_})
         connect(box, &QComboBox::activated, this, &ImportPreview::optionsChanged);
     connect(overwrite_, &QCheckBox::toggled, this, &ImportPreview::optionsChanged);
+    connect(clock_, &QComboBox::activated, this, &ImportPreview::optionsChanged);
     connect(apply_, &QPushButton::clicked, this, &ImportPreview::applyRequested);
     connect(cancel_, &QPushButton::clicked, this, [this] {
         if (working_)
@@ -143,8 +157,15 @@ void ImportPreview::offerCsvLayout(const imports::CsvLayout& layout) {
     }
 }
 
+void ImportPreview::offerClock(imports::WrittenZone taken) {
+    clockOption_->show();
+    clock_->setCurrentIndex(clock_->findData(int(taken)));
+}
+
 imports::ReadOptions ImportPreview::readOptions() const {
     imports::ReadOptions options;
+    if (!clockOption_->isHidden())
+        options.clock = static_cast<imports::WrittenZone>(clock_->currentData().toInt());
     if (csvOptions_->isHidden()) return options;
     options.encoding = static_cast<imports::Encoding>(encoding_->currentData().toInt());
     options.headerLine = headerLine_->value();
@@ -194,6 +215,7 @@ void ImportPreview::setWorking(bool working) {
     working_ = working;
     apply_->setEnabled(!working && hasWrites_);
     csvOptions_->setEnabled(!working);
+    clockOption_->setEnabled(!working);
     overwrite_->setEnabled(!working);
     if (!working) progress_->setValue(0);
 }

@@ -30,6 +30,9 @@ class ImportPreview : public QDialog {
 
     // For a CSV file: shows its header's columns, the proposed ones selected.
     void offerCsvLayout(const imports::CsvLayout& layout);
+    // For a file whose times do not say their clock, where that is disputed: shows the clock
+    // taken, for the user to choose the other.
+    void offerClock(imports::WrittenZone taken);
     imports::ReadOptions readOptions() const;
     bool overwrite() const;
 
@@ -60,6 +63,8 @@ class ImportPreview : public QDialog {
     QHBoxLayout* columns_ = nullptr;
     QComboBox* encoding_ = nullptr;
     QSpinBox* headerLine_ = nullptr;
+    QWidget* clockOption_ = nullptr;
+    QComboBox* clock_ = nullptr;
     QComboBox* dateColumn_ = nullptr;
     QComboBox* stepsColumn_ = nullptr;
     QComboBox* weightColumn_ = nullptr;

@@ -101,13 +101,14 @@ SourceRead healthConnectOf(const Input& input, const Progress& progress) {
     return readHealthConnect(path, input.name, progress);
 }
 
-SourceRead readEntry(const QString& zipPath, const Entry& entry, const Progress& progress) {
+SourceRead readEntry(const QString& zipPath, const Entry& entry, const Progress& progress,
+                     std::optional<WrittenZone> clock) {
     const Input input = entryInput(zipPath, entry.name);
     switch (entry.kind) {
         case EntryKind::HealthConnect:
             return healthConnectOf(input, progress);
         case EntryKind::Json:
-            return readJsonExport(input, progress);
+            return readJsonExport(input, progress, clock);
         case EntryKind::WithingsSteps:  // told by its name, as inspectCsv reads it
         case EntryKind::Csv:
         case EntryKind::None:
@@ -138,6 +139,7 @@ void merge(SourceRead&& part, const QString& source,
     for (const QString& note : part.notes)
         if (!all.notes.contains(note) && all.notes.size() < kKeptReasons) all.notes << note;
     all.rowsRead += part.rowsRead;
+    if (part.chosenClock) all.chosenClock = part.chosenClock;
     for (const auto& [from, to] : {std::pair{&part.undatedRows, &all.undatedRows},
                                    std::pair{&part.replacedRows, &all.replacedRows}}) {
         for (const QString& reason : from->kept) to->add(reason);
@@ -146,7 +148,8 @@ void merge(SourceRead&& part, const QString& source,
 }
 }  // namespace
 
-std::optional<SourceRead> readZipExport(const QString& path, const Progress& progress) {
+std::optional<SourceRead> readZipExport(const QString& path, const Progress& progress,
+                                        std::optional<WrittenZone> clock) {
     const QStringList names = [&] {
         ZipArchive zip(path);
         if (!zip.isOpen())
@@ -194,7 +197,7 @@ std::optional<SourceRead> readZipExport(const QString& path, const Progress& pro
     std::map<QDate, std::map<QString, qint64>> steps;
     QStringList kinds;
     for (const Entry& entry : entries) {
-        merge(readEntry(path, entry, progress), entry.source, steps, all);
+        merge(readEntry(path, entry, progress, clock), entry.source, steps, all);
         if (!kinds.contains(entry.source)) kinds << entry.source;
     }
     takeLargestSource(steps, all);

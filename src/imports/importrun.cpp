@@ -46,10 +46,11 @@ SourceRead readSource(const QString& path, const ReadOptions& options, const Pro
     try {
         switch (sourceKindOf(path)) {
             case SourceKind::Zip:
-                if (auto read = readZipExport(path, progress)) return *std::move(read);
+                if (auto read = readZipExport(path, progress, options.clock))
+                    return *std::move(read);
                 return readAppleHealth(path, progress);
             case SourceKind::Json:
-                return readJsonExport(Input::file(path), progress);
+                return readJsonExport(Input::file(path), progress, options.clock);
             case SourceKind::AppleHealth:
                 return readAppleHealth(path, progress);
             case SourceKind::ActivityDatabase:

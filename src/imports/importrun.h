@@ -20,6 +20,9 @@ struct ReadOptions {
     // Nothing: as proposed from the header. Memo and registration time of the program's own
     // export come back as long as the date, steps, weight and body fat are the proposed ones.
     std::optional<CsvColumns> columns;
+    // Nothing: the format's own clock for times written without an offset, where that is
+    // disputed (Fitbit's minute records: UTC).
+    std::optional<WrittenZone> clock;
 };
 
 enum class SourceKind { Zip, AppleHealth, ActivityDatabase, Json, Csv };

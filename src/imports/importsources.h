@@ -54,6 +54,9 @@ struct SourceRead {
     RowReasons undatedRows;   // rows without a readable date
     RowReasons replacedRows;  // rows of a day that a later row of the same day replaces
     qint64 rowsRead = 0;      // a CSV's rows (not counting blank ones); each makes one count
+    // The clock taken for times the file writes without saying theirs, where that clock is
+    // disputed (Fitbit's minute records) and the user may choose the other.
+    std::optional<WrittenZone> chosenClock;
 };
 
 // A file to read, on the disk or inside a zip, opened anew for each pass over it.
@@ -161,10 +164,13 @@ SourceRead readGadgetbridge(const QString& path, const Progress& progress = {});
 // Health Connect), recognised by its entries; nothing for a zip of none of them that holds XML
 // (for the Apple Health reader to look into). Throws AppError, naming what the zip holds when it
 // is of no format read.
-std::optional<SourceRead> readZipExport(const QString& path, const Progress& progress = {});
+// clock: the clock of Fitbit's minute records (steps-*.json), UTC where not given.
+std::optional<SourceRead> readZipExport(const QString& path, const Progress& progress = {},
+                                        std::optional<WrittenZone> clock = {});
 // A JSON export (Garmin's daily summaries, Fitbit's steps or weight), recognised by its records.
 // Throws AppError saying what the file's top level is when it is of no format read.
-SourceRead readJsonExport(const Input& input, const Progress& progress = {});
+SourceRead readJsonExport(const Input& input, const Progress& progress = {},
+                          std::optional<WrittenZone> clock = {});
 // Whether a file's own name is the one Health Connect gives its database, in its zip or out.
 bool isHealthConnectExport(const QString& fileName);
 // Health Connect's database (a file on the disk; name as messages call it).

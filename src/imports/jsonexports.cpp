@@ -2,7 +2,9 @@
 // - Garmin Connect's daily summaries (UDSFile_*.json): an array of days, each with calendarDate
 //   ("2026-11-03", or an object with "date") and totalSteps; one record a day, local days.
 // - Fitbit's steps (steps-*.json): an array of {"dateTime": "11/03/26 07:01:00", "value": "12"},
-//   one a minute in local time without an offset: summed per day. Fitbit writes every measure a
+//   one a minute without an offset: summed per day. The times are UTC unless the user says
+//   otherwise: an archive's monthly file of a Japanese account begins at 15:00:00, the
+//   account's midnight in UTC, and ends before 15:00 a month later. Fitbit writes every measure a
 //   minute in that shape (distance-*.json in centimetres, calories-*.json, very_active_minutes-
 //   *.json, ...): only the file's name tells which, so only a steps-*.json is read as steps.
 // - Fitbit's weight (weight-*.json): {"weight", "bmi", "fat", "date": "11/03/26", "time"}, the
@@ -53,11 +55,12 @@ std::optional<Decimal4> decimalOf(const QJsonValue& v, Quantity quantity, Unit u
 }
 
 // Fitbit's "11/03/26" and "07:01:00" (month/day/two-digit year).
-std::optional<CellDay> fitbitMoment(const QString& date, const QString& time) {
+std::optional<CellDay> fitbitMoment(const QString& date, const QString& time,
+                                    WrittenZone zone = WrittenZone::Local) {
     const QDate day = QDate::fromString(date.trimmed(), QStringLiteral("MM/dd/yy")).addYears(100);
     const QTime at = time.isEmpty() ? QTime(0, 0)
                                     : QTime::fromString(time.trimmed(), QStringLiteral("HH:mm:ss"));
-    return combinedDay(day, at, WrittenZone::Local);
+    return combinedDay(day, at, zone);
 }
 
 void bounded(const SourceRead& read, const QString& name) {
@@ -94,15 +97,21 @@ SourceRead garmin(const QJsonArray& days, const QString& name) {
     return read;
 }
 
-SourceRead fitbitSteps(const QJsonArray& minutes, const QString& name) {
+SourceRead fitbitSteps(const QJsonArray& minutes, const QString& name, WrittenZone clock) {
     SourceRead read;
-    read.notes << QStringLiteral("形式: Fitbit の歩数 (steps-*.json、時刻ごとの合計)");
+    read.chosenClock = clock;
+    read.notes << QStringLiteral(
+                      "形式: Fitbit の歩数 (steps-*.json、時刻ごとの合計)。時刻は%1"
+                      "として読みます")
+                      .arg(clock == WrittenZone::Utc ? QStringLiteral(" UTC ")
+                                                     : QStringLiteral("この PC の時刻"));
     std::map<QDate, qint64> rows;
     for (const QJsonValue& v : minutes) {
         const QJsonObject o = v.toObject();
         ++read.rowsRead;
         const QString written = o.value(u"dateTime").toString();
-        const auto when = fitbitMoment(written.section(u' ', 0, 0), written.section(u' ', 1));
+        const auto when =
+            fitbitMoment(written.section(u' ', 0, 0), written.section(u' ', 1), clock);
         if (!when) {
             read.undatedRows.add(QStringLiteral("日時 %1 を読めません").arg(quotedValue(written)));
             continue;
@@ -127,10 +136,10 @@ SourceRead fitbitSteps(const QJsonArray& minutes, const QString& name) {
 
 // A Fitbit file of {"dateTime", "value"} records: steps when its name says so, else refused with
 // the measure its name gives.
-SourceRead fitbitMeasure(const QJsonArray& records, const Input& input) {
+SourceRead fitbitMeasure(const QJsonArray& records, const Input& input, WrittenZone clock) {
     const QString file = input.fileName.toLower();
     if (file.startsWith(u"steps-") && file.endsWith(u".json"))
-        return fitbitSteps(records, input.name);
+        return fitbitSteps(records, input.name, clock);
     const QString measure = file.section(u'-', 0, 0);
     throw AppError(
         file.contains(u'-') && !measure.isEmpty()
@@ -184,7 +193,8 @@ SourceRead fitbitWeights(const QJsonArray& logs, const QString& name) {
 }
 }  // namespace
 
-SourceRead readJsonExport(const Input& input, const Progress& progress) {
+SourceRead readJsonExport(const Input& input, const Progress& progress,
+                          std::optional<WrittenZone> clock) {
     const std::unique_ptr<QIODevice> device = input.open();
     if (progress && !progress(0, 1)) throw Cancelled{};
     const QByteArray bytes = device->read(kMaxJsonBytes + 1);
@@ -206,7 +216,7 @@ SourceRead readJsonExport(const Input& input, const Progress& progress) {
     if (first.contains(u"calendarDate") && first.contains(u"totalSteps"))
         read = garmin(records, input.name);
     else if (first.contains(u"dateTime") && first.contains(u"value"))
-        read = fitbitMeasure(records, input);
+        read = fitbitMeasure(records, input, clock.value_or(WrittenZone::Utc));
     else if (first.contains(u"logId") && first.contains(u"weight"))
         read = fitbitWeights(records, input.name);
     else

@@ -450,6 +450,63 @@ class TestImportFormats : public QObject {
         QVERIFY2(run.err.contains(outcome), qPrintable(run.err));
         QCOMPARE(fileBytes(folder.databasePath()), before);
     }
+
+    // Fitbit's minutes carry no offset: UTC, as its archive writes them, unless the user says
+    // they are on the computer's clock (Tokyo here: 15:30 UTC is 00:30 of the next day).
+    void fitbitMinutesAreOnTheClockChosen_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("days");  // or a part of the refusal
+        QTest::newRow("UTC by default")
+            << QStringList() << QStringList{"20261127|1200||", "20261128|400||"};
+        QTest::newRow("--clock utc")
+            << QStringList{"--clock", "utc"} << QStringList{"20261127|1200||", "20261128|400||"};
+        QTest::newRow("--clock local")
+            << QStringList{"--clock", "local"} << QStringList{"20261126|500||", "20261127|1100||"};
+        QTest::newRow("another clock")
+            << QStringList{"--clock", "JST"} << QStringList{"時刻の基準 \"JST\" は使えません"};
+    }
+    void fitbitMinutesAreOnTheClockChosen() {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, days);
+        QTemporaryDir files;
+        const QString path = files.filePath(QStringLiteral("steps-2026-11-26.json"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"([{"dateTime": "11/26/26 15:30:00", "value": "500"},)"
+                R"( {"dateTime": "11/27/26 08:00:00", "value": "700"},)"
+                R"( {"dateTime": "11/27/26 15:30:00", "value": "300"},)"
+                R"( {"dateTime": "11/27/26 16:00:00", "value": "100"}])");
+        f.close();
+        TestFolder folder;
+        const QDateTime now(QDate(2026, 12, 1), QTime(8, 0));
+        const Run run = runCommandLine(folder.path(), now, QStringList{"--import", path} + options);
+        if (days.size() == 1) {
+            QCOMPARE(run.status, 1);
+            QVERIFY2(run.err.contains(days[0]), qPrintable(run.err));
+            QCOMPARE(stored(folder.databasePath()), QStringList());
+            return;
+        }
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(stored(folder.databasePath()), days);
+        if (!options.isEmpty()) return;
+
+        // In the preview: the clock taken is shown, and the other one can be chosen.
+        TestWindow w(now);
+        w.start();
+        auto* preview = w.openImportPreview(path);
+        QVERIFY(preview);
+        auto* clock = preview->findChild<QComboBox*>("cmbImportClock");
+        auto* grid = preview->findChild<QTableWidget*>("dbgImportPreview");
+        QVERIFY(clock && grid);
+        QTRY_VERIFY_WITH_TIMEOUT(clock->isVisible() && clock->isEnabled() && grid->rowCount() == 2,
+                                 kPatientMs);
+        QCOMPARE(clock->currentText(), QStringLiteral("UTC (協定世界時)"));
+        QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("2026/11/27"));
+        QTest::keyClick(clock, Qt::Key_End);  // この PC の時刻, as a user picks it
+        QTRY_COMPARE_WITH_TIMEOUT(grid->item(0, 0)->text(), QStringLiteral("2026/11/26"),
+                                  kPatientMs);
+        QVERIFY(grid->item(1, 2)->text().startsWith(QStringLiteral("歩数 1100、")));
+    }
 };
 
 QTEST_MAIN(TestImportFormats)
