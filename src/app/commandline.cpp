@@ -80,8 +80,8 @@ QString formatLines() {
         return n;
     };
     QString lines, line;
-    for (const imports::FormatName& f : imports::formatNames()) {
-        const QString name = QString::fromUtf8(f.name) + u'、';
+    for (const auto& format : imports::formats()) {
+        const QString name = format->name() + u'、';
         if (!line.isEmpty() && columns(indent + line + name) > kWidth) {
             lines += indent + line + u'\n';
             line.clear();

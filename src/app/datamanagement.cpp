@@ -196,8 +196,7 @@ void DataManagementController::import() {
     if (!chosen) return;
     const QString path = *chosen;
     auto preview = std::make_unique<ImportPreview>(path, window_);
-    if (imports::sourceKindOf(path) == imports::SourceKind::Csv)
-        preview->offerCsvLayout(imports::csvLayout(path, {}));
+    if (imports::Probe(path).isText()) preview->offerCsvLayout(imports::csvLayout(path, {}));
     preview_ = preview.release();
     preview_->setAttribute(Qt::WA_DeleteOnClose);
     connect(preview_, &ImportPreview::layoutChanged, this, [this, path] {

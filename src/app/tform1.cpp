@@ -18,6 +18,7 @@
 #include "app/clock.h"
 #include "app/controlnames.h"
 #include "app/prompter.h"
+#include "imports/formats.h"
 #include "store/apperror.h"
 #include "store/filepaths.h"
 #include "store/recordstore.h"
@@ -193,7 +194,7 @@ void TForm1::buildPageContents(QWidget* page) {
     if (!page || built_.contains(page)) return;
     if (page == pages_.guide) {
         buildGuidePage(page, services_.homePage.value_or(QStringLiteral(ZELTAMORA_HOMEPAGE)),
-                       services_.openUrl);
+                       imports::formatNameList(), services_.openUrl);
     } else if (page == pages_.map) {
         if (!bound_) return;  // the route needs the records; tried again on the next show
         map_.build(page, *store_,

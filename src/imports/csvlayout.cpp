@@ -26,12 +26,6 @@ QString bareName(const QString& name) {
     return bare.simplified();
 }
 
-QStringList bareNames(const QStringList& header) {
-    QStringList bare;
-    for (const QString& name : header) bare << bareName(name);
-    return bare;
-}
-
 const QStringList kStepNames = {"歩数", "steps", "step count", "stepcount", "total steps"};
 // "平均体重（kg）": Google Takeout's Fit in a Japanese account.
 const QStringList kWeightNames = {"体重",           "weight",    "body weight", "平均体重",
@@ -44,7 +38,7 @@ const QStringList kBodyFatNames = {"体脂肪率",     "体脂肪", "body fat", 
 // the file means is the user's to say, never the first one's. Sets that quantity's column to
 // none and says why, naming the candidates.
 void leaveAmbiguousColumns(const QStringList& header, CsvColumns& c, QStringList& ambiguous) {
-    const QStringList bare = bareNames(header);
+    const QStringList bare = bareHeaderNames(header);
     const std::tuple<const QStringList*, int*, const char*, const char*> quantities[] = {
         {&kStepNames, &c.steps, "歩数", "steps"},
         {&kWeightNames, &c.weight, "体重", "weight"},
@@ -76,7 +70,7 @@ CsvColumns proposeColumns(const QStringList& header) {
         "date",      "day",    "datetime", "date time", "timestamp", "measurement date", "day time",
         "start time"};
     static const QStringList times = {"time", "時刻", "測定時刻", "計測時刻"};
-    const QStringList bare = bareNames(header);
+    const QStringList bare = bareHeaderNames(header);
     CsvColumns c;
     for (int i = 0; i < bare.size(); ++i) {
         const QString& b = bare[i];
@@ -90,18 +84,10 @@ CsvColumns proposeColumns(const QStringList& header) {
     }
     // A file of moments may name its one date column "time" (Zepp Life's body readings).
     if (c.date < 0 && c.time >= 0) std::swap(c.date, c.time);
-    // Samsung Health's daily files: the day as "day_time", one row per source a day. The step
-    // trend names its source by "source_type" (its steps as "count"), the pedometer's day
-    // summary by "deviceuuid" (its steps as "step_count").
-    if (c.date >= 0 && bare[c.date] == u"day time") {
-        if (c.steps < 0) c.steps = static_cast<int>(bare.indexOf(QStringLiteral("count")));
-        c.sourceType = static_cast<int>(bare.indexOf(QStringLiteral("source type")));
-        if (c.sourceType < 0)
-            c.sourceType = static_cast<int>(bare.indexOf(QStringLiteral("deviceuuid")));
-    }
-    // Samsung Health's measurements: "start_time" in UTC and the place's offset beside it.
-    if (c.date >= 0 && bare[c.date] == u"start time")
-        c.utcOffset = static_cast<int>(bare.indexOf(QStringLiteral("time offset")));
+    // Samsung Health's step trend names its steps "count" beside its day as "day_time" (which
+    // row of a day is its total, its format says).
+    if (c.date >= 0 && bare[c.date] == u"day time" && c.steps < 0)
+        c.steps = static_cast<int>(bare.indexOf(QStringLiteral("count")));
     return c;
 }
 
@@ -113,32 +99,6 @@ int recognised(const CsvColumns& c) {
     int n = 0;
     for (const int column : {c.date, c.steps, c.weight, c.bodyFat}) n += column >= 0 ? 1 : 0;
     return n;
-}
-
-QString formatOf(const CsvLayout& layout) {
-    const CsvColumns& c = layout.columns;
-    if (layout.ownExport) return QStringLiteral("この記録の書き出し");
-    if (c.sourceType >= 0)
-        return bareName(layout.header.value(c.sourceType)) == u"deviceuuid"
-                   ? QStringLiteral("Samsung Health の歩数 (pedometer_day_summary)")
-                   : QStringLiteral("Samsung Health の歩数 (step_daily_trend)");
-    if (c.utcOffset >= 0) return QStringLiteral("Samsung Health の測定 (weight など)");
-    const QStringList bare = bareNames(layout.header);
-    if (bare.contains(QStringLiteral("move minutes count")))
-        return QStringLiteral("Google Fit の日ごとの記録");
-    if (bare.value(0) == u"datetime" && c.weight >= 0) return QStringLiteral("openScale");
-    if (bare.contains(QStringLiteral("measurement date")))
-        return QStringLiteral("OMRON connect の CSV");
-    if (bare.contains(QStringLiteral("fatrate")))
-        return QStringLiteral("Zepp Life / Mi Fitness の体組成 (BODY)");
-    if (bare == QStringList{"date", "time", "steps"})
-        return QStringLiteral("Zepp Life / Mi Fitness の分ごとの歩数 (ACTIVITY_MINUTE)");
-    if (bare == QStringList{"timestamp", "steps"})
-        return QStringLiteral("Google Takeout の Fitbit 歩数 (steps_*.csv)");
-    if (layout.encoding == Encoding::Cp932 && bare.contains(QStringLiteral("測定日")) &&
-        c.weight >= 0)
-        return QStringLiteral("TANITA Health Planet の CSV");
-    return QStringLiteral("CSV");
 }
 
 QString separatorName(QChar separator) {
@@ -203,6 +163,12 @@ bool preferred(const HeaderCandidate& a, const HeaderCandidate& b) {
 }
 }  // namespace
 
+QStringList bareHeaderNames(const QStringList& header) {
+    QStringList bare;
+    for (const QString& name : header) bare << bareName(name);
+    return bare;
+}
+
 QString knownFormats() {
     return QStringLiteral(
                "読める形式: %1 (日付と歩数・体重・体脂肪率の見出しがある CSV は、列を手で"
@@ -259,17 +225,13 @@ CsvLayout inspectCsv(const Input& input, Encoding encoding, int headerLine) {
     leaveAmbiguousColumns(layout.header, layout.columns, layout.ambiguous);
     layout.ownExport = layout.columns.registeredAt >= 0 && layout.columns.memo >= 0 &&
                        bareName(layout.header.value(0)) == u"挑戦回数";
-    layout.format = formatOf(layout);
-    // Withings names its steps "value": only the file's name says what they count, in the
-    // export's zip or on their own.
-    if (input.fileName.compare(u"aggregates_steps.csv", Qt::CaseInsensitive) == 0 &&
-        bareNames(layout.header) == QStringList{"date", "value"}) {
-        layout.columns.steps = 1;
-        layout.format = QStringLiteral("Withings の歩数 (aggregates_steps.csv)");
-    }
-    // Zepp Life writes its body readings' times in UTC.
-    if (bareNames(layout.header).contains(QStringLiteral("fatrate")))
-        layout.zone = WrittenZone::Utc;
+    // The product whose header it is applies its rules; any other is a spreadsheet's.
+    layout.format = QStringLiteral("CSV");
+    for (const auto& format : formats())
+        if (format->shapesCsv(layout, input.fileName.toLower())) {
+            layout.product = format.get();
+            break;
+        }
     return layout;
 }
 

@@ -30,26 +30,30 @@ struct Entry {
     QString name;
     EntryKind kind = EntryKind::None;
     QString source;  // the kind's name, for the day's sources
+    ZipProduct product = ZipProduct::None;
 };
 
 Entry recognised(const QString& name) {
     const QString file = name.section(u'/', -1);
     const QString lower = file.toLower();
     if (lower == u"aggregates_steps.csv")
-        return {name, EntryKind::WithingsSteps, QStringLiteral("Withings")};
-    if (lower == u"weight.csv") return {name, EntryKind::Csv, QStringLiteral("Withings の体重")};
+        return {name, EntryKind::WithingsSteps, QStringLiteral("Withings"), ZipProduct::Withings};
+    if (lower == u"weight.csv")
+        return {name, EntryKind::Csv, QStringLiteral("Withings の体重"), ZipProduct::Withings};
     if (name.contains(u"Physical Activity_GoogleData/") && lower.startsWith(u"steps_") &&
         lower.endsWith(u".csv"))
-        return {name, EntryKind::Csv, QStringLiteral("Google Takeout (Fitbit) の歩数 CSV")};
+        return {name, EntryKind::Csv, QStringLiteral("Google Takeout (Fitbit) の歩数 CSV"),
+                ZipProduct::Fitbit};
     if (lower.startsWith(u"steps-") && lower.endsWith(u".json"))
-        return {name, EntryKind::Json, QStringLiteral("Fitbit の歩数 JSON")};
+        return {name, EntryKind::Json, QStringLiteral("Fitbit の歩数 JSON"), ZipProduct::Fitbit};
     if (lower.startsWith(u"weight-") && lower.endsWith(u".json"))
-        return {name, EntryKind::Json, QStringLiteral("Fitbit の体重 JSON")};
+        return {name, EntryKind::Json, QStringLiteral("Fitbit の体重 JSON"), ZipProduct::Fitbit};
     if (lower.startsWith(u"udsfile_") && lower.endsWith(u".json"))
-        return {name, EntryKind::Json, QStringLiteral("Garmin Connect")};
+        return {name, EntryKind::Json, QStringLiteral("Garmin Connect"), ZipProduct::Garmin};
     if (isHealthConnectExport(lower))
-        return {name, EntryKind::HealthConnect, QStringLiteral("Health Connect")};
-    return {name, EntryKind::None, {}};
+        return {name, EntryKind::HealthConnect, QStringLiteral("Health Connect"),
+                ZipProduct::HealthConnect};
+    return {name, EntryKind::None, {}, ZipProduct::None};
 }
 
 Input entryInput(const QString& zipPath, const QString& entry) {
@@ -148,30 +152,32 @@ void merge(SourceRead&& part, const QString& source,
 }
 }  // namespace
 
+ZipProduct zipProductOf(const QString& entryName) { return recognised(entryName).product; }
+
+QStringList zipEntriesOf(const QString& path) {
+    ZipArchive zip(path);
+    if (!zip.isOpen()) throw AppError(QStringLiteral("\"%1\" を zip として開けません").arg(path));
+    // Whatever it holds: an encrypted entry cannot be looked into, so nothing can say
+    // what the zip is, and it is said as what it is.
+    QStringList locked;
+    const QStringList all = zip.names(&locked);
+    if (!locked.isEmpty())
+        throw AppError(QStringLiteral("\"%1\" は暗号化されているため読めません (%2 など)。"
+                                      "パスワードなしで書き出し直してください")
+                           .arg(path, quotedValue(locked.first())));
+    // A spreadsheet's workbook is a zip too.
+    if (all.contains(QStringLiteral("xl/workbook.xml")) ||
+        (all.contains(QStringLiteral("content.xml")) && all.contains(QStringLiteral("mimetype"))))
+        throw AppError(QStringLiteral("\"%1\" は表計算のブック (Excel の .xlsx、LibreOffice の "
+                                      ".ods) のため読めません。表計算ソフトで「CSV (UTF-8)」"
+                                      "として保存してから取り込んでください")
+                           .arg(path));
+    return all;
+}
+
 std::optional<SourceRead> readZipExport(const QString& path, const Progress& progress,
                                         std::optional<WrittenZone> clock) {
-    const QStringList names = [&] {
-        ZipArchive zip(path);
-        if (!zip.isOpen())
-            throw AppError(QStringLiteral("\"%1\" を zip として開けません").arg(path));
-        // Whatever it holds: an encrypted entry cannot be looked into, so nothing can say
-        // what the zip is, and it is said as what it is.
-        QStringList locked;
-        const QStringList all = zip.names(&locked);
-        if (!locked.isEmpty())
-            throw AppError(QStringLiteral("\"%1\" は暗号化されているため読めません (%2 など)。"
-                                          "パスワードなしで書き出し直してください")
-                               .arg(path, quotedValue(locked.first())));
-        // A spreadsheet's workbook is a zip too.
-        if (all.contains(QStringLiteral("xl/workbook.xml")) ||
-            (all.contains(QStringLiteral("content.xml")) &&
-             all.contains(QStringLiteral("mimetype"))))
-            throw AppError(QStringLiteral("\"%1\" は表計算のブック (Excel の .xlsx、LibreOffice の "
-                                          ".ods) のため読めません。表計算ソフトで「CSV (UTF-8)」"
-                                          "として保存してから取り込んでください")
-                               .arg(path));
-        return all;
-    }();
+    const QStringList names = zipEntriesOf(path);
     std::vector<Entry> entries;
     bool xml = false;
     for (const QString& name : names) {

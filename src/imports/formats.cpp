@@ -1,41 +1,66 @@
 #include "imports/formats.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <set>
+
+#include "imports/activitydatabase.h"
+#include "store/apperror.h"
 
 namespace imports {
 
-const std::vector<FormatName>& formatNames() {
-    static const std::vector<FormatName> names = {
-        {"Apple Health (ヘルスケア)", "*.zip *.xml"},
-        {"Samsung Health", "*.csv"},
-        {"Google Fit", "*.csv *.zip"},
-        {"openScale", "*.csv"},
-        {"Gadgetbridge", "Gadgetbridge *.db"},
-        {"ダッシュボードの書き出し (Fitbit 形式)", "*.csv"},
-        {"Withings (Health Mate)", "*.zip *.csv"},
-        {"Google Takeout の Fitbit", "*.zip *.json *.csv"},
-        {"Garmin Connect", "*.zip *.json"},
-        {"Android Health Connect", "*.zip *.db"},
-        {"Zepp Life / Mi Fitness", "*.csv"},
-        {"OMRON connect", "*.csv"},
-        {"TANITA Health Planet", "*.csv"},
-        {"表計算・体重計・歩数計の CSV", "*.csv *.tsv *.txt"},
-        {"Zeltamora 自身の CSV 出力", "*.csv"},
-    };
-    return names;
+Probe::Probe(const QString& path) : path_(path), fileName_(QFileInfo(path).fileName().toLower()) {
+    requireRegularFile(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("\"%1\" を開けません (%2)").arg(path, file.errorString()));
+    start_ = file.read(4096);
+    const QByteArray text =
+        start_.startsWith("\xEF\xBB\xBF") ? start_.mid(3).trimmed() : start_.trimmed();
+    if (start_.startsWith(QByteArray("PK\x03\x04", 4)))
+        kind_ = Kind::Zip;
+    else if (activitydb::isSqliteHeader(start_))
+        kind_ = Kind::Sqlite;
+    else if (text.startsWith("<?xml") || fileName_.endsWith(u".xml"))
+        kind_ = Kind::Xml;
+    else if (text.startsWith('[') || text.startsWith('{'))
+        kind_ = Kind::Json;
+}
+
+const QStringList& Probe::zipEntries() const {
+    if (!zipEntries_) zipEntries_ = isZip() ? zipEntriesOf(path_) : QStringList();
+    return *zipEntries_;
+}
+
+const CsvLayout* Probe::csvLayout() const {
+    if (!csvLayout_) {
+        try {
+            csvLayout_.emplace(isText() ? std::optional(inspectCsv(Input::file(path_)))
+                                        : std::nullopt);
+        } catch (const AppError&) {
+            csvLayout_.emplace(std::nullopt);
+        }
+    }
+    return *csvLayout_ ? &**csvLayout_ : nullptr;
+}
+
+const Format* formatFor(const Probe& file) {
+    for (const auto& format : formats())
+        if (format->recognises(file)) return format.get();
+    return nullptr;
 }
 
 QString formatNameList() {
     QStringList names;
-    for (const FormatName& f : formatNames()) names << QString::fromUtf8(f.name);
+    for (const auto& format : formats()) names << format->name();
     return names.join(QStringLiteral("、"));
 }
 
 QString openDialogFilter() {
     QStringList patterns;
     std::set<QString> seen;
-    for (const FormatName& f : formatNames())
-        for (const QString& p : QString::fromLatin1(f.patterns).split(u' ', Qt::SkipEmptyParts))
+    for (const auto& format : formats())
+        for (const QString& p : format->patterns().split(u' ', Qt::SkipEmptyParts))
             if (seen.insert(p).second) patterns << p;
     return QStringLiteral("記録のファイル (%1);;すべてのファイル (*)").arg(patterns.join(u' '));
 }

@@ -1,29 +1,11 @@
 #include "imports/importrun.h"
 
-#include <QFile>
-#include <QFileInfo>
-
-#include "imports/activitydatabase.h"
+#include "imports/formats.h"
 #include "store/apperror.h"
 #include "store/backups.h"
 #include "store/recordstore.h"
 
 namespace imports {
-
-SourceKind sourceKindOf(const QString& path) {
-    requireRegularFile(path);
-    QFile file(path);
-    const QByteArray start = file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
-    if (start.startsWith(QByteArray("PK\x03\x04", 4))) return SourceKind::Zip;
-    if (activitydb::isSqliteHeader(start)) return SourceKind::ActivityDatabase;
-    if (start.startsWith("<?xml") ||
-        QFileInfo(path).suffix().compare(u"xml", Qt::CaseInsensitive) == 0)
-        return SourceKind::AppleHealth;
-    const QByteArray text =
-        start.startsWith("\xEF\xBB\xBF") ? start.mid(3).trimmed() : start.trimmed();
-    if (text.startsWith('[') || text.startsWith('{')) return SourceKind::Json;
-    return SourceKind::Csv;
-}
 
 CsvLayout csvLayout(const QString& path, const ReadOptions& options) {
     CsvLayout layout = inspectCsv(Input::file(path), options.encoding, options.headerLine);
@@ -44,24 +26,14 @@ CsvLayout csvLayout(const QString& path, const ReadOptions& options) {
 
 SourceRead readSource(const QString& path, const ReadOptions& options, const Progress& progress) {
     try {
-        switch (sourceKindOf(path)) {
-            case SourceKind::Zip:
-                if (auto read = readZipExport(path, progress, options.clock))
-                    return *std::move(read);
-                return readAppleHealth(path, progress);
-            case SourceKind::Json:
-                return readJsonExport(Input::file(path), progress, options.clock);
-            case SourceKind::AppleHealth:
-                return readAppleHealth(path, progress);
-            case SourceKind::ActivityDatabase:
-                // Health Connect names its export so, in its zip or taken out of it.
-                if (isHealthConnectExport(QFileInfo(path).fileName()))
-                    return readHealthConnect(path, QStringLiteral("\"%1\"").arg(path), progress);
-                return readGadgetbridge(path, progress);
-            case SourceKind::Csv:
-                break;
+        const Probe file(path);
+        if (const Format* format = formatFor(file)) return format->read(file, options, progress);
+        // Of no product read: the reader of its kind says what it found.
+        if (file.isZip()) {
+            if (auto read = readZipExport(path, progress, options.clock)) return *std::move(read);
+            return readAppleHealth(path, progress);
         }
-        return readCsv(Input::file(path), csvLayout(path, options), progress);
+        return readJsonExport(Input::file(path), progress, options.clock);
     } catch (const std::bad_alloc&) {
         // Every reader keeps its memory bounded; this is the last guard, never an abort.
         throw AppError(

@@ -14,24 +14,8 @@ class RecordStore;
 // the stored records and the profile, then (after a backup) store the plan in one transaction.
 namespace imports {
 
-struct ReadOptions {
-    Encoding encoding = Encoding::Auto;
-    int headerLine = 0;  // 0: found by the reading
-    // Nothing: as proposed from the header. Memo and registration time of the program's own
-    // export come back as long as the date, steps, weight and body fat are the proposed ones.
-    std::optional<CsvColumns> columns;
-    // Nothing: the format's own clock for times written without an offset, where that is
-    // disputed (Fitbit's minute records: UTC).
-    std::optional<WrittenZone> clock;
-};
-
-enum class SourceKind { Zip, AppleHealth, ActivityDatabase, Json, Csv };
-// What a file is, by its first bytes (a zip, an SQLite database, XML, JSON) and else its name.
-// Throws AppError unless it is a regular file.
-SourceKind sourceKindOf(const QString& path);
-
-// A zip export (Apple Health's or another's), Apple Health's XML, a Gadgetbridge database, a
-// JSON export, or any other file as CSV.
+// The file read by the format that recognises it (any other text file as a spreadsheet's CSV);
+// a zip or a JSON file of no format is refused by the reader of its kind, saying what it found.
 // Throws AppError, or Cancelled when progress returns false.
 SourceRead readSource(const QString& path, const ReadOptions& options,
                       const Progress& progress = {});

@@ -113,6 +113,20 @@ struct CsvColumns {
     bool operator==(const CsvColumns&) const = default;
 };
 
+// How the user asks a file to be read, where its own shape leaves a choice.
+struct ReadOptions {
+    Encoding encoding = Encoding::Auto;
+    int headerLine = 0;  // 0: found by the reading
+    // Nothing: as proposed from the header. Memo and registration time of the program's own
+    // export come back as long as the date, steps, weight and body fat are the proposed ones.
+    std::optional<CsvColumns> columns;
+    // Nothing: the format's own clock for times written without an offset, where that is
+    // disputed (Fitbit's minute records: UTC).
+    std::optional<WrittenZone> clock;
+};
+
+class Format;
+
 // A CSV file's header, where it was found, its encoding and separator, and the columns
 // proposed from the header's names (this program's export, the formats of common programs, and
 // English and Japanese names with or without units).
@@ -128,7 +142,12 @@ struct CsvLayout {
     // A quantity two columns could each be, said for the user to choose: readCsv refuses the
     // layout until the columns are given.
     QStringList ambiguous;
+    const Format* product = nullptr;  // the product whose header it is; nothing: a spreadsheet's
 };
+
+// A header's names as formats compare them: lower case, without their units ("歩数(歩)",
+// "Weight [kg]") and Samsung Health's table prefix, '_' read as a space.
+QStringList bareHeaderNames(const QStringList& header);
 
 // Lines looked at for a header when none is given.
 inline constexpr int kHeaderSearchLines = 30;
@@ -167,6 +186,13 @@ SourceRead readGadgetbridge(const QString& path, const Progress& progress = {});
 // clock: the clock of Fitbit's minute records (steps-*.json), UTC where not given.
 std::optional<SourceRead> readZipExport(const QString& path, const Progress& progress = {},
                                         std::optional<WrittenZone> clock = {});
+// The product a zip's entry is an export of, told by its name (Withings' aggregates_steps.csv,
+// Fitbit's steps-*.json, Garmin's UDSFile_*.json, …); None for an entry of no product read.
+enum class ZipProduct { None, Withings, Fitbit, Garmin, HealthConnect };
+ZipProduct zipProductOf(const QString& entryName);
+// A zip's entries. Throws AppError for a zip that cannot be opened, one with an encrypted entry
+// (nothing can say what it holds) or a spreadsheet's workbook, saying which.
+QStringList zipEntriesOf(const QString& path);
 // A JSON export (Garmin's daily summaries, Fitbit's steps or weight), recognised by its records.
 // Throws AppError saying what the file's top level is when it is of no format read.
 SourceRead readJsonExport(const Input& input, const Progress& progress = {},

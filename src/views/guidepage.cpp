@@ -71,11 +71,8 @@ const LaterSection kLaterSections[] = {
       "を作ってから元に戻します。［削除…（Ｄ）］は選んだ写しを消します。どちらも確かめてから行い"
       "ます。"}},
     {"６．ほかのプログラムの記録の取り込み",
-     {"・［データ管理］の［取り込み…（Ｉ）］で、Apple のヘルスケア、Samsung Health、Google Fit、"
-      "openScale、Gadgetbridge、ダッシュボードの書き出し（Fitbit 形式）、Withings（Health Mate）、"
-      "Google Takeout の Fitbit、Garmin Connect、Android Health Connect、Zepp Life / Mi Fitness、"
-      "OMRON connect、TANITA Health Planet の記録や、表計算・体重計・歩数計の CSV ファイル、"
-      "Zeltamora 自身の CSV 出力を取り込めます。",
+     {"・［データ管理］の［取り込み…（Ｉ）］で、ほかのプログラムの記録を取り込めます。読める形式:"
+      " %1。",
       "・取り込む前にプレビューで日ごとの新規・変更・変更なしと取り込まない理由を確かめられます。登"
       "録"
       "済みの値は［上書き］にチェックを付けたときだけ置き換わり、［取り込む］を押すまでは何も書き"
@@ -130,7 +127,7 @@ class LinkLabel final : public QLabel {
 };
 }  // namespace
 
-QLabel* buildGuidePage(QWidget* tab, const QString& homePage,
+QLabel* buildGuidePage(QWidget* tab, const QString& homePage, const QString& importFormats,
                        std::function<void(const QUrl&)> open) {
     // The guide runs past the tab's height: it scrolls, its first screen as it always was. Its
     // scroll bar stands below the tab's exit button, which stays over the text.
@@ -196,7 +193,9 @@ QLabel* buildGuidePage(QWidget* tab, const QString& homePage,
         heading->move(16, top);
         top += heading->height() + 8;
         for (const char* text : section.lines) {
-            auto* line = new QLabel(QString::fromUtf8(text), page);
+            QString shown = QString::fromUtf8(text);
+            if (shown.contains(u"%1")) shown = shown.arg(importFormats);
+            auto* line = new QLabel(shown, page);
             QFont plain = line->font();
             plain.setPixelSize(16);
             line->setFont(plain);

@@ -12,5 +12,6 @@ class QWidget;
 // a section for each page and output beyond it. A click on the
 // link hands the address to open (http and https only) and turns the link purple. An empty
 // address leaves the link empty and out of the tab order.
-QLabel* buildGuidePage(QWidget* tab, const QString& homePage,
+// importFormats: the formats an import reads, as their list names them.
+QLabel* buildGuidePage(QWidget* tab, const QString& homePage, const QString& importFormats,
                        std::function<void(const QUrl&)> open);

@@ -395,19 +395,104 @@ class TestImportFormats : public QObject {
     }
 
     // The formats are named from one list wherever they are listed: the message for a file of
-    // none of them, the command line's help and the open dialog's filter.
+    // none of them, the command line's help, the open dialog's filter and the guide page.
     void everyFormatIsNamedWhereFormatsAreListed() {
         TestFolder folder;
         const Run help =
             runCommandLine(folder.path(), QDateTime(QDate(2026, 12, 1), QTime(8, 0)), {"--help"});
-        for (const imports::FormatName& f : imports::formatNames()) {
-            const QString name = QString::fromUtf8(f.name);
+        TestWindow w(QDateTime(QDate(2026, 12, 1), QTime(8, 0)));
+        w.start();
+        w.showPage("tabUserGuide");
+        QString guide;
+        for (const QLabel* label : w.find<QWidget>("guideContents")->findChildren<QLabel*>())
+            guide += label->text();
+        for (const auto& format : imports::formats()) {
+            const QString name = format->name();
+            QVERIFY2(guide.contains(name), qPrintable(name));
             QVERIFY2(imports::knownFormats().contains(name), qPrintable(name));
             QVERIFY2(help.out.contains(name), qPrintable(name));
-            for (const QString& p : QString::fromLatin1(f.patterns).split(u' '))
+            for (const QString& p : format->patterns().split(u' '))
                 QVERIFY2(imports::openDialogFilter().contains(p), qPrintable(p));
         }
         QVERIFY(imports::openDialogFilter().endsWith(";;すべてのファイル (*)"));
+    }
+
+    // Each file is the format of what it is (its entries, its exact header, its records, its
+    // name where only that tells), never of a header word alone.
+    void eachFileIsTheFormatOfWhatItIs_data() {
+        QTest::addColumn<QString>("source");  // a fixture, or "text:NAME:CONTENT"
+        QTest::addColumn<QString>("format");
+        const QString apple = QStringLiteral("Apple Health (ヘルスケア)");
+        const QString spreadsheet = QStringLiteral("表計算・体重計・歩数計の CSV");
+        QTest::newRow("Apple Health's XML") << "export.xml" << apple;
+        QTest::newRow("Apple Health's zip, XML of another name")
+            << "zip:書き出したデータ.xml" << apple;
+        QTest::newRow("Samsung's day summary") << "samsung_pedometer_day_summary.csv"
+                                               << "Samsung Health";
+        QTest::newRow("Samsung's weighings") << "samsung_weight.csv"
+                                             << "Samsung Health";
+        QTest::newRow("Google Fit") << "google_fit_daily_metrics.csv"
+                                    << "Google Fit";
+        QTest::newRow("openScale") << "openscale.csv"
+                                   << "openScale";
+        QTest::newRow("a dashboard") << "dashboard_activities.csv"
+                                     << "ダッシュボードの書き出し (Fitbit 形式)";
+        QTest::newRow("Withings' zip") << "dirzip:withings"
+                                       << "Withings (Health Mate)";
+        QTest::newRow("Withings' weight.csv") << "withings/weight.csv"
+                                              << "Withings (Health Mate)";
+        QTest::newRow("Withings' steps, told by the name") << "withings/aggregates_steps.csv"
+                                                           << "Withings (Health Mate)";
+        QTest::newRow("date,value under another name")
+            << "text:counts.csv:date,value\n2026-11-27,25\n"
+            << spreadsheet;
+        QTest::newRow("Takeout's Fitbit zip") << "dirzip:takeout"
+                                              << "Google Takeout の Fitbit";
+        QTest::newRow("Fitbit's weight log")
+            << "takeout/Takeout/Fitbit/Global Export Data/weight-2026-11-27.json"
+            << "Google Takeout の Fitbit";
+        QTest::newRow("Garmin's zip") << "dirzip:garmin"
+                                      << "Garmin Connect";
+        QTest::newRow("Health Connect's zip") << "hczip:healthconnect.sql"
+                                              << "Android Health Connect";
+        QTest::newRow("Health Connect's database") << "hcdb:healthconnect.sql"
+                                                   << "Android Health Connect";
+        QTest::newRow("Gadgetbridge's database") << "db:gadgetbridge.sql"
+                                                 << "Gadgetbridge";
+        QTest::newRow("Zepp's body readings") << "zepp_body.csv"
+                                              << "Zepp Life / Mi Fitness";
+        QTest::newRow("Zepp's minutes") << "zepp_activity_minute.csv"
+                                        << "Zepp Life / Mi Fitness";
+        QTest::newRow("Zepp's days")
+            << "text:ACTIVITY_1.csv:date,steps,distance,runDistance,calories\n"
+               "2026-11-27,8012,5400,0,210\n"
+            << "Zepp Life / Mi Fitness";
+        QTest::newRow("date, steps and distance alone")
+            << "text:walk.csv:date,steps,distance\n2026-11-27,8012,5400\n"
+            << spreadsheet;
+        QTest::newRow("OMRON") << "omron.csv"
+                               << "OMRON connect";
+        QTest::newRow("TANITA") << "tanita_cp932.csv"
+                                << "TANITA Health Planet";
+        QTest::newRow("a Japanese sheet") << "japanese_cp932.csv" << spreadsheet;
+        QTest::newRow("semicolons") << "semicolon.csv" << spreadsheet;
+    }
+    void eachFileIsTheFormatOfWhatItIs() {
+        QFETCH(QString, source);
+        QFETCH(QString, format);
+        QTemporaryDir dir;
+        QString path;
+        if (source.startsWith(u"text:")) {
+            path = dir.filePath(source.section(u':', 1, 1));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(source.section(u':', 2).toUtf8());
+        } else {
+            path = sourceFile(source, dir);
+        }
+        const imports::Format* found = imports::formatFor(imports::Probe(path));
+        QVERIFY(found);
+        QCOMPARE(found->name(), format);
     }
 
     // Fitbit writes every measure a minute as the same records: only the file's name says which,
