@@ -207,6 +207,16 @@ std::optional<SourceRead> readZipExport(const QString& path, const Progress& pro
         if (!kinds.contains(entry.source)) kinds << entry.source;
     }
     takeLargestSource(steps, all);
+    // Garmin keeps weighings in userBioMetrics.json, a shape no public description gives: it is
+    // left unread rather than read by a guess, and said so.
+    for (const QString& name : names)
+        if (name.endsWith(u"userBioMetrics.json", Qt::CaseInsensitive)) {
+            all.notes << QStringLiteral(
+                             "%1 (Garmin の体重など) は、形式の公開された説明が"
+                             "ないため読みません")
+                             .arg(quotedValue(name.section(u'/', -1)));
+            break;
+        }
     all.notes.prepend(QStringLiteral("形式: zip (%1、%2 件のファイル)")
                           .arg(kinds.join(QStringLiteral("、")))
                           .arg(entries.size()));

@@ -207,8 +207,11 @@ class TestImportFormats : public QObject {
             << "Google Takeout (Fitbit) の歩数 CSV";
         QTest::newRow("Garmin Connect daily summaries")
             << "dirzip:garmin" << december << QString() << "new=2 skipped_missing=1"
-            << QStringList{"20261126|6012||", "20261127|7120||"} << "Garmin Connect";
-        // Two apps count the same walks: the larger; weight in grams, the day's last reading.
+            << QStringList{"20261126|6012||", "20261127|7120||"}
+            << "\"1234567_userBioMetrics.json\" (Garmin の体重など) "
+               "は、形式の公開された説明がないため読みません";
+        // Two apps count the same hours: the one ranked first; weight in grams, the day's last
+        // reading.
         QTest::newRow("Android Health Connect")
             << "hczip:healthconnect.sql" << december << QString() << "new=2"
             << QStringList{"20261127|5100|623500|225000", "20261128|900||"} << "\"Fit\" 3100 歩";
@@ -395,7 +398,8 @@ class TestImportFormats : public QObject {
     }
 
     // The formats are named from one list wherever they are listed: the message for a file of
-    // none of them, the command line's help, the open dialog's filter and the guide page.
+    // none of them, the command line's help, the open dialog's filter, the guide page and the
+    // README's list.
     void everyFormatIsNamedWhereFormatsAreListed() {
         TestFolder folder;
         const Run help =
@@ -406,9 +410,13 @@ class TestImportFormats : public QObject {
         QString guide;
         for (const QLabel* label : w.find<QWidget>("guideContents")->findChildren<QLabel*>())
             guide += label->text();
+        QFile readme(QStringLiteral(ZELTAMORA_TESTS_DIR "/../README.ja.md"));
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        const QString listed = QString::fromUtf8(readme.readAll());
         for (const auto& format : imports::formats()) {
             const QString name = format->name();
             QVERIFY2(guide.contains(name), qPrintable(name));
+            QVERIFY2(listed.contains(QStringLiteral("\n- %1: ").arg(name)), qPrintable(name));
             QVERIFY2(imports::knownFormats().contains(name), qPrintable(name));
             QVERIFY2(help.out.contains(name), qPrintable(name));
             for (const QString& p : format->patterns().split(u' '))
