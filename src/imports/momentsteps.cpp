@@ -18,6 +18,12 @@ qint64 dayNumber(qint64 localMs) {
 }
 
 QDate dateOf(qint64 dayNo) { return QDate(1970, 1, 1).addDays(dayNo); }
+
+// A sum of shares of steps, rounded to a whole count; nothing beyond what a count can hold.
+std::optional<qint64> wholeSteps(double steps) {
+    if (!(steps >= 0 && steps <= static_cast<double>(kMaxStoredCount))) return std::nullopt;
+    return std::llround(steps);
+}
 }  // namespace
 
 int StepsByMoment::source(const QString& name) {
@@ -49,7 +55,8 @@ void StepsByMoment::countOnce(const std::vector<int>& rank, SourceRead& read) {
     std::vector<qint64> unranked(names_.size(), 0);
     std::erase_if(samples_, [&](const Sample& s) {
         if (rankOf(s) >= 0) return false;
-        unranked[s.source] += s.count;
+        qint64& total = unranked[s.source];  // only said, so a sum beyond any count stops there
+        total = s.count > kMaxStoredCount - total ? kMaxStoredCount : total + s.count;
         return true;
     });
     std::sort(samples_.begin(), samples_.end(),
@@ -104,10 +111,13 @@ void StepsByMoment::countOnce(const std::vector<int>& rank, SourceRead& read) {
             total += steps;
             parts << QStringLiteral("%1 %2 歩")
                          .arg(quotedValue(names_[source]))
-                         .arg(std::llround(steps));
+                         .arg(wholeSteps(steps).value_or(-1));
         }
         const QDate date = dateOf(day);
-        read.days[date].steps = std::llround(total);
+        if (const auto whole = wholeSteps(total))
+            read.days[date].steps = *whole;
+        else
+            read.days[date].problem = QStringLiteral("歩数の合計が大きすぎます");
         if (parts.size() > 1 && ++multiSourceDays <= kKeptReasons)
             read.notes << QStringLiteral(
                               "%1: 複数の記録元が同じ時間を数えているため、その時間は優先される"

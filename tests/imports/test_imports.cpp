@@ -545,6 +545,8 @@ class TestImports : public QObject {
         QTest::newRow("typed in the Health app first")
             << QStringList{"Apple Watch||09:00|10:00|3000", "ヘルスケア||09:00|10:00|5000"}
             << QStringList{"20240501|5000"};
+        QTest::newRow("a count no day holds: the day refused, not wrapped")
+            << QStringList{"iPhone||09:00|09:10|9223372036854775807"} << QStringList{"20240501|-1"};
         QTest::newRow("of other apps, the one added last")
             << QStringList{"Pedometer||2024-04-01 08:00|2024-04-01 08:10|100",
                            "Walker||09:00|09:10|700", "Pedometer||09:00|09:10|900"}
