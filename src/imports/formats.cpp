@@ -1,6 +1,5 @@
 #include "imports/formats.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <set>
 
@@ -10,11 +9,8 @@
 namespace imports {
 
 Probe::Probe(const QString& path) : path_(path), fileName_(QFileInfo(path).fileName().toLower()) {
-    requireRegularFile(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("\"%1\" を開けません (%2)").arg(path, file.errorString()));
-    start_ = file.read(4096);
+    // Opened as every reader opens it, so a file another program holds is said so.
+    start_ = Input::file(path).open()->read(4096);
     const QByteArray text =
         start_.startsWith("\xEF\xBB\xBF") ? start_.mid(3).trimmed() : start_.trimmed();
     if (start_.startsWith(QByteArray("PK\x03\x04", 4)))
