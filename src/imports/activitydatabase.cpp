@@ -21,17 +21,6 @@ QString textAt(sqlite3_stmt* statement, int column) {
     return text ? QString::fromUtf8(text) : QString();
 }
 
-// Nothing the file holds runs as code of ours: no trusted schema (its views and triggers call
-// no function with side effects), defensive mode (no writing to the schema, no pragmas that
-// break the file).
-void makeInert(const SqliteConnection& c) {
-    int set = 0;
-    sqlite3_db_config(c.handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, &set);
-    sqlite3_db_config(c.handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &set);
-    sqlite3_db_config(c.handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &set);
-    sqlite3_db_config(c.handle(), SQLITE_DBCONFIG_ENABLE_VIEW, 0, &set);
-}
-
 // A journal or a write-ahead log beside the file: what a crash left, or a writer at work. Only a
 // writer may apply it, and read in place SQLite would write beside the user's file (the log's
 // index), so the file and its companions are copied and applied privately.
@@ -107,7 +96,6 @@ OutsideDatabase::OutsideDatabase(const QString& path, const std::function<bool()
         if (!hasCompanion(path)) {
             // Under a read transaction: a file another program is writing comes as one commit.
             const SqliteConnection source(path, SQLITE_OPEN_READONLY);
-            makeInert(source);
             watch(source);
             source.exec("BEGIN");
             copyPages(source, copy);
@@ -124,14 +112,12 @@ OutsideDatabase::OutsideDatabase(const QString& path, const std::function<bool()
                 throw AppError(QStringLiteral(
                     "ほかのプログラムが書き込み中です。書き込みが終わってから取り込んでください"));
             const SqliteConnection source(recovered, SQLITE_OPEN_READWRITE);
-            makeInert(source);
             watch(source);
             source.exec("BEGIN");  // the first read rolls the journal back or applies the log
             copyPages(source, copy);
             source.exec("COMMIT");
         }
         reading_ = std::make_unique<SqliteConnection>(copy, SQLITE_OPEN_READONLY);
-        makeInert(*reading_);
         watch(*reading_);
         reading_->eachRow(queries::outsideTables().text, [&](sqlite3_stmt* s) {
             const QString name = textAt(s, 0);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -112,6 +113,12 @@ std::unique_ptr<Database> Database::connect(const QString& filePath, bool readOn
         QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath()).toString(QUrl::FullyEncoded) +
         (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
     if (!db.open()) throw sqliteFailure(db.lastError());
+    // The file is the user's, but whoever last wrote it may have put code in it: none runs.
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0 ||
+        !*static_cast<sqlite3* const*>(handle.constData()))
+        throw AppError(QStringLiteral("データベースの接続を確かめられません"));
+    makeInert(*static_cast<sqlite3* const*>(handle.constData()));
     return self;
 }
 
@@ -238,6 +245,67 @@ void Database::verifyShape() {
     if (!points)
         throw AppError(QStringLiteral("経路のテーブル \"%1\" に地点がありません")
                            .arg(QString::fromLatin1(schema::kRouteTable)));
+    verifyOnlyOurs();
+}
+
+void Database::verifyOnlyOurs() {
+    // What the program never makes is refused, never used: a trigger or a view would run its
+    // own SQL in ordinary use, a virtual table or a generated field reads through code, and a
+    // table of millions of route points would make every page slow.
+    const auto refuse = [](const QString& found) {
+        return AppError(
+            QStringLiteral("この記録の形式にないもの (%1) があるため開きません").arg(found));
+    };
+    const QStringList tables = schema::tablesInOpeningOrder();
+    const QStringList indexes = schema::indexNames();
+    QSqlQuery& objects = run(queries::schemaObjects().text, {});
+    std::optional<AppError> refusal;
+    while (!refusal && objects.next()) {
+        const QString type = objects.value(0).toString(), name = objects.value(1).toString();
+        const bool internal = name.startsWith(u"sqlite_");
+        if (type == u"trigger")
+            refusal = refuse(QStringLiteral("トリガー \"%1\"").arg(name));
+        else if (type == u"view")
+            refusal = refuse(QStringLiteral("ビュー \"%1\"").arg(name));
+        else if (type == u"table" && objects.value(2).toInt() != 0)
+            refusal = refuse(QStringLiteral("仮想テーブル \"%1\"").arg(name));
+        else if (type == u"table" && !internal && !tables.contains(name))
+            refusal = refuse(QStringLiteral("テーブル \"%1\"").arg(name));
+        else if (type == u"index" && !internal && !indexes.contains(name))
+            refusal = refuse(QStringLiteral("索引 \"%1\"").arg(name));
+    }
+    objects.finish();
+    if (refusal) throw *refusal;
+    for (const auto& [table, fields] :
+         {std::pair{schema::kRouteTable, schema::routeFields()},
+          std::pair{schema::kWalkRecordTable, schema::walkRecordFields()},
+          std::pair{schema::kProfileTable, schema::profileFields()},
+          std::pair{schema::kUsageLogTable, schema::usageLogFields()}}) {
+        QSqlQuery& q =
+            run(queries::tableFields().text, {Param(QStringLiteral("table"), QString(table))});
+        while (!refusal && q.next()) {
+            const QString name = q.value(0).toString();
+            const bool known = std::any_of(fields.begin(), fields.end(), [&](const auto& f) {
+                return name.compare(QString::fromLatin1(f.name), Qt::CaseInsensitive) == 0;
+            });
+            if (!known || q.value(1).toInt() != 0)
+                refusal = refuse(QStringLiteral("テーブル \"%1\" の項目 \"%2\"")
+                                     .arg(QString::fromLatin1(table), name));
+        }
+        q.finish();
+        if (refusal) throw *refusal;
+    }
+    for (const auto& [query, most, what] :
+         {std::tuple{&queries::routePointsBounded, schema::kMaxRoutePoints, "経路の地点"},
+          std::tuple{&queries::usageLogBounded, schema::kMaxUsageLogRows, "利用記録の行"}}) {
+        QSqlQuery& q = run(query().text, {});
+        const qint64 found = q.next() ? q.value(0).toLongLong() : 0;
+        q.finish();
+        if (found > most)
+            throw AppError(QStringLiteral("%1が %2 件を超えているため開きません")
+                               .arg(QString::fromUtf8(what))
+                               .arg(most));
+    }
 }
 
 void Database::verifyWhole() {

@@ -96,8 +96,12 @@ class Database {
     Database(QString filePath, QString connectionName);
     // A connection that may write; opening and reading write nothing to a file in rollback mode.
     static std::unique_ptr<Database> connect(const QString& filePath, bool readOnly = false);
-    // The tables and the route's points; throws the cause.
+    // The tables and the route's points, and nothing but what the program makes; throws the
+    // cause.
     void verifyShape();
+    // No trigger, view, virtual table, table, index or field the program does not make, and
+    // route and usage log within their bounds; throws what was found.
+    void verifyOnlyOurs();
     // SQLite's quick check of every page, here and now; throws the cause.
     void verifyWhole();
     void useRollbackJournal();

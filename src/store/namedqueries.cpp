@@ -388,6 +388,51 @@ const NamedQuery& integrityCheck() {
     return q;
 }
 
+const NamedQuery& schemaObjects() {
+    static const NamedQuery q{
+        QStringLiteral("schemaObjects"),
+        QStringLiteral(R"(SELECT type AS type, substr(name,1,300) AS name, )"
+                       R"(ifnull(sql,'') LIKE 'CREATE VIRTUAL%' AS virtual FROM sqlite_master)"),
+        {{QStringLiteral("type"), FieldKind::Text},
+         {QStringLiteral("name"), FieldKind::Text},
+         {QStringLiteral("virtual"), FieldKind::Integer}}};
+    return q;
+}
+
+const NamedQuery& tableFields() {
+    static const NamedQuery q{
+        QStringLiteral("tableFields"),
+        QStringLiteral(R"(SELECT substr(name,1,300) AS name, hidden AS hidden )"
+                       R"(FROM pragma_table_xinfo(:table))"),
+        {{QStringLiteral("name"), FieldKind::Text},
+         {QStringLiteral("hidden"), FieldKind::Integer}}};
+    return q;
+}
+
+namespace {
+// A count that stops past the bound, so a huge table costs no more than a small one.
+NamedQuery boundedCount(const char* name, const char* table, int most) {
+    return NamedQuery{
+        QString::fromLatin1(name),
+        QStringLiteral(R"(SELECT count(*) AS found FROM (SELECT 1 FROM "%1" LIMIT %2))")
+            .arg(QString::fromLatin1(table))
+            .arg(most + 1),
+        {{QStringLiteral("found"), FieldKind::Integer}}};
+}
+}  // namespace
+
+const NamedQuery& routePointsBounded() {
+    static const NamedQuery q =
+        boundedCount("routePointsBounded", schema::kRouteTable, schema::kMaxRoutePoints);
+    return q;
+}
+
+const NamedQuery& usageLogBounded() {
+    static const NamedQuery q =
+        boundedCount("usageLogBounded", schema::kUsageLogTable, schema::kMaxUsageLogRows);
+    return q;
+}
+
 const NamedQuery& routeHasPoints() {
     static const NamedQuery q{
         QStringLiteral("routeHasPoints"),

@@ -107,6 +107,13 @@ const NamedQuery& quickCheck();
 // Every page, and every index against its table: for what is about to be kept or put in place.
 const NamedQuery& integrityCheck();
 const NamedQuery& routeHasPoints();
+// Every object of the file's schema: its type, name, and whether a table is virtual.
+const NamedQuery& schemaObjects();
+// A table's fields (:table), hidden and generated ones too (hidden: nonzero).
+const NamedQuery& tableFields();
+// The route points and usage-log rows, counted no further than one past their bound.
+const NamedQuery& routePointsBounded();
+const NamedQuery& usageLogBounded();
 const NamedQuery& tableColumns();     // the column names of the table :table
 const NamedQuery& fileSummary();      // records, last day, challenge, usage-log rows, points
 const NamedQuery& rollbackJournal();  // answers the journal mode now in use

@@ -125,4 +125,11 @@ QStringList createStatements() {
     };
 }
 
+QStringList indexNames() {
+    QStringList names;
+    for (const QString& statement : createStatements())
+        if (statement.contains(u"INDEX")) names << statement.section(u'"', 1, 1);
+    return names;
+}
+
 }  // namespace schema

@@ -38,6 +38,13 @@ QString firstRowStatement(const QString& table);
 
 // Statements that create an empty database with every table and index.
 QStringList createStatements();
+// The names of the indexes those statements make.
+QStringList indexNames();
+
+// The most route points and usage-log rows a file of ours may hold: far beyond any route or
+// any life of starts, and small enough that reading them all stays quick.
+inline constexpr int kMaxRoutePoints = 10000;
+inline constexpr int kMaxUsageLogRows = 1000000;
 
 // "INSERT INTO table (f1,f2,…) VALUES (:f1,:f2,…)" over every field of the list, in its order.
 QString insertStatement(const char* table, std::span<const Field> fields);

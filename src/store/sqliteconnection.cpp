@@ -7,6 +7,14 @@
 
 #include "store/database.h"
 
+void makeInert(sqlite3* connection) {
+    int set = 0;
+    sqlite3_db_config(connection, SQLITE_DBCONFIG_DEFENSIVE, 1, &set);
+    sqlite3_db_config(connection, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &set);
+    sqlite3_db_config(connection, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &set);
+    sqlite3_db_config(connection, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &set);
+}
+
 SqliteConnection::SqliteConnection(const QString& path, int openFlags) {
     // A URI is SQLite's own; a path is made absolute.
     const QString name = (openFlags & SQLITE_OPEN_URI) ? path : QFileInfo(path).absoluteFilePath();
@@ -18,6 +26,7 @@ SqliteConnection::SqliteConnection(const QString& path, int openFlags) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 3000);
+    makeInert(db_);
 }
 
 SqliteConnection::~SqliteConnection() { sqlite3_close(db_); }

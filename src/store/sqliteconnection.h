@@ -7,10 +7,15 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+// Nothing a database holds runs as code of ours, whoever made it: its triggers do not fire, its
+// views are not read, its schema is not trusted to call a function with side effects, and
+// defensive mode keeps the schema from being written. The program itself uses none of them.
+void makeInert(sqlite3* connection);
+
 // A connection of its own through SQLite's interface, for work that reads many rows or runs
 // beside the window (the export, the checks, the backups): extended result codes, the same busy
 // wait as the window's connection, no per-call locking (one thread uses it), closed when it
-// goes. Throws AppError with the failure's Japanese message.
+// goes; inert (makeInert). Throws AppError with the failure's Japanese message.
 class SqliteConnection {
   public:
     SqliteConnection(const QString& path, int openFlags);  // SQLITE_OPEN_READONLY, ...; a URI

@@ -348,6 +348,58 @@ class TestDataManagement : public QObject {
         if (status == 0 && arguments.contains(chosen))
             QCOMPARE(backups::summaryOf(folder.databasePath()).records, 120);
     }
+
+    // A file that carries what the program never makes (code that would run in ordinary use, a
+    // route that would make every page slow) is refused, to restore and to open, naming it;
+    // the records stay as they are.
+    void aFileCarryingWhatWeNeverMakeIsRefused_data() {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("a trigger on the records")
+            << QStringList{R"(CREATE TRIGGER wipe AFTER INSERT ON "qvzelta:qvrecord" BEGIN )"
+                           R"(DELETE FROM "qvzelta:qvrecord" WHERE rowid<>new.rowid; END)"}
+            << "トリガー \"wipe\"";
+        QTest::newRow("a trigger on the usage log")
+            << QStringList{R"(CREATE TRIGGER addsteps AFTER INSERT ON "qvzelta:gcount" BEGIN )"
+                           R"(UPDATE "qvzelta:qvrecord" SET rcd_footstep=rcd_footstep+1000; END)"}
+            << "トリガー \"addsteps\"";
+        QTest::newRow("a view in place of the profile")
+            << QStringList{R"(ALTER TABLE "qvzelta:gbasic" RENAME TO kept)",
+                           R"(CREATE VIEW "qvzelta:gbasic" AS SELECT * FROM kept)"}
+            << "\"qvzelta:gbasic\"";
+        QTest::newRow("a table of its own")
+            << QStringList{"CREATE TABLE extra (a)"} << "テーブル \"extra\"";
+        QTest::newRow("an index of its own")
+            << QStringList{R"(CREATE INDEX odd ON "qvzelta:qvrecord" (abs(rcd_footstep)))"}
+            << "索引 \"odd\"";
+        QTest::newRow("a generated field")
+            << QStringList{R"(ALTER TABLE "qvzelta:qvrecord" ADD COLUMN made INTEGER AS (rcd_footstep*2))"}
+            << "項目 \"made\"";
+        QTest::newRow("a route of 10,001 points")
+            << QStringList{R"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<10001) )"
+                           R"(INSERT INTO "qvzelta" (stn_number, stn_name, distance) SELECT 1000+i, 'x', )"
+                           R"(i FROM n)"}
+            << "経路の地点が 10000 件を超えている";
+    }
+    void aFileCarryingWhatWeNeverMakeIsRefused() {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, found);
+        TestFolder folder;
+        TestFolder other;
+        const QString chosen = anotherDatabase(other);
+        for (const QString& statement : statements) sqlOn(chosen, statement);
+        const QByteArray before = fileBytes(folder.databasePath());
+        FakeClock clock(kEvening);
+        for (const QStringList& arguments :
+             {QStringList{"zeltamora", "--restore", chosen},
+              QStringList{"zeltamora", "--status", "--database", chosen}}) {
+            QString printed, said;
+            QTextStream out(&printed), err(&said);
+            const int got = commandline::run(arguments, folder.path(), clock, out, err);
+            QVERIFY2(got == 1 && said.contains(found), qPrintable(printed + said));
+        }
+        QCOMPARE(fileBytes(folder.databasePath()), before);
+    }
 };
 
 QTEST_MAIN(TestDataManagement)

@@ -15,6 +15,7 @@
 #include "store/apperror.h"
 #include "store/compactrows.h"
 #include "store/recordstore.h"
+#include "store/sqliteconnection.h"
 #include "store/threadpriority.h"
 #include "store/viewrefresh.h"
 #include "support/fixtures.h"
@@ -161,6 +162,29 @@ class TestStore : public QObject {
         }
         QCOMPARE(QFile::exists(folder.databasePath()), arrange != u"remove");
         QCOMPARE(fileBytes(folder.databasePath()), before);
+    }
+
+    // Code a file carries never runs on our connections, even where it came after the file's
+    // shape was checked (another program added it while the store was open).
+    void aTriggerAddedLaterDoesNotRun() {
+        TestFolder folder;
+        RecordStore store(folder.path());
+        sqlOn(folder.databasePath(),
+              R"(CREATE TRIGGER wipe AFTER INSERT ON "qvzelta:qvrecord" BEGIN )"
+              R"(UPDATE "qvzelta:qvrecord" SET rcd_footstep=1; END)");
+        store.insertWalkRecord(day(1, QDate(2009, 7, 1), 8000));
+        store.insertWalkRecord(day(1, QDate(2009, 7, 2), 9000));
+        QCOMPARE(sqlOn(folder.databasePath(),
+                       R"(SELECT rcd_footstep FROM "qvzelta:qvrecord" ORDER BY rcd_date)"),
+                 (QStringList{"8000", "9000"}));
+        {
+            const SqliteConnection raw(folder.databasePath(), SQLITE_OPEN_READWRITE);
+            raw.exec(R"(INSERT INTO "qvzelta:qvrecord" (cha_count, rcd_dateInt, rcd_footstep) )"
+                     R"(VALUES (1, 20090703, 100))");
+        }
+        QCOMPARE(
+            sqlOn(folder.databasePath(), R"(SELECT sum(rcd_footstep) FROM "qvzelta:qvrecord")"),
+            QStringList{"17100"});
     }
 
     void emptyStoreGivesEmptyResults() {
