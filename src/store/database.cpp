@@ -198,6 +198,9 @@ std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
         }
     }
 
+    // A file of records that others could read (made by hand, or by an earlier build) becomes
+    // the user's alone, as every file the program makes is; SQLite gives its journal its mode.
+    privatefiles::keepToOwner(filePath);
     std::unique_ptr<Database> self;
     try {
         self = connect(filePath);
@@ -401,6 +404,10 @@ std::unique_ptr<Database> Database::anotherConnection() const {
 std::unique_ptr<Database> Database::createNew(const QString& filePath) {
     if (QFileInfo::exists(filePath))
         throw fileError(filePath, QStringLiteral("ファイルがすでにあります"));
+    // The user's alone from its first byte, whatever the umask; SQLite gives its journal the
+    // same mode.
+    if (!privatefiles::createFile(filePath))
+        throw fileError(filePath, privatefiles::causeOf(privatefiles::lastFailure()));
     std::unique_ptr<Database> self(new Database(filePath, nextConnectionName()));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), self->connectionName_);
     db.setDatabaseName(filePath);

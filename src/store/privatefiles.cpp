@@ -2,11 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 
 #ifdef Q_OS_WIN
+#include <aclapi.h>
 #include <io.h>
 #include <windows.h>
+
+#include <vector>
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,6 +29,46 @@ bool createFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                      QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void keepToOwner(const QString& path) {
+#ifndef Q_OS_WIN
+    const QFileDevice::Permissions mode = QFile::permissions(path);
+    const QFileDevice::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                            QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    if ((mode & others) && QFileInfo(path).ownerId() == ::geteuid())
+        QFile::setPermissions(path,
+                              mode & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+#else
+    (void)path;
+#endif
+}
+
+bool ownedByUser(const QString& path) {
+#ifndef Q_OS_WIN
+    return QFileInfo(path).ownerId() == ::geteuid();
+#else
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(reinterpret_cast<const wchar_t*>(path.utf16()), SE_FILE_OBJECT,
+                              OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                              &descriptor) != ERROR_SUCCESS)
+        return false;
+    BOOL member = FALSE;
+    bool own = false;
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        DWORD size = 0;
+        GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        std::vector<char> user(size);
+        if (size > 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size))
+            own = EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid);
+        CloseHandle(token);
+    }
+    if (!own && CheckTokenMembership(nullptr, owner, &member)) own = member;
+    LocalFree(descriptor);
+    return own;
+#endif
 }
 
 bool syncToDisk(QFile& file) {
@@ -165,6 +209,14 @@ QString causeOf(int systemError, const QString& fallback) {
             return QStringLiteral("ディスクの読み書きでエラーが起きました");
         case EBUSY:
             return QStringLiteral("ほかのプログラムがそのファイルを開いています");
+        case kPartialNotNoted:
+            return QStringLiteral(
+                "一時フォルダーに書きかけのファイルの名前を記録できません "
+                "(一時フォルダーがいっぱいか、書き込めません)");
+        case kAnotherUsersFile:
+            return QStringLiteral(
+                "ほかのユーザーのファイルのため、置き換えません。別の名前を"
+                "指定してください");
 #ifdef Q_OS_WIN
         case EINVAL:
             return QStringLiteral("ファイル名に使えない文字か、装置の名前が含まれています");

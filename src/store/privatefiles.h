@@ -12,6 +12,16 @@ namespace privatefiles {
 bool makeFolder(const QString& folder);
 // Creates a new, empty file for the user alone; false when the name is taken or not writable.
 bool createFile(const QString& path);
+// Takes from a file of the user's what its mode gives the group and others (nothing on Windows,
+// where a file in the user's folders is the user's by its folder's rights).
+void keepToOwner(const QString& path);
+// Whether the file is the user's own (its owner is the user, or on Windows a group the user's
+// token holds): only such a file may an output replace or take the mode of.
+bool ownedByUser(const QString& path);
+// The failure of an output whose target is another user's file: never replaced.
+inline constexpr int kAnotherUsersFile = 100001;
+// The failure of an output whose partial's name cannot be noted for the next run to remove.
+inline constexpr int kPartialNotNoted = 100002;
 
 // Puts a file's written bytes on the disk.
 bool syncToDisk(QFile& file);

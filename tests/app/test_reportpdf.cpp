@@ -244,6 +244,10 @@ class TestReportPdf : public QObject {
         QTest::newRow("the backups folder")
             << QStringList{"2026-11-01", "2026-11-30", "backups/new.pdf"} << 1
             << QStringLiteral("このプログラムが使っているファイル");
+        // In a folder others may write to: their file at the report's name is theirs.
+        QTest::newRow("another user's file")
+            << QStringList{"2026-11-01", "2026-11-30", "theirs.pdf"} << 1
+            << QStringLiteral("ほかのユーザーのファイルのため、置き換えません");
         QTest::newRow("no file") << QStringList{"2026-11-01", "2026-11-30"} << 2
                                  << QStringLiteral("3つを指定してください");
         QTest::newRow("one more") << QStringList{"2026-11-01", "2026-11-30", pdf, "x"} << 2
@@ -274,6 +278,18 @@ class TestReportPdf : public QObject {
             if (::geteuid() == 0) QSKIP("root writes into any folder");
 #endif
         }
+        QByteArray theirs;
+        if (QByteArray(QTest::currentDataTag()) == "another user's file") {
+            SKIP_ON_WINDOWS("a file of another account needs that account");
+#ifndef _WIN32
+            if (::geteuid() != 0) QSKIP("only root can give a file to another user");
+            theirs = "their own file";
+            QFile file(root.filePath("theirs.pdf"));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(theirs) == theirs.size());
+            file.close();
+            QVERIFY(::chown(QFile::encodeName(file.fileName()).constData(), 65534, 65534) == 0);
+#endif
+        }
         const QString copy = root.filePath("backups/qvzelta-20261101-090000.nx1");
         QVERIFY(QFile::copy(folder.databasePath(), copy));
         QFile::setPermissions(copy, QFile::ReadOwner);
@@ -288,6 +304,7 @@ class TestReportPdf : public QObject {
         QCOMPARE(entries(folder.path()), before);
         QCOMPARE(entries(root.filePath("backups")), QStringList{"qvzelta-20261101-090000.nx1"});
         QCOMPARE(fileBytes(folder.databasePath()), records);
+        if (!theirs.isEmpty()) QCOMPARE(fileBytes(root.filePath("theirs.pdf")), theirs);
     }
 
     // The program itself, where no display can be opened: it draws off screen and prints its one

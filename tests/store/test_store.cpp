@@ -1,5 +1,6 @@
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -10,10 +11,12 @@
 #include <thread>
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 #include "store/apperror.h"
 #include "store/compactrows.h"
+#include "store/database.h"
 #include "store/recordstore.h"
 #include "store/sqliteconnection.h"
 #include "store/threadpriority.h"
@@ -185,6 +188,29 @@ class TestStore : public QObject {
         QCOMPARE(
             sqlOn(folder.databasePath(), R"(SELECT sum(rcd_footstep) FROM "qvzelta:qvrecord")"),
             QStringList{"17100"});
+    }
+
+    // The records are the user's alone in every layout: a file others could read (the build
+    // folder's, made before) is taken back on opening, and a new one is made so.
+    void theRecordsAreTheUsersAlone() {
+#ifdef _WIN32
+        QSKIP("Windows gives a file the rights of its folder");
+#else
+        TestFolder folder;
+        const QString path = folder.databasePath();
+        QVERIFY(QFile::setPermissions(
+            path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        { RecordStore store(folder.path()); }
+        const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                            QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFile::permissions(path) & others, QFileDevice::Permissions());
+        QTemporaryDir dir;
+        const QString made = QDir(dir.path()).filePath(QStringLiteral("new.nx1"));
+        const mode_t umaskWas = ::umask(022);
+        { const auto created = Database::createNew(made); }
+        ::umask(umaskWas);
+        QCOMPARE(QFile::permissions(made) & others, QFileDevice::Permissions());
+#endif
     }
 
     void emptyStoreGivesEmptyResults() {
