@@ -136,14 +136,20 @@ TForm1::TForm1(FormServices services, QWidget* parent)
 
 TForm1::~TForm1() {
     // Closed before the start's check ended: the run's row is still written, on a whole file.
-    if (!checkPending_ || !store_) return;
-    checkPending_ = false;
-    try {
-        store_->database().requireIntact();
-        runLog_.start(*store_, runStartedAt_);
-    } catch (const AppError&) {
-        // A damaged file is not written; the window is gone, so nothing is said.
+    if (checkPending_ && store_) {
+        checkPending_ = false;
+        try {
+            store_->database().requireIntact();
+            runLog_.start(*store_, runStartedAt_);
+        } catch (const AppError&) {
+            // A damaged file is not written; the window is gone, so nothing is said.
+        }
     }
+    // The views read the store while they are shown: they are hidden and released while it is
+    // still here (a quit with the window on screen, as at a logout), then the store goes.
+    hide();
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    store_.reset();
 }
 
 void TForm1::guarded(const std::function<void()>& body) {

@@ -156,7 +156,14 @@ ZipProduct zipProductOf(const QString& entryName) { return recognised(entryName)
 
 QStringList zipEntriesOf(const QString& path) {
     ZipArchive zip(path);
-    if (!zip.isOpen()) throw AppError(QStringLiteral("\"%1\" を zip として開けません").arg(path));
+    if (!zip.isOpen()) {
+        QFile file(path);
+        // Only an end record, and no comment: a zip of nothing.
+        if (file.size() == 22 && file.open(QIODevice::ReadOnly) &&
+            file.read(4) == QByteArray("PK\x05\x06", 4))
+            throw AppError(QStringLiteral("\"%1\" は空の zip です (中身がありません)").arg(path));
+        throw AppError(QStringLiteral("\"%1\" を zip として開けません").arg(path));
+    }
     // Whatever it holds: an encrypted entry cannot be looked into, so nothing can say
     // what the zip is, and it is said as what it is.
     QStringList locked;

@@ -13,7 +13,9 @@ Probe::Probe(const QString& path) : path_(path), fileName_(QFileInfo(path).fileN
     start_ = Input::file(path).open()->read(4096);
     const QByteArray text =
         start_.startsWith("\xEF\xBB\xBF") ? start_.mid(3).trimmed() : start_.trimmed();
-    if (start_.startsWith(QByteArray("PK\x03\x04", 4)))
+    // A zip begins with its first entry, or, holding none, with its end record.
+    if (start_.startsWith(QByteArray("PK\x03\x04", 4)) ||
+        start_.startsWith(QByteArray("PK\x05\x06", 4)))
         kind_ = Kind::Zip;
     else if (activitydb::isSqliteHeader(start_))
         kind_ = Kind::Sqlite;

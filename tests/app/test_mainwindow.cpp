@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -125,6 +126,26 @@ class TestMainWindow : public QObject {
         QTest::keyClick(history, Qt::Key_E);
         QVERIFY(!w.form->isVisible());
         QCOMPARE(w.usageEnds(), QStringList({"2009-07-26 21:00:00"}));
+    }
+
+    // A quit with the window on screen (a logout): its views go while the store they read is
+    // still there, on every page that shows records (run under AddressSanitizer to see it).
+    void aWindowOnScreenGoesInOrder_data() {
+        QTest::addColumn<QString>("grid");
+        QTest::newRow("history") << "dbgWalkRecord";
+        QTest::newRow("challenges") << "dbgChallengeRecord";
+        QTest::newRow("usage log") << "dbgProgSDateTime";
+    }
+    void aWindowOnScreenGoesInOrder() {
+        QFETCH(QString, grid);
+        Window w(kTwoDays);
+        auto* shown = w.find<QTableView>(grid.toLatin1().constData());
+        QVERIFY(shown);
+        w.showPageOf(shown);
+        QVERIFY(shown->isVisible());
+        QPointer<QTableView> view(shown);
+        w.form.reset();
+        QVERIFY(view.isNull());
     }
 
     void gridsShowTheirColumnsAndTheLatestRow() {

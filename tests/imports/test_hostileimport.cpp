@@ -132,6 +132,9 @@ QString make(const QString& kind, const QDir& dir) {
         return zipWith(
             zip, "data.xml", [&](QIODevice& d) { d.write("<HealthData/>"); }, "secret",
             testzip::crcOf("<HealthData/>"));
+    } else if (kind == "an empty zip") {
+        write(zip, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+        return zip;
     } else if (kind == "a spreadsheet workbook") {
         return zipWith(zip, "xl/workbook.xml", [&](QIODevice& d) { d.write("<workbook/>"); });
     } else if (kind == "damaged zip data" || kind == "zip whose size lies") {
@@ -257,6 +260,7 @@ class TestHostileImport : public QObject {
         QTest::newRow("encrypted zip") << 1 << "暗号化" << -1 << 0;
         QTest::newRow("encrypted zip of another name")
             << 1 << "暗号化されているため読めません (\"data.xml\" など)" << -1 << 0;
+        QTest::newRow("an empty zip") << 1 << "空の zip です" << -1 << 0;
         QTest::newRow("a spreadsheet workbook")
             << 1 << "表計算のブック (Excel の .xlsx、LibreOffice の .ods) のため読めません" << -1
             << 0;
