@@ -17,18 +17,20 @@ namespace runfolder {
 
 namespace {
 const QString kRunPrefix = QLatin1String(kFolderPrefix);
-// A folder being made: its lock is taken before it gets the run's name, so a folder of that name
-// is always held while its run lives.
+// The folders earlier versions made first and then renamed: one left behind is removed too.
 const QString kNewPrefix = QStringLiteral("zeltamora-new-");
 const QString kOutputsName = QStringLiteral("outputs");
 // The folders of an earlier version's readings, each with a lock of its own.
 const QString kReadingPrefix = QStringLiteral("zeltamora-reading-");
 const QString kReadingLockName = QStringLiteral("reading.lock");
 constexpr qint64 kMaxNotedBytes = 1 << 20;
+// The folders left behind a start looks into at most.
+constexpr int kMaxLookedAt = 64;
 
-// Removes a run's folder, its lock last: a removal cut short leaves a folder the next run still
-// finds abandoned, never copies without the lock that marks them.
-void removeFolder(const QString& folder, const QString& lockName) {
+// Removes a run's folder, its lock last (or, withLock false, all but the lock): a removal cut
+// short leaves a folder the next run still finds abandoned, never copies without the lock that
+// marks them.
+void removeFolder(const QString& folder, const QString& lockName, bool withLock = true) {
     const QDir dir(folder);
     for (const QFileInfo& entry :
          dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
@@ -38,6 +40,7 @@ void removeFolder(const QString& folder, const QString& lockName) {
         else
             QFile::remove(entry.filePath());
     }
+    if (!withLock) return;
     QFile::remove(dir.filePath(lockName));
     QDir().rmdir(folder);
 }
@@ -45,33 +48,32 @@ void removeFolder(const QString& folder, const QString& lockName) {
 struct Run {
     Run();
     ~Run() {
-        held = FileLock();  // a removal cut short is then found abandoned
-        if (!folder.isEmpty()) removeFolder(folder, QLatin1String(kLockName));
+        if (folder.isEmpty()) return;
+        // Emptied while its lock is still in it, then the lock released (which removes it) and
+        // the folder: a removal cut short leaves a folder with its lock, which the next run
+        // takes as abandoned, or an empty one it removes.
+        removeFolder(folder, QLatin1String(kLockName), false);
+        held = FileLock();
+        QDir().rmdir(folder);
     }
     QString folder;
     FileLock held;
 };
 
 Run::Run() {
-#ifdef Q_OS_WIN
-    // A folder holding an open file cannot be renamed there: it is made under its final name
-    // (another run's cleaning then may, in the instant before its lock, take it for abandoned).
-    const QString& madeAs = kRunPrefix;
-#else
-    const QString& madeAs = kNewPrefix;
-#endif
+    // Made under its final name in one step, with a name no one can guess before it exists: no
+    // other user can take the name first and stop the run. Until its lock is in it, another
+    // run's clean-up may take the empty folder for one left behind and remove it; the lock is
+    // then not taken and another folder is made.
     for (int attempt = 0; attempt < 8 && folder.isEmpty(); ++attempt) {
-        QTemporaryDir fresh(QDir::temp().filePath(madeAs + QStringLiteral("XXXXXX")));
+        QTemporaryDir fresh(QDir::temp().filePath(kRunPrefix + QStringLiteral("XXXXXX")));
         if (!fresh.isValid()) break;
         FileLock lock;
         if (!FileLock::tryTake(QDir(fresh.path()).filePath(QLatin1String(kLockName)), lock) ||
             !lock.held())
             continue;
-        const QString named = QDir::temp().filePath(
-            kRunPrefix + QFileInfo(fresh.path()).fileName().mid(madeAs.size()));
-        if (named != fresh.path() && !QDir().rename(fresh.path(), named)) continue;
         fresh.setAutoRemove(false);
-        folder = named;
+        folder = fresh.path();
         held = std::move(lock);
     }
 }
@@ -177,14 +179,20 @@ bool isPartialOutputName(const QString& fileName) {
 void removeAbandoned() {
     const QString own = QFileInfo(path()).fileName();
     const QDir temp = QDir::temp();
-    const auto folders = [&](const QString& prefix) {
-        return temp.entryInfoList({prefix + u'*'}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden);
-    };
-    for (const QFileInfo& dir : folders(kRunPrefix))
-        if (dir.fileName() != own) removeIfAbandoned(dir, QLatin1String(kLockName));
-    for (const QFileInfo& dir : folders(kNewPrefix))
-        removeIfAbandoned(dir, QLatin1String(kLockName));
-    for (const QFileInfo& dir : folders(kReadingPrefix)) removeIfAbandoned(dir, kReadingLockName);
+    // Only the user's own folders are looked into, and no more of them a start than a few runs
+    // leave: folders another user makes under these names cost a start nothing beyond the
+    // listing, and the rest of the user's are taken by the next starts.
+    int looked = 0;
+    for (const auto& [prefix, lockName] : {std::pair{kRunPrefix, QString::fromLatin1(kLockName)},
+                                           std::pair{kNewPrefix, QString::fromLatin1(kLockName)},
+                                           std::pair{kReadingPrefix, kReadingLockName}}) {
+        for (const QFileInfo& dir :
+             temp.entryInfoList({prefix + u'*'}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
+            if (dir.fileName() == own || !mine(dir)) continue;
+            if (++looked > kMaxLookedAt) return;
+            removeIfAbandoned(dir, lockName);
+        }
+    }
 }
 
 }  // namespace runfolder

@@ -272,6 +272,27 @@ class TestSteadiness : public QObject {
         }
     }
 
+    // Folders another user makes under the runs' names, as many as they like, neither stop a
+    // command nor are touched by its clean-up.
+    void anotherUsersFoldersNeitherStopNorAreTouched() {
+        SKIP_ON_WINDOWS("each user has a temporary folder of their own");
+        if (::geteuid() != 0) QSKIP("only root can make folders of another user");
+        Command c;
+        const QDir temp(c.temp.path());
+        QStringList theirs;
+        for (int i = 0; i < 300; ++i) {
+            const QString name = QStringLiteral("zeltamora-run-%1").arg(i, 6, 10, QChar(u'0'));
+            QVERIFY(temp.mkdir(name));
+            QVERIFY(::chown(QFile::encodeName(temp.filePath(name)).constData(), 65534, 65534) == 0);
+            theirs << name;
+        }
+        for (const QString& which : {QStringLiteral("import"), QStringLiteral("report")}) {
+            const ChildRun run = c.run(which);
+            QVERIFY2(run.status == 0, qPrintable(said(run)));
+        }
+        QCOMPARE(temp.entryList({"zeltamora-*"}, QDir::Dirs | QDir::Hidden), theirs);
+    }
+
     // A run killed outright leaves what it was making (a report beside its target, a copy of
     // the records trying a crash's journal); the next run of the program removes it.
     void whatAKilledRunLeftTheNextRemoves_data() {
