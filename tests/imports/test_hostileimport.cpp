@@ -181,6 +181,24 @@ QString make(const QString& kind, const QDir& dir) {
             if (comment) d.write("-->");
             d.write(xml.mid(at));
         });
+    } else if (kind == "a 60 MB JSON of minutes" || kind == "a JSON record of 60 MB") {
+        const QString json = dir.filePath("steps-2016-01-01.json");
+        QByteArray b = "[";
+        if (kind == "a JSON record of 60 MB") {
+            b += R"({"dateTime": "01/01/16 00:00:00", "value": ")" + QByteArray(60 << 20, '7') +
+                 "\"}";
+        } else {
+            b.reserve(61 << 20);
+            for (int i = 0; b.size() < (60 << 20); ++i)
+                b += QStringLiteral(R"(%1{"dateTime": "01/%2/16 %3:%4:00", "value": "12"})")
+                         .arg(i ? "," : "")
+                         .arg(1 + i / 1440 % 28, 2, 10, QChar(u'0'))
+                         .arg(i / 60 % 24, 2, 10, QChar(u'0'))
+                         .arg(i % 60, 2, 10, QChar(u'0'))
+                         .toUtf8();
+        }
+        write(json, b + "]");
+        return json;
     } else if (kind == "entity expansion") {
         QByteArray b =
             "<?xml version=\"1.0\"?>\n<!DOCTYPE HealthData [\n<!ENTITY a0 \"aaaaaaaaaa\">\n";
@@ -261,6 +279,8 @@ class TestHostileImport : public QObject {
         QTest::newRow("encrypted zip of another name")
             << 1 << "暗号化されているため読めません (\"data.xml\" など)" << -1 << 0;
         QTest::newRow("an empty zip") << 1 << "空の zip です" << -1 << 0;
+        QTest::newRow("a 60 MB JSON of minutes") << 0 << "" << 28 << -1;
+        QTest::newRow("a JSON record of 60 MB") << 1 << "1 番目の記録が長すぎる" << -1 << 0;
         QTest::newRow("a spreadsheet workbook")
             << 1 << "表計算のブック (Excel の .xlsx、LibreOffice の .ods) のため読めません" << -1
             << 0;
