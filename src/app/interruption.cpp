@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <thread>
 #endif
 
@@ -82,6 +83,9 @@ void endRunOnSignals() {
     sigaddset(&ending, SIGTERM);
     sigaddset(&ending, SIGHUP);
     if (pthread_sigmask(SIG_BLOCK, &ending, nullptr) != 0) return;
+    // A reader that stops reading (`--status | head -1`) ends nothing half done: the writes to
+    // it fail, and the run ends as it would, taking its folder with it.
+    std::signal(SIGPIPE, SIG_IGN);
     std::thread([ending] {
         for (;;) {
             int which = 0;

@@ -22,6 +22,12 @@
 QProcessEnvironment childEnvironment(const QStringList& environment) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& e : environment) env.insert(e.section(u'=', 0, 0), e.section(u'=', 1));
+#ifdef ZELTAMORA_ASAN_RUNTIME
+    // A sanitized program needs its runtime first among the libraries a test preloads.
+    if (env.contains(QStringLiteral("LD_PRELOAD")))
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZELTAMORA_ASAN_RUNTIME ":") +
+                                                     env.value(QStringLiteral("LD_PRELOAD")));
+#endif
     return env;
 }
 
