@@ -27,12 +27,12 @@ std::optional<qint64> wholeSteps(double steps) {
 }  // namespace
 
 int StepsByMoment::source(const QString& name) {
-    const qsizetype known = names_.indexOf(name);
-    if (known >= 0) return static_cast<int>(known);
+    if (const auto known = numbers_.constFind(name); known != numbers_.cend()) return *known;
     if (names_.size() >= kMaxStepSources)
         throw AppError(
             QStringLiteral("歩数の記録元が多すぎるため読めません (%1 まで)").arg(kMaxStepSources));
     names_ << name;
+    numbers_.insert(name, static_cast<int>(names_.size() - 1));
     return static_cast<int>(names_.size() - 1);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -16,7 +17,7 @@ namespace imports {
 // Samples held for one reading: every one must be kept until the last is read, since a later
 // sample of a source ranked first can cover an earlier one. 24 bytes each.
 inline constexpr std::size_t kMaxStepSamples = 4'000'000;
-inline constexpr int kMaxStepSources = 1000;
+inline constexpr int kMaxStepSources = 30000;
 
 class StepsByMoment {
   public:
@@ -46,6 +47,7 @@ class StepsByMoment {
     };
     std::vector<Sample> samples_;
     QStringList names_;
+    QHash<QString, int> numbers_;  // names_'s indexes by name
 };
 
 }  // namespace imports

@@ -275,7 +275,9 @@ class TestSteadiness : public QObject {
     // Folders another user makes under the runs' names, as many as they like, neither stop a
     // command nor are touched by its clean-up.
     void anotherUsersFoldersNeitherStopNorAreTouched() {
-        SKIP_ON_WINDOWS("each user has a temporary folder of their own");
+#ifdef _WIN32
+        QSKIP("each user has a temporary folder of their own");
+#else
         if (::geteuid() != 0) QSKIP("only root can make folders of another user");
         Command c;
         const QDir temp(c.temp.path());
@@ -291,6 +293,7 @@ class TestSteadiness : public QObject {
             QVERIFY2(run.status == 0, qPrintable(said(run)));
         }
         QCOMPARE(temp.entryList({"zeltamora-*"}, QDir::Dirs | QDir::Hidden), theirs);
+#endif
     }
 
     // A run killed outright leaves what it was making (a report beside its target, a copy of

@@ -35,11 +35,11 @@ QByteArray healthXml() { return fileBytes(kHealth); }
 
 // The most memory a run may take, whatever the file holds. A program under Wine starts at
 // some 140 MB of its own (Wine's libraries count in its working set).
-// AddressSanitizer's shadow memory adds some 400 MB to any run of its own.
+// AddressSanitizer's shadow memory and quarantine put any run of its own near 1 GB.
 #ifdef _WIN32
 constexpr qint64 kMostKiB = 400 * 1024;
 #elif defined(ZELTAMORA_SANITIZED)
-constexpr qint64 kMostKiB = 800 * 1024;
+constexpr qint64 kMostKiB = 1400 * 1024;
 #else
 constexpr qint64 kMostKiB = 250 * 1024;
 #endif
