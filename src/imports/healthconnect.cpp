@@ -108,13 +108,15 @@ SourceRead readHealthConnect(const QString& path, const QString& name, const Pro
         }
         steps.countOnce(rank, read);
         for (const auto& [day, problem] : problems) read.days[day].problem = problem;
-        for (auto [table, query, quantity, unit] :
+        for (const auto& [table, query, readQuantity, readUnit] :
              {std::tuple{"weight_record_table", &queries::healthConnectWeights, Quantity::Weight,
                          kGrams},
               std::tuple{"body_fat_record_table", &queries::healthConnectBodyFat, Quantity::BodyFat,
                          kPercent}}) {
             if (!tables.contains(QString::fromLatin1(table))) continue;
             // In the order of time: the day's last reading stays.
+            const Quantity quantity = readQuantity;
+            const Unit unit = readUnit;
             c.eachRow(query().text, [&](sqlite3_stmt* s) {
                 const QDateTime at = QDateTime::fromString(textAt(s, 0), Qt::ISODate);
                 if (!at.isValid()) return;

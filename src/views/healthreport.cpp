@@ -213,17 +213,18 @@ void addSummary(PageFlow& flow, const HealthReportContent& c) {
     const double height = QFontMetricsF(font, &flow.device()).height() + 2 * pad;
     addSection(flow, QStringLiteral("まとめ"), height);
     const double labelWidth = flow.mm(62), width = flow.mm(150), rule = flow.mm(0.15);
-    for (const auto& [label, value] : c.summary) {
-        flow.add(height, [=](QPainter& painter, double top) {
-            painter.setFont(font);
-            painter.setPen(Qt::black);
-            painter.drawText(QRectF(pad, top, labelWidth - pad, height),
-                             Qt::AlignLeft | Qt::AlignVCenter, label);
-            painter.drawText(QRectF(labelWidth, top, width - labelWidth, height),
-                             Qt::AlignLeft | Qt::AlignVCenter, value);
-            painter.setPen(QPen(kRule, rule));
-            painter.drawLine(QPointF(0, top + height), QPointF(width, top + height));
-        });
+    for (const auto& line : c.summary) {
+        flow.add(height,
+                 [=, label = line.first, value = line.second](QPainter& painter, double top) {
+                     painter.setFont(font);
+                     painter.setPen(Qt::black);
+                     painter.drawText(QRectF(pad, top, labelWidth - pad, height),
+                                      Qt::AlignLeft | Qt::AlignVCenter, label);
+                     painter.drawText(QRectF(labelWidth, top, width - labelWidth, height),
+                                      Qt::AlignLeft | Qt::AlignVCenter, value);
+                     painter.setPen(QPen(kRule, rule));
+                     painter.drawLine(QPointF(0, top + height), QPointF(width, top + height));
+                 });
     }
     flow.space(flow.mm(2.5));
     const QFont noteFont = printFont(7.5);
