@@ -279,11 +279,7 @@ void Database::verifyOnlyOurs() {
     }
     objects.finish();
     if (refusal) throw *refusal;
-    for (const auto& [table, fields] :
-         {std::pair{schema::kRouteTable, schema::routeFields()},
-          std::pair{schema::kWalkRecordTable, schema::walkRecordFields()},
-          std::pair{schema::kProfileTable, schema::profileFields()},
-          std::pair{schema::kUsageLogTable, schema::usageLogFields()}}) {
+    for (const auto& [table, fields] : schema::tablesWithFields()) {
         QSqlQuery& q =
             run(queries::tableFields().text, {Param(QStringLiteral("table"), QString(table))});
         while (!refusal && q.next()) {
@@ -317,11 +313,7 @@ void Database::verifyWhole() {
 }
 
 void Database::verifyFields() {
-    for (const auto& [table, fields] :
-         {std::pair{schema::kRouteTable, schema::routeFields()},
-          std::pair{schema::kWalkRecordTable, schema::walkRecordFields()},
-          std::pair{schema::kProfileTable, schema::profileFields()},
-          std::pair{schema::kUsageLogTable, schema::usageLogFields()}}) {
+    for (const auto& [table, fields] : schema::tablesWithFields()) {
         QSqlQuery& q =
             run(queries::tableColumns().text, {Param(QStringLiteral("table"), QString(table))});
         QStringList present;

@@ -83,6 +83,15 @@ std::span<const Field> walkRecordFields() { return kWalkRecord; }
 std::span<const Field> profileFields() { return kProfile; }
 std::span<const Field> usageLogFields() { return kUsageLog; }
 
+std::span<const std::pair<const char*, std::span<const Field>>> tablesWithFields() {
+    static const std::pair<const char*, std::span<const Field>> all[] = {
+        {kRouteTable, kRoute},
+        {kWalkRecordTable, kWalkRecord},
+        {kProfileTable, kProfile},
+        {kUsageLogTable, kUsageLog}};
+    return all;
+}
+
 QStringList tablesInOpeningOrder() {
     return {QString::fromLatin1(kUsageLogTable), QString::fromLatin1(kRouteTable),
             QString::fromLatin1(kWalkRecordTable), QString::fromLatin1(kProfileTable)};

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <span>
+#include <utility>
 
 #include "store/textforms.h"
 
@@ -29,6 +30,9 @@ std::span<const Field> routeFields();
 std::span<const Field> walkRecordFields();
 std::span<const Field> profileFields();
 std::span<const Field> usageLogFields();
+
+// Each table with its fields: route, walk records, profile, usage log.
+std::span<const std::pair<const char*, std::span<const Field>>> tablesWithFields();
 
 // The tables in the order the program opens them: usage log, route, walk records, profile.
 QStringList tablesInOpeningOrder();
