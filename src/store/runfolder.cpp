@@ -54,6 +54,7 @@ struct Run {
         // takes as abandoned, or an empty one it removes.
         removeFolder(folder, QLatin1String(kLockName), false);
         held = FileLock();
+        QFile::remove(QDir(folder).filePath(QLatin1String(kLockName)));  // where release keeps it
         QDir().rmdir(folder);
     }
     QString folder;
@@ -120,9 +121,10 @@ void removeIfAbandoned(const QFileInfo& dir, const QString& lockName) {
     if (dir.isSymLink() || !dir.isDir() || !mine(dir)) return;
     const QString lockPath = QDir(dir.filePath()).filePath(lockName);
     if (!isOwnRegularFile(QFileInfo(lockPath))) {
-        // Being made, or a removal cut short after its lock: only an empty folder goes.
-        QDir().rmdir(dir.filePath());
-        return;
+        // Empty: being made (its lock comes first), or a removal cut short after its lock.
+        if (QDir().rmdir(dir.filePath())) return;
+        // Not empty and without its lock, it can only be a removal cut short (on Windows, by
+        // files still open in it): abandoned, once its lock is ours.
     }
     FileLock abandoned;
     if (!FileLock::tryTake(lockPath, abandoned) || !abandoned.held()) return;  // alive
