@@ -74,7 +74,8 @@ class TestStatus : public QObject {
     }
 
     // A script or widget killed while it read leaves its copy of the records in the temporary
-    // folder: the next reading removes it, and leaves one still in use, or still being made.
+    // folder: the next reading removes it, and one whose removal was cut short after its lock
+    // (a folder gets its lock before anything else), and leaves one still in use.
     void aKilledReadingsCopyIsRemovedByTheNext() {
         auto reading = [](const char* name, bool lockFile) {
             const QString path =
@@ -91,7 +92,7 @@ class TestStatus : public QObject {
         };
         const QString killed = reading("testKilled", true);
         const QString inUse = reading("testInUse", true);
-        const QString beingMade = reading("testMade", false);
+        const QString cutShort = reading("testCut", false);
         FileLock held;
         QVERIFY(FileLock::tryTake(QDir(inUse).filePath(runfolder::kLockName), held));
         QVERIFY(held.held());
@@ -103,9 +104,8 @@ class TestStatus : public QObject {
         QCOMPARE(commandline::run({"zeltamora", "--status"}, folder.path(), clock, out, err), 0);
         QVERIFY(!QFileInfo::exists(killed));
         QVERIFY(QFileInfo::exists(QDir(inUse).filePath("qvzelta.nx1")));
-        QVERIFY(QFileInfo::exists(QDir(beingMade).filePath("qvzelta.nx1")));
+        QVERIFY(!QFileInfo::exists(cutShort));
         QDir(inUse).removeRecursively();
-        QDir(beingMade).removeRecursively();
     }
 };
 

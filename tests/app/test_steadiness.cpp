@@ -272,18 +272,6 @@ class TestSteadiness : public QObject {
         }
     }
 
-    // A run whose removal was cut short after its lock (on Windows, a copy still open in it)
-    // leaves a folder with no lock but a copy of the records: the next run removes it.
-    void aFolderCutShortWithoutItsLockIsRemoved() {
-        Command c;
-        const QDir temp(c.temp.path());
-        QVERIFY(temp.mkpath("zeltamora-run-Cut5ht/trial-Xy12Ab"));
-        writeFile(temp.filePath("zeltamora-run-Cut5ht/trial-Xy12Ab/qvzelta.nx1"), "a copy");
-        const ChildRun run = c.run("status");
-        QVERIFY2(run.status == 0, qPrintable(said(run)));
-        QCOMPARE(temp.entryList({"zeltamora-*"}, QDir::Dirs | QDir::Hidden), QStringList());
-    }
-
     // Folders another user makes under the runs' names, as many as they like, neither stop a
     // command nor are touched by its clean-up.
     void anotherUsersFoldersNeitherStopNorAreTouched() {
