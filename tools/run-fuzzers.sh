@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-./setup.sh clang > /dev/null
+# libFuzzer is in the runtime package clang only recommends.
+./setup.sh clang libclang-rt-14-dev > /dev/null
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZELTAMORA_FUZZ=ON > /dev/null
 cmake --build build-fuzz -j2 --target fuzz_textforms fuzz_imports
