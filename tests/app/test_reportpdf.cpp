@@ -287,7 +287,8 @@ class TestReportPdf : public QObject {
             QFile file(root.filePath("theirs.pdf"));
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(theirs) == theirs.size());
             file.close();
-            QVERIFY(::chown(QFile::encodeName(file.fileName()).constData(), 65534, 65534) == 0);
+            if (::chown(QFile::encodeName(file.fileName()).constData(), 65534, 65534) != 0)
+                QSKIP("no other user to give a file to here (a user namespace)");
 #endif
         }
         const QString copy = root.filePath("backups/qvzelta-20261101-090000.nx1");

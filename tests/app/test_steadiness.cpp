@@ -285,7 +285,8 @@ class TestSteadiness : public QObject {
         for (int i = 0; i < 300; ++i) {
             const QString name = QStringLiteral("zeltamora-run-%1").arg(i, 6, 10, QChar(u'0'));
             QVERIFY(temp.mkdir(name));
-            QVERIFY(::chown(QFile::encodeName(temp.filePath(name)).constData(), 65534, 65534) == 0);
+            if (::chown(QFile::encodeName(temp.filePath(name)).constData(), 65534, 65534) != 0)
+                QSKIP("no other user to give a folder to here (a user namespace)");
             theirs << name;
         }
         for (const QString& which : {QStringLiteral("import"), QStringLiteral("report")}) {
