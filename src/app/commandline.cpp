@@ -257,14 +257,14 @@ int importFile(const QCommandLineParser& parser, const QString& database, const 
         }
     }
     if (parser.isSet(kClock)) {
-        const QString clock = parser.value(kClock).toLower();
-        if (clock != u"utc" && clock != u"local") {
+        const QString zone = parser.value(kClock).toLower();
+        if (zone != u"utc" && zone != u"local") {
             err << QStringLiteral("時刻の基準 \"%1\" は使えません (utc または local)")
                        .arg(parser.value(kClock))
                 << Qt::endl;
             return 1;
         }
-        options.clock = clock == u"utc" ? imports::WrittenZone::Utc : imports::WrittenZone::Local;
+        options.clock = zone == u"utc" ? imports::WrittenZone::Utc : imports::WrittenZone::Local;
     }
     if (parser.isSet(kColumns)) {
         options.columns = imports::parseColumns(parser.value(kColumns));
