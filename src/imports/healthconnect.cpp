@@ -77,21 +77,22 @@ SourceRead readHealthConnect(const QString& path, const QString& name, const Pro
                 }
                 const qint64 start = sqlite3_column_int64(s, 1);
                 const qint64 app = sqlite3_column_int64(s, 3);
-                const QString name =
+                const QString appName =
                     apps.count(app) ? apps[app] : QStringLiteral("アプリ %1").arg(app);
-                const int source = steps.source(name);
+                const int source = steps.source(appName);
                 appOfSource[source] = app;
                 const QDate day = QDate(1970, 1, 1)
                                       .addDays(start >= 0 ? start / 86'400'000
                                                           : (start - 86'399'999) / 86'400'000);
                 if (sqlite3_column_type(s, 4) != SQLITE_INTEGER)
-                    problems[day] = QStringLiteral("%1 の歩数に整数でない値があります").arg(name);
+                    problems[day] =
+                        QStringLiteral("%1 の歩数に整数でない値があります").arg(appName);
                 else if (!steps.add(start, start + sqlite3_column_int64(s, 2),
                                     sqlite3_column_int64(s, 4), source))
                     problems[day] = QStringLiteral(
                                         "%1 の歩数の記録に、負の値か 24 日より長い"
                                         "期間のものがあります")
-                                        .arg(name);
+                                        .arg(appName);
                 if (problems.size() > kMaxDays)
                     throw AppError(
                         QStringLiteral("日数が多すぎるため読めません (%1 日まで)").arg(kMaxDays));
