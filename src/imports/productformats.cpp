@@ -8,7 +8,12 @@ namespace imports {
 
 namespace {
 SourceRead readCsvFile(const Probe& file, const ReadOptions& options, const Progress& progress) {
-    return readCsv(Input::file(file.path()), csvLayout(file.path(), options), progress);
+    // The header the probe found is the one asked for when nothing is asked: not read again.
+    const bool asFound =
+        options.encoding == Encoding::Auto && options.headerLine == 0 && !options.columns;
+    const CsvLayout* found = asFound ? file.csvLayout() : nullptr;
+    return readCsv(Input::file(file.path()), found ? *found : csvLayout(file.path(), options),
+                   progress);
 }
 
 SourceRead readZip(const Probe& file, const ReadOptions& options, const Progress& progress) {
