@@ -489,8 +489,6 @@ int runCommand(const QStringList& arguments, const QString& databaseFolder, cons
         case Request::Command:
             break;
     }
-    // Copies of the records and partial outputs that a killed run left: this run is the next.
-    runfolder::removeAbandoned();
     QCommandLineParser parser;
     readArguments(parser, arguments);
     QString database = schema::databaseFileIn(databaseFolder);
@@ -504,6 +502,9 @@ int runCommand(const QStringList& arguments, const QString& databaseFolder, cons
     // The file itself, every link followed: its lock, its backups and a restore's rename all
     // belong beside it, however its path was spelt.
     database = canonicalFile(database);
+    // Copies of the records and partial outputs that a killed run left: this run is the next.
+    runfolder::noteOutputsBeside(QFileInfo(database).absolutePath());
+    runfolder::removeAbandoned();
     try {
         if (parser.isSet(kBackup)) {
             const QString path = backups::make(database, clock.now(), backups::Kind::Automatic);

@@ -241,7 +241,9 @@ void TForm1::openStore() {
         // The database lives in the program's own folder; tests choose another.
         store_ = std::make_unique<RecordStore>(RecordStore::File{databasePath()});
         backups::removeLeftovers(databasePath());  // what a crash left: the lock is ours now
-        runfolder::removeAbandoned();  // and what killed runs left in the temporary folder
+        // and what killed runs left in the temporary folder and beside the records
+        runfolder::noteOutputsBeside(QFileInfo(databasePath()).absolutePath());
+        runfolder::removeAbandoned();
         entry_.attach(store_.get());
         manage_.attach(store_.get(), databasePath());
     } catch (const DatabaseInUse& e) {

@@ -46,7 +46,8 @@ void removeFolder(const QString& folder, const QString& lockName, bool withLock 
 }
 
 struct Run {
-    Run();
+    // A folder in parent, made there when missing (private) if makeParent.
+    explicit Run(const QString& parent, bool makeParent = false);
     ~Run() {
         if (folder.isEmpty()) return;
         // Emptied while its lock is still in it, then the lock released (which removes it) and
@@ -61,14 +62,16 @@ struct Run {
     FileLock held;
 };
 
-Run::Run() {
+Run::Run(const QString& parent, bool makeParent) {
     // Made under its final name in one step, with a name no one can guess before it exists: no
     // other user can take the name first and stop the run. Until its lock is in it, another
     // run's clean-up may take the empty folder for one left behind and remove it; the lock is
     // then not taken and another folder is made.
     for (int attempt = 0; attempt < 8 && folder.isEmpty(); ++attempt) {
-        QTemporaryDir fresh(QDir::temp().filePath(kRunPrefix + QStringLiteral("XXXXXX")));
-        if (!fresh.isValid()) break;
+        if (makeParent && !QFileInfo(parent).isDir())
+            QDir().mkdir(parent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QTemporaryDir fresh(QDir(parent).filePath(kRunPrefix + QStringLiteral("XXXXXX")));
+        if (!fresh.isValid()) continue;
         FileLock lock;
         if (!FileLock::tryTake(QDir(fresh.path()).filePath(QLatin1String(kLockName)), lock) ||
             !lock.held())
@@ -81,13 +84,36 @@ Run::Run() {
 
 // Made at its first use; a run that never copies anything makes none.
 Run& theRun() {
-    static Run run;
+    static Run run(QDir::tempPath());
     return run;
 }
 
 QMutex& outputsMutex() {
     static QMutex mutex;
     return mutex;
+}
+
+// Where this run notes its outputs beside the database too (under outputsMutex): a next run
+// whose temporary folder is another finds them there.
+QString& besideFolder() {
+    static QString folder;
+    return folder;
+}
+
+// Made at the first output noted beside the database (under outputsMutex); the folder that
+// holds the runs' goes with the last of them, so none stays beside the records for naught.
+struct BesideRun {
+    ~BesideRun() {
+        if (!run) return;
+        const QString parent = QFileInfo(run->folder).absolutePath();
+        run.reset();
+        QDir().rmdir(parent);
+    }
+    std::unique_ptr<Run> run;
+};
+std::unique_ptr<Run>& besideRun() {
+    static BesideRun beside;
+    return beside.run;
 }
 
 // Set, under outputsMutex, once the run's folder is being removed at an interruption: the work
@@ -136,18 +162,28 @@ void removeIfAbandoned(const QFileInfo& dir, const QString& lockName) {
 
 QString path() { return theRun().folder; }
 
+void noteOutputsBeside(const QString& databaseFolder) {
+    const QMutexLocker locked(&outputsMutex());
+    besideFolder() = QDir(databaseFolder).filePath(QLatin1String(kBesideFolderName));
+}
+
 void removeOwnNow() {
     // Waits for a folder being made on another thread to be whole, so none is left half made.
     const QString folder = theRun().folder;
-    if (folder.isEmpty()) return;
+    QString beside;
     {
         const QMutexLocker locked(&outputsMutex());
         ending = true;
+        if (besideRun()) beside = besideRun()->folder;
     }
-    removeNotedOutputs(folder);
-    // A file the work was making as the removal began may stand after one pass.
-    for (int pass = 0; pass < 3 && QFileInfo::exists(folder); ++pass)
-        removeFolder(folder, QLatin1String(kLockName));
+    for (const QString& made : {folder, beside}) {
+        if (made.isEmpty()) continue;
+        removeNotedOutputs(made);
+        // A file the work was making as the removal began may stand after one pass.
+        for (int pass = 0; pass < 3 && QFileInfo::exists(made); ++pass)
+            removeFolder(made, QLatin1String(kLockName));
+    }
+    if (!beside.isEmpty()) QDir().rmdir(QFileInfo(beside).absolutePath());  // when empty
 }
 
 std::unique_ptr<QTemporaryDir> scratch(const QString& purpose) {
@@ -162,15 +198,28 @@ std::unique_ptr<QTemporaryDir> scratch(const QString& purpose) {
     return made;
 }
 
-bool noteOutput(const QString& partialPath) {
-    const QString folder = path();
+namespace {
+bool appendNote(const QString& folder, const QByteArray& line) {
     if (folder.isEmpty()) return false;
-    const QMutexLocker locked(&outputsMutex());
-    if (ending) return false;
     QFile noted(QDir(folder).filePath(kOutputsName));
     if (!noted.open(QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner)) return false;
-    const QByteArray line = QFileInfo(partialPath).absoluteFilePath().toUtf8() + '\n';
     return noted.write(line) == line.size() && noted.flush();
+}
+}  // namespace
+
+bool noteOutput(const QString& partialPath) {
+    const QString folder = path();
+    const QMutexLocker locked(&outputsMutex());
+    if (ending) return false;
+    const QByteArray line = QFileInfo(partialPath).absoluteFilePath().toUtf8() + '\n';
+    bool noted = appendNote(folder, line);
+    if (!besideFolder().isEmpty()) {
+        // Beside the database, where a next run finds it whatever temporary folder it has; the
+        // temporary folder's note stands in where the database's folder takes none.
+        if (!besideRun()) besideRun() = std::make_unique<Run>(besideFolder(), true);
+        noted = appendNote(besideRun()->folder, line) || noted;
+    }
+    return noted;
 }
 
 bool isPartialOutputName(const QString& fileName) {
@@ -178,23 +227,42 @@ bool isPartialOutputName(const QString& fileName) {
     return pattern.match(fileName).hasMatch();
 }
 
+namespace {
+// The user's own folders of a prefix in parent that were left behind, but for own; false once
+// the folders looked at reach the bound.
+bool removeAbandonedIn(const QString& parent, const QString& prefix, const QString& lockName,
+                       const QString& own, int& looked) {
+    for (const QFileInfo& dir : QDir(parent).entryInfoList(
+             {prefix + u'*'}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
+        if (dir.fileName() == own || !mine(dir)) continue;
+        if (++looked > kMaxLookedAt) return false;
+        removeIfAbandoned(dir, lockName);
+    }
+    return true;
+}
+}  // namespace
+
 void removeAbandoned() {
-    const QString own = QFileInfo(path()).fileName();
-    const QDir temp = QDir::temp();
     // Only the user's own folders are looked into, and no more of them a start than a few runs
     // leave: folders another user makes under these names cost a start nothing beyond the
     // listing, and the rest of the user's are taken by the next starts.
+    const QString own = QFileInfo(path()).fileName();
     int looked = 0;
     for (const auto& [prefix, lockName] : {std::pair{kRunPrefix, QString::fromLatin1(kLockName)},
                                            std::pair{kNewPrefix, QString::fromLatin1(kLockName)},
-                                           std::pair{kReadingPrefix, kReadingLockName}}) {
-        for (const QFileInfo& dir :
-             temp.entryInfoList({prefix + u'*'}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
-            if (dir.fileName() == own || !mine(dir)) continue;
-            if (++looked > kMaxLookedAt) return;
-            removeIfAbandoned(dir, lockName);
-        }
+                                           std::pair{kReadingPrefix, kReadingLockName}})
+        if (!removeAbandonedIn(QDir::tempPath(), prefix, lockName, own, looked)) break;
+    QString beside;
+    QString ownBeside;
+    {
+        const QMutexLocker locked(&outputsMutex());
+        beside = besideFolder();
+        if (besideRun()) ownBeside = QFileInfo(besideRun()->folder).fileName();
     }
+    if (beside.isEmpty() || QFileInfo(beside).isSymLink()) return;
+    looked = 0;
+    removeAbandonedIn(beside, kRunPrefix, QString::fromLatin1(kLockName), ownBeside, looked);
+    QDir().rmdir(beside);  // when nothing is left in it
 }
 
 }  // namespace runfolder

@@ -9,12 +9,15 @@ class QTemporaryDir;
 // the user's data: a reading's snapshot, a journal tried on a copy, a file checked before a
 // restore. A lock in it is held while the process lives, and the folder goes when the process
 // ends normally. What a killed run leaves, the next run removes: its folder, and the outputs it
-// was writing beside their targets (noted in its folder before each was made).
+// was writing beside their targets (noted before each was made, in its folder and in one of
+// the same kind beside the database).
 namespace runfolder {
 
 // A run's folder is named so in the temporary folder, and holds its lock under this name.
 inline constexpr auto kFolderPrefix = "zeltamora-run-";
 inline constexpr auto kLockName = "run.lock";
+// The folder beside the database in which runs note their outputs as well.
+inline constexpr auto kBesideFolderName = "zeltamora-outputs";
 
 // A new private folder inside the run's folder for one piece of work, removed with the object.
 // Null when none can be made (no run folder, or the run is ending).
@@ -25,6 +28,11 @@ std::unique_ptr<QTemporaryDir> scratch(const QString& purpose);
 bool noteOutput(const QString& partialPath);
 // The name a partial output takes: the target's with ".zeltamora-" and six letters after it.
 bool isPartialOutputName(const QString& fileName);
+
+// From now on, outputs are noted in a private folder beside the database as well, and the
+// clean-up looks there: a next run with another temporary folder still removes what this one
+// left should it be killed.
+void noteOutputsBeside(const QString& databaseFolder);
 
 // Removes what runs of this user that ended without cleaning up left behind: their folders and
 // the partial outputs they noted. A run still alive, or another user's, is left alone.

@@ -59,11 +59,14 @@ struct Command {
     // the database, and the runs' private folders. (A journal an ended transaction leaves is
     // the database's own: the next opening rolls it back, as after any kill.)
     QStringList leftovers() const {
-        QStringList found =
-            QDir(folder.path())
-                .entryList({"*.zeltamora-*", "*.partial"}, QDir::Files | QDir::Hidden);
+        QStringList found = leftoversBeside();
         found << QDir(temp.path()).entryList({"zeltamora-*"}, QDir::Dirs | QDir::Hidden);
         return found;
+    }
+    QStringList leftoversBeside() const {
+        const QDir here(folder.path());
+        return here.entryList({"*.zeltamora-*", "*.partial"}, QDir::Files | QDir::Hidden) +
+               here.entryList({"zeltamora-*"}, QDir::Dirs | QDir::Hidden);
     }
     // The calls that change files in a whole run of the command.
     int changingCalls(const QString& which) const {
@@ -302,13 +305,19 @@ class TestSteadiness : public QObject {
     void whatAKilledRunLeftTheNextRemoves_data() {
         QTest::addColumn<QString>("which");
         QTest::addColumn<bool>("journalBeside");
-        QTest::newRow("report onto an existing file") << "report" << false;
-        QTest::newRow("a start trying a journal on a copy") << "import" << true;
+        QTest::addColumn<bool>("anotherTemporaryFolder");
+        QTest::newRow("report onto an existing file") << "report" << false << false;
+        QTest::newRow("a start trying a journal on a copy") << "import" << true << false;
+        // What the killed run copied stays in a temporary folder no later run looks into; the
+        // report it was making beside its target does not.
+        QTest::newRow("report, the next run with another temporary folder")
+            << "report" << false << true;
     }
     void whatAKilledRunLeftTheNextRemoves() {
         SKIP_ON_WINDOWS("the kill at a chosen call is a preloaded library (LD_PRELOAD)");
         QFETCH(QString, which);
         QFETCH(bool, journalBeside);
+        QFETCH(bool, anotherTemporaryFolder);
         Command counting;
         if (journalBeside)
             writeFile(counting.folder.databasePath() + "-journal", "left by no transaction");
@@ -320,9 +329,13 @@ class TestSteadiness : public QObject {
                 writeFile(c.folder.databasePath() + "-journal", "left by no transaction");
             c.run(which, {"LD_PRELOAD=" ZELTAMORA_KILLPOINT,
                           QStringLiteral("ZELTAMORA_KILL_AT=%1").arg(at)});
-            c.run("status");  // the next run
+            const QTemporaryDir anotherTemp;
+            if (anotherTemporaryFolder)
+                program(c.arguments("status"), {"TMPDIR=" + anotherTemp.path()});  // the next run
+            else
+                c.run("status");
             const QString seen = QStringLiteral("at %1 of %2: ").arg(at).arg(calls);
-            QStringList left = c.leftovers();
+            QStringList left = anotherTemporaryFolder ? c.leftoversBeside() : c.leftovers();
             left.removeAll(QFileInfo(c.folder.databasePath()).fileName() + "-journal");
             QVERIFY2(left.isEmpty(), qPrintable(seen + left.join(' ')));
         }
