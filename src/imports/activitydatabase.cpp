@@ -118,6 +118,7 @@ OutsideDatabase::OutsideDatabase(const QString& path, const std::function<bool()
             source.exec("COMMIT");
         }
         reading_ = std::make_unique<SqliteConnection>(copy, SQLITE_OPEN_READONLY);
+        sqlite3_limit(reading_->handle(), SQLITE_LIMIT_LENGTH, kMaxRowBytes);
         watch(*reading_);
         reading_->eachRow(queries::outsideTables().text, [&](sqlite3_stmt* s) {
             const QString name = textAt(s, 0);
@@ -128,8 +129,15 @@ OutsideDatabase::OutsideDatabase(const QString& path, const std::function<bool()
         });
     } catch (const AppError& e) {
         if (cancelled()) throw ReadingCancelled{};
-        throw refuse(QString(e.message()).replace(copy, shown).replace(recovered, shown));
+        throw refuse(QString(failureOf(e)).replace(copy, shown).replace(recovered, shown));
     }
+}
+
+QString OutsideDatabase::failureOf(const AppError& e) const {
+    if (reading_ && sqlite3_errcode(reading_->handle()) == SQLITE_TOOBIG)
+        return QStringLiteral("%1 MB を超える行があります (歩数や体重の記録にはない大きさです)")
+            .arg(kMaxRowBytes >> 20);
+    return e.message();
 }
 
 OutsideDatabase::~OutsideDatabase() = default;
@@ -182,7 +190,7 @@ std::optional<ActivityDays> readActivityDays(const QString& path, std::size_t ma
     } catch (const AppError& e) {
         if (db->cancelled()) return std::nullopt;
         throw AppError(QStringLiteral("\"%1\" を SQLite のデータベースとして読めません: %2")
-                           .arg(QDir::toNativeSeparators(path), e.message()));
+                           .arg(QDir::toNativeSeparators(path), db->failureOf(e)));
     }
     if (read.tables.isEmpty())
         throw AppError(QStringLiteral("\"%1\" は Gadgetbridge のデータベースではありません "
@@ -207,7 +215,7 @@ std::optional<ActivityDays> readActivityDays(const QString& path, std::size_t ma
     } catch (const AppError& e) {
         if (db->cancelled()) return std::nullopt;
         throw AppError(QStringLiteral("\"%1\" の歩数を読めません: %2")
-                           .arg(QDir::toNativeSeparators(path), e.message()));
+                           .arg(QDir::toNativeSeparators(path), db->failureOf(e)));
     }
     // The names only label the sources; a file without the DEVICE table, or with another one,
     // still gives its steps.

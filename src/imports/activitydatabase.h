@@ -12,6 +12,7 @@
 
 #include "store/sqliteconnection.h"
 
+class AppError;
 class QTemporaryDir;
 
 // Another program's SQLite database, read as one committed moment and kept inert: SQLite's
@@ -20,6 +21,10 @@ class QTemporaryDir;
 // user's file), and the copy is read read-only, in defensive mode, without trusting its schema,
 // its reading bounded by keepGoing (asked now and then; false ends it).
 namespace activitydb {
+
+// The longest row read: no record of steps, weight or a device comes near it, and SQLite reads a
+// row whole, so a longer one (SQLite allows a gigabyte) is refused before it is in memory.
+inline constexpr int kMaxRowBytes = 1 << 20;
 
 // True when a file's first bytes are those every SQLite database starts with.
 bool isSqliteHeader(const QByteArray& start);
@@ -40,6 +45,8 @@ class OutsideDatabase {
     const QStringList& posing() const { return posing_; }
     // The upper-case names of a real table's columns.
     QStringList columnsOf(const QString& table) const;
+    // What a failure of reading says to the user: a row past kMaxRowBytes named as such.
+    QString failureOf(const AppError& e) const;
 
   private:
     struct Watch {

@@ -138,7 +138,7 @@ SourceRead readHealthConnect(const QString& path, const QString& name, const Pro
         }
     } catch (const AppError& e) {
         if (db->cancelled()) throw Cancelled{};
-        throw AppError(QStringLiteral("%1 を読めません: %2").arg(name, e.message()));
+        throw AppError(QStringLiteral("%1 を読めません: %2").arg(name, db->failureOf(e)));
     }
     return read;
 }

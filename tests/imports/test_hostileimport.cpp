@@ -113,6 +113,20 @@ QString make(const QString& kind, const QDir& dir) {
             R"(INSERT INTO "X""; DROP TABLE DEVICE; --_ACTIVITY_SAMPLE" VALUES (1714521600,1,5))");
         sqlOn(db, "CREATE TABLE DEVICE (_id INTEGER PRIMARY KEY, NAME TEXT)");
         return db;
+    } else if (kind == "a Gadgetbridge cell of 100 MB" ||
+               kind == "a Health Connect cell of 100 MB") {
+        // SQLite allows a cell of a gigabyte, and reads a row whole.
+        const bool gadgetbridge = kind.contains("Gadgetbridge");
+        const QString db = dir.filePath(gadgetbridge ? "Gadgetbridge" : "health_connect_export.db");
+        sqlOn(db, gadgetbridge ? "CREATE TABLE MI_BAND_ACTIVITY_SAMPLE (TIMESTAMP INTEGER, "
+                                 "DEVICE_ID INTEGER, USER_ID INTEGER, STEPS INTEGER)"
+                               : "CREATE TABLE weight_record_table (row_id INTEGER PRIMARY KEY, "
+                                 "time INTEGER, weight REAL)");
+        sqlOn(db, gadgetbridge ? "INSERT INTO MI_BAND_ACTIVITY_SAMPLE VALUES "
+                                 "(1714521600,1,1,500),(1714521660,1,1,zeroblob(100000000))"
+                               : "INSERT INTO weight_record_table VALUES (1,1714521600000,60000),"
+                                 "(2,1714608000000,zeroblob(100000000))");
+        return db;
     } else if (kind == "1,000 XML entries, none a health export") {
         testzip::Writer z(zip);
         const QByteArray big = "<?xml version=\"1.0\"?><!-- " + QByteArray(4 << 20, ' ');
@@ -276,6 +290,8 @@ class TestHostileImport : public QObject {
         QTest::newRow("SQLite header, damaged pages") << 1 << "読めません" << -1 << 0;
         QTest::newRow("sample table named to inject SQL")
             << 1 << "Gadgetbridge のデータベースではありません" << -1 << 0;
+        QTest::newRow("a Gadgetbridge cell of 100 MB") << 1 << "1 MB を超える行" << -1 << 0;
+        QTest::newRow("a Health Connect cell of 100 MB") << 1 << "1 MB を超える行" << -1 << 0;
         QTest::newRow("1,000 XML entries, none a health export")
             << 1 << "ヘルスケアの書き出し (export.xml) がありません" << -1 << 0;
         QTest::newRow("encrypted zip") << 1 << "暗号化" << -1 << 0;
