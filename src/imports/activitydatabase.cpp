@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "store/apperror.h"
+#include "store/database.h"
 #include "store/namedqueries.h"
 #include "store/privatefiles.h"
 #include "store/runfolder.h"
@@ -20,6 +21,11 @@ QString textAt(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     return text ? QString::fromUtf8(text) : QString();
 }
+
+// A private copy that could not be written (its disk full, say): the file copied is not at fault.
+struct CopyNotWritten : AppError {
+    using AppError::AppError;
+};
 
 // A journal or a write-ahead log beside the file: what a crash left, or a writer at work. Only a
 // writer may apply it, and read in place SQLite would write beside the user's file (the log's
@@ -60,8 +66,9 @@ bool copyWithCompanions(const QString& path, const QString& target) {
             failure = privatefiles::copyFile(companion, target + QString::fromLatin1(suffix));
     }
     if (failure != 0)
-        throw AppError(
-            QStringLiteral("一時フォルダーに写せません (%1)").arg(privatefiles::causeOf(failure)));
+        throw CopyNotWritten(
+            QStringLiteral("%1 に写せません (%2)")
+                .arg(runfolder::namedTemporaryFolder(), privatefiles::causeOf(failure)));
     return stateOf(path) == before;
 }
 
@@ -72,6 +79,11 @@ void copyPages(const SqliteConnection& from, const QString& target) {
     if (!backup) copy.fail();
     const int rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE && isWriteFailure(rc))
+        throw CopyNotWritten(
+            QStringLiteral("%1 に読み取り用の写しを作れません: %2")
+                .arg(runfolder::namedTemporaryFolder(),
+                     sqliteFailure(rc, QString::fromUtf8(sqlite3_errstr(rc))).message()));
     if (rc != SQLITE_DONE) copy.fail();
     // The copy is read as one file of its own, whatever mode the original was in.
     copy.exec("PRAGMA journal_mode=DELETE");
@@ -89,7 +101,9 @@ OutsideDatabase::OutsideDatabase(const QString& path, const std::function<bool()
         return AppError(
             QStringLiteral("\"%1\" を SQLite のデータベースとして読めません: %2").arg(shown, why));
     };
-    if (!scratch_) throw refuse(QStringLiteral("一時フォルダーに読み取り用の写しを作れません"));
+    if (!scratch_)
+        throw refuse(QStringLiteral("%1 に読み取り用の写しを作れません")
+                         .arg(runfolder::namedTemporaryFolder()));
     const QString copy = QDir(scratch_->path()).filePath(QStringLiteral("outside.db"));
     const QString recovered = QDir(scratch_->path()).filePath(QStringLiteral("recovered.db"));
     try {
@@ -127,6 +141,9 @@ OutsideDatabase::OutsideDatabase(const QString& path, const std::function<bool()
             else
                 posing_ << name;
         });
+    } catch (const CopyNotWritten& e) {
+        if (cancelled()) throw ReadingCancelled{};
+        throw AppError(QStringLiteral("\"%1\" を読めません: %2").arg(shown, e.message()));
     } catch (const AppError& e) {
         if (cancelled()) throw ReadingCancelled{};
         throw refuse(QString(failureOf(e)).replace(copy, shown).replace(recovered, shown));

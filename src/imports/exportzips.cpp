@@ -73,15 +73,18 @@ Input entryInput(const QString& zipPath, const QString& entry) {
 // The database entry copied into the run's private folder, whole and checked.
 SourceRead healthConnectOf(const Input& input, const Progress& progress) {
     const std::unique_ptr<QTemporaryDir> scratch = runfolder::scratch(QStringLiteral("zip"));
-    if (!scratch)
-        throw AppError(QStringLiteral("一時フォルダーに %1 を取り出せません").arg(input.name));
+    const auto notTakenOut = [&](const QString& why) {
+        return AppError(QStringLiteral("%1 に %2 を取り出せません%3")
+                            .arg(runfolder::namedTemporaryFolder(), input.name, why));
+    };
+    if (!scratch) throw notTakenOut(QString());
     const QString path = QDir(scratch->path()).filePath(QStringLiteral("health_connect.db"));
     {
         const std::unique_ptr<QIODevice> in = input.open();
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                       QFile::ReadOwner | QFile::WriteOwner))
-            throw AppError(QStringLiteral("一時フォルダーに %1 を取り出せません").arg(input.name));
+            throw notTakenOut(QString());
         QByteArray block(1 << 20, Qt::Uninitialized);
         qint64 written = 0;
         for (;;) {
@@ -96,8 +99,7 @@ SourceRead healthConnectOf(const Input& input, const Progress& progress) {
                                    .arg(input.name)
                                    .arg(kMaxDatabaseBytes >> 30));
             if (out.write(block.constData(), n) != n)
-                throw AppError(QStringLiteral("一時フォルダーに %1 を取り出せません (%2)")
-                                   .arg(input.name, out.errorString()));
+                throw notTakenOut(QStringLiteral(" (%1)").arg(out.errorString()));
             if (progress && !progress(0, 0)) throw Cancelled{};
         }
         requireWholeEnd(*in, input.name);

@@ -25,6 +25,12 @@
 namespace backups {
 
 namespace {
+// A copy that could not be written where it was being made (its disk full, say): the file it
+// copies is not at fault, and the message names the copy's place.
+struct CopyNotWritten : AppError {
+    using AppError::AppError;
+};
+
 const QString kStamp = QStringLiteral("yyyyMMdd-HHmmss");
 
 Summary summaryOn(const SqliteConnection& c) {
@@ -76,8 +82,8 @@ Summary snapshot(const QString& databasePath, const QString& target) {
     source.exec("BEGIN");
     const Summary summary = summaryOn(source);
     if (!privatefiles::createFile(target))
-        throw AppError(QStringLiteral("写しのファイル \"%1\" を作れません")
-                           .arg(QDir::toNativeSeparators(target)));
+        throw CopyNotWritten(QStringLiteral("写しのファイル \"%1\" を作れません")
+                                 .arg(QDir::toNativeSeparators(target)));
     {
         const SqliteConnection copy(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         // Written unsynced while the run waits; finish() syncs it before it gets its name.
@@ -87,6 +93,9 @@ Summary snapshot(const QString& databasePath, const QString& target) {
         if (!backup) copy.fail();
         const int rc = sqlite3_backup_step(backup, -1);
         sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE && isWriteFailure(rc))
+            throw CopyNotWritten(
+                sqliteFailure(rc, QString::fromUtf8(sqlite3_errstr(rc))).message());
         if (rc != SQLITE_DONE) copy.fail();
     }
     source.exec("COMMIT");
@@ -321,10 +330,16 @@ const QString kScratchPrefix = QStringLiteral(".restore-");
 
 ReadingCopy::ReadingCopy(const QString& databasePath)
     : scratch_(runfolder::scratch(QStringLiteral("reading"))), databasePath_(databasePath) {
-    if (!scratch_) throw AppError(QStringLiteral("一時フォルダーに読み取り用の写しを作れません"));
+    const auto notMade = [](const QString& why) {
+        return AppError(QStringLiteral("%1 に読み取り用の写しを作れません%2")
+                            .arg(runfolder::namedTemporaryFolder(), why));
+    };
+    if (!scratch_) throw notMade(QString());
     path_ = QDir(scratch_->path()).filePath(QFileInfo(databasePath).fileName());
     try {
         snapshot(databasePath, path_);
+    } catch (const CopyNotWritten& e) {
+        throw notMade(QStringLiteral(": ") + e.message());
     } catch (const AppError& e) {
         throw AppError(
             QStringLiteral("データベースを読み取れません: %1").arg(ofDatabase(e).message()));
@@ -351,7 +366,9 @@ Candidate::Candidate(const QString& path, const QString& databasePath)
     std::error_code same;
     if (std::filesystem::equivalent(nativePath(path), nativePath(databasePath), same))
         throw refuse(QStringLiteral("今使っているデータベースファイルそのものです"));
-    if (!scratch_) throw refuse(QStringLiteral("一時フォルダーに確認用の写しを作れません"));
+    if (!scratch_)
+        throw refuse(
+            QStringLiteral("%1 に確認用の写しを作れません").arg(runfolder::namedTemporaryFolder()));
     prepared_ = QDir(scratch_->path()).filePath(QFileInfo(databasePath).fileName());
     // Read through SQLite under a read transaction, so a file another program is writing
     // comes as one consistent state, never as bytes torn between two commits. A file SQLite
@@ -374,8 +391,9 @@ Candidate::Candidate(const QString& path, const QString& databasePath)
                     privatefiles::copyFile(companion, prepared_ + QString::fromLatin1(suffix));
         }
         if (failure != 0)
-            throw refuse(QStringLiteral("確認用の写しを一時フォルダーに作れません (%1)")
-                             .arg(privatefiles::causeOf(failure)));
+            throw refuse(
+                QStringLiteral("%1 に確認用の写しを作れません (%2)")
+                    .arg(runfolder::namedTemporaryFolder(), privatefiles::causeOf(failure)));
     }
     QFile::setPermissions(prepared_, QFile::ReadOwner | QFile::WriteOwner);
     try {

@@ -182,9 +182,9 @@ std::unique_ptr<Database> Database::openExisting(const QString& filePath) {
                 failure =
                     privatefiles::copyFile(info.dir().filePath(name), QDir(folder).filePath(name));
         if (failure != 0)
-            throw fileError(filePath,
-                            QStringLiteral("一時フォルダーに確認用の写しを作れません (%1)")
-                                .arg(privatefiles::causeOf(failure)));
+            throw fileError(filePath, QStringLiteral("%1 に確認用の写しを作れません (%2)")
+                                          .arg(runfolder::namedTemporaryFolder(),
+                                               privatefiles::causeOf(failure)));
         try {
             const std::unique_ptr<Database> tried = connect(copy);
             tried->verifyShape();

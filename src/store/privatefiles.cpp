@@ -211,8 +211,8 @@ QString causeOf(int systemError, const QString& fallback) {
             return QStringLiteral("ほかのプログラムがそのファイルを開いています");
         case kPartialNotNoted:
             return QStringLiteral(
-                "一時フォルダーに書きかけのファイルの名前を記録できません "
-                "(一時フォルダーがいっぱいか、書き込めません)");
+                "書きかけのファイルの名前を、一時フォルダーにもデータベースのフォルダーにも"
+                "記録できません (どちらもいっぱいか、書き込めません)");
         case kAnotherUsersFile:
             return QStringLiteral(
                 "ほかのユーザーのファイルのため、置き換えません。別の名前を"

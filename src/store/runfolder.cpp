@@ -162,6 +162,10 @@ void removeIfAbandoned(const QFileInfo& dir, const QString& lockName) {
 
 QString path() { return theRun().folder; }
 
+QString namedTemporaryFolder() {
+    return QStringLiteral("一時フォルダー \"%1\"").arg(QDir::toNativeSeparators(QDir::tempPath()));
+}
+
 void noteOutputsBeside(const QString& databaseFolder) {
     const QMutexLocker locked(&outputsMutex());
     besideFolder() = QDir(databaseFolder).filePath(QLatin1String(kBesideFolderName));

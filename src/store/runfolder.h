@@ -42,6 +42,10 @@ void removeAbandoned();
 // without returning (interrupted).
 void removeOwnNow();
 
+// The system's temporary folder as a message names it (一時フォルダー "…"): where it is full or
+// closed, the user learns which folder to free or to give another (TMPDIR).
+QString namedTemporaryFolder();
+
 // The folder itself; empty when it cannot be made.
 QString path();
 

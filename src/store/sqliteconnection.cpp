@@ -7,6 +7,20 @@
 
 #include "store/database.h"
 
+bool isWriteFailure(int extendedCode) {
+    switch (extendedCode & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+            return true;
+        default:
+            break;
+    }
+    return extendedCode == SQLITE_IOERR_WRITE || extendedCode == SQLITE_IOERR_FSYNC ||
+           extendedCode == SQLITE_IOERR_TRUNCATE || extendedCode == SQLITE_IOERR_DIR_FSYNC;
+}
+
 void makeInert(sqlite3* connection) {
     int set = 0;
     sqlite3_db_config(connection, SQLITE_DBCONFIG_DEFENSIVE, 1, &set);

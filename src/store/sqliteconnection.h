@@ -16,6 +16,10 @@ void makeInert(sqlite3* connection);
 // beside the window (the export, the checks, the backups): extended result codes, the same busy
 // wait as the window's connection, no per-call locking (one thread uses it), closed when it
 // goes; inert (makeInert). Throws AppError with the failure's Japanese message.
+// True for a failure of writing a file (a full disk, a write refused or failed), which in a copy
+// from a file only read is always the copy's: the copy's place, not the file, is then named.
+bool isWriteFailure(int extendedCode);
+
 class SqliteConnection {
   public:
     SqliteConnection(const QString& path, int openFlags);  // SQLITE_OPEN_READONLY, ...; a URI

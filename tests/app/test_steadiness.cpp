@@ -168,8 +168,15 @@ class TestSteadiness : public QObject {
                                                       << "壊れています";
         QTest::newRow("a CSV in two encodings") << "mixed"
                                                 << "文字コードが混ざっている";
-        QTest::newRow("a restore on a full disk") << "restore full"
-                                                  << "空き容量が足りません";
+        // A full temporary folder is named as such, not taken for a database that is unreadable.
+        QTest::newRow("a restore on a full disk")
+            << "restore full"
+            << "一時フォルダー \"%TEMP%\" に確認用の写しを作れません "
+               "(ディスクの空き容量が足りません)";
+        QTest::newRow("a report with a full temporary folder")
+            << "report, temp full"
+            << "一時フォルダー \"%TEMP%\" に読み取り用の写しを作れません: "
+               "ディスクの空き容量が足りない";
         QTest::newRow("a report on a full disk") << "report full"
                                                  << "空き容量が足りません";
         // A view that would never end is not read at all: only real tables are.
@@ -186,6 +193,7 @@ class TestSteadiness : public QObject {
         if (situation.endsWith(u" full"))
             SKIP_ON_WINDOWS("a full disk is made by a preloaded library (LD_PRELOAD)");
         Command c;
+        told.replace("%TEMP%", QDir::toNativeSeparators(c.temp.path()));
         const QString db = c.folder.databasePath();
         const QString source = QDir(c.sources.path()).filePath("source");
         ChildRun run;
@@ -202,6 +210,8 @@ class TestSteadiness : public QObject {
             run = programOnFullDisk(c.temp.path(),
                                     {"--restore", chosen.databasePath(), "--database", db},
                                     c.temp.path());
+        } else if (situation == "report, temp full") {
+            run = programOnFullDisk(c.temp.path(), c.arguments("report"), c.temp.path());
         } else if (situation == "report full") {
             run = programOnFullDisk(c.folder.path(), c.arguments("report"), c.temp.path());
         } else if (situation == "onto a copy" || situation == "onto a folder") {
@@ -227,7 +237,10 @@ class TestSteadiness : public QObject {
                           {"TMPDIR=" + c.temp.path(), "ZELTAMORA_READ_LIMIT_SECONDS=2"});
         }
         QVERIFY2(run.status == 1 && run.err.contains(told), qPrintable(said(run)));
-        QVERIFY2(!run.err.contains(c.temp.path()), qPrintable(said(run)));
+        // Nothing inside the temporary folder is named: the run's copies are no business of the
+        // user's.
+        QVERIFY2(!run.err.contains(QDir::toNativeSeparators(c.temp.path() + '/')),
+                 qPrintable(said(run)));
         for (const QString& line : run.err.split('\n', Qt::SkipEmptyParts))
             QVERIFY2(line.endsWith(QStringLiteral("。")), qPrintable(line));
         if (situation == "damaged")
