@@ -9,6 +9,7 @@
 #include "app/clock.h"
 #include "app/datalocation.h"
 #include "app/healthreportcontent.h"
+#include "app/interruption.h"
 #include "imports/formats.h"
 #include "imports/importrun.h"
 #include "store/apperror.h"
@@ -17,6 +18,7 @@
 #include "store/recordstore.h"
 #include "store/runfolder.h"
 #include "store/schema.h"
+#include "store/wholechange.h"
 #include "views/backuppage.h"
 #include "views/csvexport.h"
 #include "views/healthreport.h"
@@ -26,6 +28,12 @@
 namespace commandline {
 
 namespace {
+// The step that makes this command's work whole: a signal while it runs waits for it, and one
+// after it lets the command end as it would, saying what it did.
+void endsWith(wholechange::Change change) {
+    wholechange::awaitNext(change, interruption::enteringLastStep, interruption::leavingLastStep);
+}
+
 const QString kBackup = QStringLiteral("backup");
 const QString kList = QStringLiteral("list-backups");
 const QString kRestore = QStringLiteral("restore");
@@ -294,6 +302,7 @@ int importFile(const QCommandLineParser& parser, const QString& database, const 
         RecordStore store(RecordStore::File{database});
         backups::removeLeftovers(database);  // what a crash left: the lock is ours now
         store.database().requireIntact();
+        endsWith(wholechange::Change::Records);
         planAndApply(store);
     }
     // Only counts that came true (or would, for a dry run): a failure above prints none.
@@ -380,6 +389,7 @@ int writeReportPdf(const QCommandLineParser& parser, const QString& database, co
         err << *problem << Qt::endl;
         return 1;
     }
+    endsWith(wholechange::Change::Output);
     const int status = onReadingCopy(database, [&](RecordStore& store) {
         const HealthReport report(store.database(),
                                   healthReportContent(store, first, last, clock.now().date()));
@@ -507,6 +517,7 @@ int runCommand(const QStringList& arguments, const QString& databaseFolder, cons
     runfolder::removeAbandoned();
     try {
         if (parser.isSet(kBackup)) {
+            endsWith(wholechange::Change::Backup);
             const QString path = backups::make(database, clock.now(), backups::Kind::Automatic);
             backups::thin(database, clock.now(), path);
             const int later = backups::countAfter(backups::list(database), clock.now());
@@ -529,6 +540,7 @@ int runCommand(const QStringList& arguments, const QString& databaseFolder, cons
             return writeReportPdf(parser, database, clock, out, err);
         } else {
             const backups::Candidate candidate(parser.value(kRestore), database);
+            endsWith(wholechange::Change::Restore);
             const QString kept = backups::restoreClosed(candidate, database, clock.now());
             out << QStringLiteral("%1 の内容に戻しました (記録 %2 件)。")
                        .arg(QDir::toNativeSeparators(candidate.path()))

@@ -64,6 +64,13 @@ void workDone() {
     returning = true;
 }
 
+void enteringLastStep() { endingOrReturning().lock(); }
+
+void leavingLastStep(bool made) {
+    if (made) returning = true;
+    endingOrReturning().unlock();
+}
+
 #ifdef _WIN32
 void endRunOnSignals() {
     SetConsoleCtrlHandler(

@@ -10,4 +10,8 @@ void endRunOnSignals();
 // The command has ended and the program is about to return: a signal from here on lets it end
 // as it does (its work is whole), and nothing it is taking down is touched meanwhile.
 void workDone();
+// Bracket the step that makes the command's work whole (a commit, a rename into place): a
+// signal meanwhile waits for it, and once it has taken place (made) the run ends as it would.
+void enteringLastStep();
+void leavingLastStep(bool made);
 }  // namespace interruption

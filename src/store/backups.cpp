@@ -21,6 +21,7 @@
 #include "store/sqliteconnection.h"
 #include "store/textforms.h"
 #include "store/threadpriority.h"
+#include "store/wholechange.h"
 
 namespace backups {
 
@@ -116,8 +117,10 @@ QString finish(const QString& partial, const Summary& expected) {
                                .arg(expected.records));
         if (!privatefiles::syncToDisk(partial))
             throw AppError(QStringLiteral("写しをディスクに書き込めません"));
+        wholechange::Step step(wholechange::Change::Backup);
         if (!QFile::rename(partial, final))
             throw AppError(QStringLiteral("写しに名前を付けられません"));
+        step.made();
         QFile::setPermissions(final, QFile::ReadOwner);  // the user's alone, and read-only
         privatefiles::syncFolder(QFileInfo(final).absolutePath());
         return final;
@@ -441,7 +444,9 @@ QString restoreClosed(const Candidate& candidate, const QString& databasePath,
     DatabaseLock lock = holdDatabase(databasePath);
     QString kept;
     if (!QFileInfo::exists(databasePath)) {
+        wholechange::Step step(wholechange::Change::Restore);
         putFileInPlace(candidate.preparedPath(), databasePath);  // nothing to keep
+        step.made();
         return kept;
     }
     try {
@@ -464,7 +469,9 @@ QString restoreClosed(const Candidate& candidate, const QString& databasePath,
                                       QFile::ReadOwner | QFile::WriteOwner);
         }
     }
+    wholechange::Step step(wholechange::Change::Restore);
     putFileInPlace(candidate.preparedPath(), databasePath, &lock.file);
+    step.made();
     return kept;
 }
 

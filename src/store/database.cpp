@@ -22,6 +22,7 @@
 #include "store/schema.h"
 #include "store/sqliteconnection.h"
 #include "store/threadpriority.h"
+#include "store/wholechange.h"
 
 namespace {
 QString nextConnectionName() {
@@ -484,7 +485,9 @@ void Database::begin() { execute(queries::transactionBegin(), {}); }
 
 void Database::commit() {
     try {
+        wholechange::Step step(wholechange::Change::Records);
         execute(queries::transactionCommit(), {});
+        step.made();
     } catch (const AppError&) {
         rollback();
         throw;

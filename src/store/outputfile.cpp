@@ -9,6 +9,7 @@
 #include "store/filepaths.h"
 #include "store/privatefiles.h"
 #include "store/runfolder.h"
+#include "store/wholechange.h"
 
 OutputFile::OutputFile(QString target) : target_(std::move(target)) {}
 
@@ -61,8 +62,10 @@ int OutputFile::commit() {
         if (existing.isFile()) setPermissions(existing.permissions());  // the owner's choice
     }
     close();
+    wholechange::Step step(wholechange::Change::Output);
     if (const int why = privatefiles::replaceFile(fileName(), target_); why != 0) return why;
     committed_ = true;
+    step.made();
     privatefiles::syncFolder(QFileInfo(target_).absolutePath());
     return 0;
 }

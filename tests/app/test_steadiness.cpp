@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -275,17 +276,47 @@ class TestSteadiness : public QObject {
             const QString seen =
                 QStringLiteral("at %1 of %2: %3").arg(at).arg(calls).arg(said(run));
             QVERIFY2(run.status == 128 + signal || run.status == 0, qPrintable(seen));
-            if (run.status != 0) {
-                QVERIFY2(run.err.contains("中断しました") && run.err.count('\n') == 1,
-                         qPrintable(seen));
-            }
             QVERIFY2(c.leftovers().isEmpty(), qPrintable(c.leftovers().join(' ') + seen));
             const QByteArray report = fileBytes(c.report);
             QVERIFY2(report == "an earlier report" || report.endsWith("%%EOF\n"), qPrintable(seen));
             const int held = records(c.folder.databasePath());
             QVERIFY2(held == 60 || held == 62, qPrintable(QString::number(held) + seen));
+            // Interrupted only while its work is not done; once it is (the report in place, the
+            // days stored), the command ends as it would and says what it did.
+            const bool done = which == "report" ? report != "an earlier report" : held == 62;
+            if (done) {
+                QVERIFY2(run.status == 0 && !run.err.contains("中断"), qPrintable(seen));
+            } else {
+                QVERIFY2(run.status == 128 + signal, qPrintable(seen));
+                QVERIFY2(run.err.contains("中断しました") && run.err.count('\n') == 1,
+                         qPrintable(seen));
+            }
             QCOMPARE(sqlOn(c.folder.databasePath(), "PRAGMA integrity_check"), QStringList{"ok"});
         }
+    }
+
+    // A reader that stops reading (`--status | head -1`) neither kills the command nor leaves
+    // its copies behind.
+    void anOutputNoOneReadsEndsNothingHalf() {
+#ifdef _WIN32
+        QSKIP("a pipe without a reader ends no program on Windows");
+#else
+        Command c;
+        int ends[2];
+        QVERIFY(::pipe(ends) == 0);
+        ::close(ends[0]);  // no one will ever read what the command writes
+        const int writeEnd = ends[1];
+        QProcess p;
+        p.setProcessEnvironment(
+            childEnvironment({"QT_QPA_PLATFORM=offscreen", "TMPDIR=" + c.temp.path()}));
+        p.setChildProcessModifier([writeEnd] { ::dup2(writeEnd, STDOUT_FILENO); });
+        p.start(QStringLiteral(ZELTAMORA_PROGRAM), c.arguments("status"));
+        const bool ended = p.waitForFinished(120000);
+        ::close(writeEnd);
+        QVERIFY(ended);
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit, qPrintable(p.readAllStandardError()));
+        QVERIFY2(c.leftovers().isEmpty(), qPrintable(c.leftovers().join(' ')));
+#endif
     }
 
     // Folders another user makes under the runs' names, as many as they like, neither stop a
