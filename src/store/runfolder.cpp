@@ -68,6 +68,7 @@ Run::Run(const QString& parent, bool makeParent) {
     // run's clean-up may take the empty folder for one left behind and remove it; the lock is
     // then not taken and another folder is made.
     for (int attempt = 0; attempt < 8 && folder.isEmpty(); ++attempt) {
+        if (makeParent && QFileInfo(parent).isSymLink()) break;  // ours only where we made it
         if (makeParent && !QFileInfo(parent).isDir())
             QDir().mkdir(parent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QTemporaryDir fresh(QDir(parent).filePath(kRunPrefix + QStringLiteral("XXXXXX")));
