@@ -6,8 +6,8 @@
 // A file the user names as an output (an export, a report). It is written to a new file beside
 // its target, whose name is noted (in the run's folder and beside the database) before it is
 // made, so the next run removes it should this one be killed; it is put in place only when
-// whole and on the disk. A new target
-// is the user's alone whatever the umask; a target replaced keeps the mode its owner gave it.
+// whole and on the disk. A new target is the user's alone whatever the umask; a target replaced
+// keeps the mode its owner gave it.
 // Each step gives the system's error number of its failure, 0 when it worked.
 class OutputFile : public QFile {
   public:
