@@ -61,7 +61,7 @@ const char* const kUsage =
     "%1"
     "      --dry-run              数えるだけで、何も書き込みません (起動中も使えます)\n"
     "      --overwrite            今の挑戦の登録済みの日も上書きします\n"
-    "      --csv-columns 列       CSV の列 (例: date=1,steps=2,weight=3,bfp=4)\n"
+    "      --csv-columns 列       CSV の列 (例: date=1,steps=2,weight=3,bfp=4,memo=5)\n"
     "      --encoding 文字コード  CSV の文字コード (utf-8 または cp932)\n"
     "      --header-line N        CSV の見出しの行 (1 から。ふだんは自動で見つけます)\n"
     "      --clock utc|local      Fitbit の分ごとの歩数 (steps-*.json) の時刻の基準\n"

@@ -58,6 +58,7 @@ ImportPreview::ImportPreview(const QString& path, QWidget* parent) : QDialog(par
     stepsColumn_ = columnChoice("cmbImportSteps", QStringLiteral("歩数"));
     weightColumn_ = columnChoice("cmbImportWeight", QStringLiteral("体重"));
     fatColumn_ = columnChoice("cmbImportBodyFat", QStringLiteral("体脂肪率"));
+    memoColumn_ = columnChoice("cmbImportMemo", QStringLiteral("メモ"));
     csvOptions_->hide();
     layout->addWidget(csvOptions_);
 
@@ -117,7 +118,7 @@ ImportPreview::ImportPreview(const QString& path, QWidget* parent) : QDialog(par
 
     connect(encoding_, &QComboBox::activated, this, &ImportPreview::layoutChanged);
     connect(headerLine_, &QSpinBox::valueChanged, this, &ImportPreview::layoutChanged);
-    for (QComboBox* box : {dateColumn_, stepsColumn_, weightColumn_, fatColumn_})
+    for (QComboBox* box : {dateColumn_, stepsColumn_, weightColumn_, fatColumn_, memoColumn_})
         connect(box, &QComboBox::activated, this, &ImportPreview::optionsChanged);
     connect(overwrite_, &QCheckBox::toggled, this, &ImportPreview::optionsChanged);
     connect(clock_, &QComboBox::activated, this, &ImportPreview::optionsChanged);
@@ -147,7 +148,8 @@ void ImportPreview::offerCsvLayout(const imports::CsvLayout& layout) {
     const std::pair<QComboBox*, int> choices[] = {{dateColumn_, layout.columns.date},
                                                   {stepsColumn_, layout.columns.steps},
                                                   {weightColumn_, layout.columns.weight},
-                                                  {fatColumn_, layout.columns.bodyFat}};
+                                                  {fatColumn_, layout.columns.bodyFat},
+                                                  {memoColumn_, layout.columns.memo}};
     for (const auto& [box, chosen] : choices) {
         box->clear();
         box->addItem(QStringLiteral("なし"), -1);
@@ -174,6 +176,7 @@ imports::ReadOptions ImportPreview::readOptions() const {
     columns.steps = stepsColumn_->currentData().toInt();
     columns.weight = weightColumn_->currentData().toInt();
     columns.bodyFat = fatColumn_->currentData().toInt();
+    columns.memo = memoColumn_->currentData().toInt();
     options.columns = columns;
     return options;
 }

@@ -69,6 +69,7 @@ class ImportPreview : public QDialog {
     QComboBox* stepsColumn_ = nullptr;
     QComboBox* weightColumn_ = nullptr;
     QComboBox* fatColumn_ = nullptr;
+    QComboBox* memoColumn_ = nullptr;
     QCheckBox* overwrite_ = nullptr;
     QLabel* counts_ = nullptr;
     QTableWidget* days_ = nullptr;

@@ -70,6 +70,7 @@ CsvColumns proposeColumns(const QStringList& header) {
         "date",      "day",    "datetime", "date time", "timestamp", "measurement date", "day time",
         "start time"};
     static const QStringList times = {"time", "時刻", "測定時刻", "計測時刻"};
+    static const QStringList memos = {"メモ", "memo", "備考"};
     const QStringList bare = bareHeaderNames(header);
     CsvColumns c;
     for (int i = 0; i < bare.size(); ++i) {
@@ -78,7 +79,7 @@ CsvColumns proposeColumns(const QStringList& header) {
         if (c.steps < 0 && kStepNames.contains(b)) c.steps = i;
         if (c.weight < 0 && kWeightNames.contains(b)) c.weight = i;
         if (c.bodyFat < 0 && kBodyFatNames.contains(b)) c.bodyFat = i;
-        if (c.memo < 0 && b == u"メモ") c.memo = i;
+        if (c.memo < 0 && memos.contains(b)) c.memo = i;
         if (c.registeredAt < 0 && b == u"記録日時") c.registeredAt = i;
         if (c.time < 0 && times.contains(b)) c.time = i;
     }

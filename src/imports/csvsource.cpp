@@ -1,5 +1,6 @@
 // CSV files read into days: the program's own export, other programs' exports and spreadsheets.
 #include <QDateTime>
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <set>
@@ -12,6 +13,10 @@
 namespace imports {
 
 namespace {
+// Between the memos of a day's rows, where a sheet writes several, and the most a day's memo
+// holds (as the memo box does).
+const QString kMemoJoint = QStringLiteral(" / ");
+constexpr qsizetype kMaxMemoLength = 1000000;
 // Most cells have no space around them: those are their own trimmed form, with no call.
 QStringView trimmed(QStringView text) {
     if (text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace())) return text;
@@ -38,6 +43,7 @@ struct DayValues {
     std::map<QString, Given<qint64>> stepsBySource;  // daily: the source's last row; else a sum
     std::optional<Given<Decimal4>> weight, bodyFat;
     std::optional<Given<QString>> memo;
+    QSet<QString> joinedMemos;  // a day of parts: each memo once, however many rows repeat it
     std::optional<QDateTime> registeredAt;
     QString problem;
     qint64 rows = 0;
@@ -280,8 +286,27 @@ SourceRead readCsv(const Input& input, const CsvLayout& layout, const Progress& 
         };
         if (c.weight >= 0) measure(c.weight, d.weight, Quantity::Weight, weightUnit);
         if (c.bodyFat >= 0) measure(c.bodyFat, d.bodyFat, Quantity::BodyFat, fatUnit);
+        if (c.memo >= 0) {
+            // As written, spaces and all: the user's own words. A day of readings takes its
+            // latest row's, as it does their values; a day of parts (rows with times summed)
+            // takes each part's memo, in their order.
+            const QString memo = field(c.memo).toString();
+            if (!d.memo || layout.ownExport || (!*intervals && !memo.isEmpty()) ||
+                d.memo->value.isEmpty()) {
+                d.memo = Given<QString>{memo, row, {}};
+            } else if (*intervals && !memo.isEmpty() && memo != d.memo->value &&
+                       !d.joinedMemos.contains(memo)) {
+                if (d.joinedMemos.isEmpty()) d.joinedMemos.insert(d.memo->value);
+                if (d.memo->value.size() + kMemoJoint.size() + memo.size() > kMaxMemoLength)
+                    d.problem = QStringLiteral("%1 行目: この日のメモが長すぎます (%2 文字まで)")
+                                    .arg(row)
+                                    .arg(kMaxMemoLength);
+                else
+                    d.memo->value += kMemoJoint + memo;
+                d.joinedMemos.insert(memo);
+            }
+        }
         if (layout.ownExport) {
-            d.memo = Given<QString>{field(c.memo).toString(), row, {}};
             const QString at = cell(c.registeredAt).toString();
             for (const char* format : {"yyyy/MM/dd H:mm:ss", "yyyy/MM/dd"}) {
                 const QDateTime registered = QDateTime::fromString(at, QString::fromLatin1(format));
@@ -323,7 +348,7 @@ SourceRead readCsv(const Input& input, const CsvLayout& layout, const Progress& 
         }
         if (d.memo) {
             out.memo = d.memo->value;
-            used.insert(d.memo->row);
+            if (!summed) used.insert(d.memo->row);  // a sum's parts are counted as its rows
         }
         out.registeredAt = d.registeredAt;
         // With a source column, only the chosen source's row makes the day.

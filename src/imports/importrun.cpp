@@ -14,7 +14,7 @@ CsvLayout csvLayout(const QString& path, const ReadOptions& options) {
         const CsvColumns& proposed = layout.columns;
         const bool asProposed = given.date == proposed.date && given.steps == proposed.steps &&
                                 given.weight == proposed.weight &&
-                                given.bodyFat == proposed.bodyFat;
+                                given.bodyFat == proposed.bodyFat && given.memo == proposed.memo;
         if (!asProposed) {
             layout.columns = given;
             layout.ownExport = false;
@@ -82,6 +82,8 @@ std::optional<CsvColumns> parseColumns(const QString& text) {
             c.weight = column;
         else if (key == u"bfp")
             c.bodyFat = column;
+        else if (key == u"memo")
+            c.memo = column;
         else
             return std::nullopt;
     }

@@ -65,6 +65,9 @@ RegistrationPlan planRegistration(const DayEntry& e, const QDate& day, const Pro
     r.heigh = e.heigh;
     r.age = ageOn(profile.birthday, day);
     r.diary = textforms::wellFormed(e.diary);
+    // An empty memo is an empty text, not a missing one, whoever gave it (an import's day
+    // without a memo column too).
+    if (r.diary.isNull()) r.diary = QStringLiteral("");
     r.registeredAt = now;
     r.weight = e.weight;
     if (r.weight) r.bmi = walkcalc::bmi(*r.weight, r.heigh);

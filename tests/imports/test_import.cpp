@@ -210,7 +210,7 @@ class TestImport : public QObject {
         emit weight->activated(0);
         QCOMPARE(counts->text(), proposed);
         QCOMPARE(preview->days()->item(0, 2)->text(),
-                 QStringLiteral("歩数 8012、体重なし、体脂肪率 21.5"));
+                 QStringLiteral("歩数 8012、体重なし、体脂肪率 21.5、メモ \"朝\""));
         QTest::mouseClick(preview->findChild<QPushButton*>("btnImportCancel"), Qt::LeftButton);
         QCOMPARE(fileBytes(w.db()), before);
         QCOMPARE(w.records(), QStringList());

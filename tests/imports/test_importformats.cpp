@@ -320,6 +320,55 @@ class TestImportFormats : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(counts->text().startsWith("新規 1 日"), kPatientMs);
     }
 
+    // A sheet's memo column comes with its days: proposed by its name, or chosen by the user on
+    // the command line or in the preview; a day of several rows keeps each of their memos.
+    void aSheetsMemoComesWithItsDays() {
+        QTemporaryDir files;
+        const auto write = [&](const char* name, const QByteArray& bytes) {
+            QFile f(files.filePath(QString::fromUtf8(name)));
+            if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+            return f.fileName();
+        };
+        const auto memos = [](const QString& db) {
+            return sqlOn(
+                db, R"(SELECT rcd_dateInt||'|'||diary FROM "qvzelta:qvrecord" ORDER BY rcd_date)");
+        };
+        const QDateTime now(QDate(2026, 12, 1), QTime(8, 0));
+        const QString named = write("備考つき.csv",
+                                    "日付,時刻,歩数,備考\n2026/11/03,08:00,3000, 朝 散歩\n"
+                                    "2026/11/03,18:00,5000,夕方も\n2026/11/03,19:00,10,夕方も\n"
+                                    "2026/11/04,08:00,9000,\n");
+        TestFolder proposed;
+        const Run read = runCommandLine(proposed.path(), now, {"--import", named});
+        QVERIFY2(read.status == 0, qPrintable(read.err));
+        QCOMPARE(memos(proposed.databasePath()),
+                 QStringList({"20261103| 朝 散歩 / 夕方も", "20261104|"}));
+
+        const QString unnamed = write("ひとこと.csv", "日付,歩数,ひとこと\n2026/11/03,8000,雨\n");
+        TestFolder given;
+        const Run chosen = runCommandLine(
+            given.path(), now, {"--import", unnamed, "--csv-columns", "date=1,steps=2,memo=3"});
+        QVERIFY2(chosen.status == 0, qPrintable(chosen.err));
+        QCOMPARE(memos(given.databasePath()), QStringList{"20261103|雨"});
+
+        TestWindow w(now);
+        w.start();
+        auto* preview = w.openImportPreview(unnamed);
+        QVERIFY(preview);
+        auto* memo = preview->findChild<QComboBox*>("cmbImportMemo");
+        QVERIFY(memo);
+        QCOMPARE(memo->currentData().toInt(), -1);  // no name says memo
+        QVERIFY(!memo->accessibleName().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(preview->isEnabled() && memo->isEnabled(), kPatientMs);
+        QTest::keyClick(memo, Qt::Key_End);  // the last column, as a user picks it
+        QCOMPARE(memo->currentData().toInt(), 2);
+        auto* apply = preview->findChild<QPushButton*>("btnImportApply");
+        QTRY_VERIFY_WITH_TIMEOUT(apply->isEnabled(), kPatientMs);
+        QTest::mouseClick(apply, Qt::LeftButton);
+        QCOMPARE(w.prompter.errors, QStringList());
+        QCOMPARE(memos(w.db()), QStringList{"20261103|雨"});
+    }
+
     void theHeaderLineCanBeChosen() {
         const QString file = kFixtures + QStringLiteral("japanese_cp932.csv");
         TestFolder folder;

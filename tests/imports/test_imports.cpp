@@ -714,7 +714,7 @@ class TestImports : public QObject {
         QCOMPARE(first.steps, std::optional<qint64>(8012));
         QCOMPARE(first.weightKg->toText(), QStringLiteral("65.4"));
         QCOMPARE(first.bodyFatPercent->toText(), QStringLiteral("21.5"));
-        QVERIFY(!first.memo);  // only the program's own export brings memos back
+        QCOMPARE(first.memo, std::optional<QString>(QStringLiteral("朝")));  // its メモ column
         const imports::SourceDay& second = read.days.at(QDate(2024, 5, 2));  // the later row
         QCOMPARE(second.steps, std::optional<qint64>(9100));
         QCOMPARE(second.weightKg->toText(), QStringLiteral("64.8"));
