@@ -82,19 +82,28 @@ class Application final : public QApplication {
 };
 }  // namespace
 
+// Where a command draws pages without a window. On Windows, the system's own platform: its fonts
+// are the ones the report's text needs (the off-screen platform has none there), and it is the
+// platform the package ships. Elsewhere off screen, so no display is needed (a command over ssh).
+#ifdef _WIN32
+constexpr char kDrawingPlatform[] = "windows";
+#else
+constexpr char kDrawingPlatform[] = "offscreen";
+#endif
+
 int main(int argc, char** argv) {
     const QStringList arguments = programArguments(argc, argv);
     const commandline::Request request = commandline::requestOf(arguments);
     if (request != commandline::Request::Window) printToTheStartingConsole();
     if (request == commandline::Request::Command) interruption::endRunOnSignals();
     if (request != commandline::Request::Window) {
-        // No window, so no display is needed: a report draws its pages off screen, and Qt's
-        // own notes about that setting stay off the one line the command prints.
+        // No window: a report draws its pages on the drawing platform, and Qt's own notes
+        // about that setting stay off the one line the command prints.
         std::unique_ptr<QCoreApplication> app;
         // Whatever way the command returns, an interruption from then on lets it end by itself.
         const auto returning = qScopeGuard([] { interruption::workDone(); });
         if (commandline::drawsPages(arguments)) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+            qputenv("QT_QPA_PLATFORM", kDrawingPlatform);
             qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
                 if (type == QtCriticalMsg || type == QtFatalMsg)
                     QTextStream(stderr) << m << Qt::endl;

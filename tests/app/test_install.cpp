@@ -84,8 +84,9 @@ class TestInstall : public QObject {
     }
 
     void initTestCase() {
-        SKIP_ON_WINDOWS(
-            "the Debian package; the installer is tried by tools/windows/try-installer.sh");
+#ifdef _WIN32
+        return;  // the stage_windows_package test installed the package beforehand
+#endif
         // cmake --install into a staging folder, as the package does.
         QProcess install;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -98,6 +99,7 @@ class TestInstall : public QObject {
     }
 
     void theInstalledProgramKeepsEachUsersDataInTheirFolder() {
+        SKIP_ON_WINDOWS("the Debian package (the Windows one: theWindowsPackageWorksByItself)");
         const QDir usr(stage_.filePath("usr"));
         for (const char* file :
              {"bin/zeltamora", "share/zeltamora/qvzelta.nx1", "share/zeltamora/WalkRecord.rav",
@@ -166,6 +168,66 @@ class TestInstall : public QObject {
         QCOMPARE(sqlOn(mine, R"(SELECT bsc_name FROM "qvzelta:gbasic")"), QStringList{"わたし"});
     }
 
+    // The Windows package as the installer installs it: the program runs from it alone, with
+    // only Windows' own folders on its path and no Qt setting inherited, and every command and
+    // the window work with what it holds (a missing library or plugin shows a box that waits).
+    void theWindowsPackageWorksByItself() {
+#ifndef _WIN32
+        QSKIP("the Windows package");
+#else
+        const QDir stage(QStringLiteral(ZELTAMORA_WINDOWS_STAGE));
+        for (const char* file :
+             {"zeltamora.exe", "qt.conf", "share/qvzelta.nx1", "share/WalkRecord.rav",
+              "plugins/platforms/qwindows.dll", "plugins/sqldrivers/qsqlite.dll",
+              "plugins/styles/qwindowsvistastyle.dll", "translations/qtbase_ja.qm"})
+            QVERIFY2(QFileInfo::exists(stage.filePath(file)), file);
+        QTemporaryDir data;
+        const QString db = data.filePath("qvzelta.nx1");
+        QVERIFY(QFile::copy(QStringLiteral(ZELTAMORA_SHIPPED_DB), db));
+        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        sqlOn(db, insertDays(0, 60));
+        QProcessEnvironment alone = QProcessEnvironment::systemEnvironment();
+        alone.insert("PATH", "C:\\windows\\system32;C:\\windows");
+        for (const char* inherited :
+             {"QT_QPA_PLATFORM", "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH"})
+            alone.remove(QString::fromLatin1(inherited));
+        const auto start = [&](QProcess& program, const QStringList& arguments) {
+            program.setProcessEnvironment(alone);
+            program.start(stage.filePath("zeltamora.exe"), arguments);
+        };
+        const auto command = [&](const QStringList& arguments) {
+            QProcess program;
+            start(program, arguments);
+            if (!program.waitForFinished(120000)) {  // a box waiting for a click
+                program.kill();
+                program.waitForFinished();
+                return QStringLiteral("did not end");
+            }
+            return QStringLiteral("%1 %2%3")
+                .arg(program.exitCode())
+                .arg(QString::fromUtf8(program.readAllStandardOutput()),
+                     QString::fromUtf8(program.readAllStandardError()));
+        };
+        const QString status = command({"--status", "--database", db});
+        QVERIFY2(status.startsWith("0 challenge=1"), qPrintable(status));
+        // A report drawn on the platform Windows has, in fonts it carries: the off-screen
+        // platform has no font on Windows and draws every glyph as a box.
+        const QString pdf = data.filePath("report.pdf");
+        const QString report =
+            command({"--report-pdf", "2009-01-01", "2009-03-01", pdf, "--database", db});
+        QVERIFY2(report.startsWith("0 "), qPrintable(report));
+        QVERIFY2(fileBytes(pdf).contains("/FontFile2"), "the report carries no font");
+        // The window: it starts, counts the start and backs the file up, as a user's first start.
+        QProcess window;
+        start(window, {"--database", db});
+        QVERIFY(window.waitForStarted(kPatientMs));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            sqlOn(db, R"(SELECT count(*) FROM "qvzelta:gcount")") == QStringList{"1"}, 120000);
+        window.kill();
+        window.waitForFinished(kPatientMs);
+#endif
+    }
+
     void anotherDatabaseFileByName() {
         QTemporaryDir dir;
         const QString other = dir.filePath("mine-2026.nx1");
@@ -197,6 +259,7 @@ class TestInstall : public QObject {
     }
 
     void thePackageIsCleanForDebian() {
+        SKIP_ON_WINDOWS("the Debian package (the Windows one: theWindowsPackageWorksByItself)");
         for (const char* tool : {"lintian", "dpkg-shlibdeps"})
             if (QStandardPaths::findExecutable(tool).isEmpty())
                 QSKIP(qPrintable(QStringLiteral("%1 is not installed (./test.sh installs it)")
@@ -255,6 +318,7 @@ class TestInstall : public QObject {
                                           << "余分な引数";
     }
     void theCommandLineAsUnixUsersExpect() {
+        SKIP_ON_WINDOWS("the Debian package (the Windows one: theWindowsPackageWorksByItself)");
         QFETCH(QStringList, arguments);
         QFETCH(int, status);
         QFETCH(QString, printed);
@@ -277,6 +341,7 @@ class TestInstall : public QObject {
     }
 
     void theHelpNamesEveryOption() {
+        SKIP_ON_WINDOWS("the Debian package (the Windows one: theWindowsPackageWorksByItself)");
         // Every option the program reads is in --help and in both manual pages.
         QProcess help;
         help.start(stage_.filePath("usr/bin/zeltamora"), {"--help"});
