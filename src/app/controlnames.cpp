@@ -8,7 +8,8 @@
 namespace {
 const QHash<QString, QString>& table() {
     static const QHash<QString, QString> names = {
-        // Tab pages
+        // Tab pages, and the area that shows them
+        {QStringLiteral("sbxPages"), QStringLiteral("ページの表示領域")},
         {QStringLiteral("tabInput"), QStringLiteral("データ登録")},
         {QStringLiteral("tabWalkRecord"), QStringLiteral("データ履歴")},
         {QStringLiteral("tabRailroad"), QStringLiteral("歩行Navi")},

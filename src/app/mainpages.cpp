@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -31,8 +32,13 @@ QWidget* addPage(MainPages& pages, const QString& name, const QString& caption,
 
 MainPages buildMainPages(QWidget* window) {
     MainPages p;
-    p.tabs = new QTabWidget(window);
+    p.frame = new QScrollArea(window);
+    p.frame->setObjectName(QStringLiteral("sbxPages"));
+    p.frame->setFrameShape(QFrame::NoFrame);
+    p.frame->setAlignment(Qt::AlignCenter);
+    p.tabs = new QTabWidget(p.frame);
     p.tabs->setObjectName(QStringLiteral("PageControl1"));
+    p.tabs->setFixedSize(MainPages::kSize);
     // On the tab bar alone: a style sheet on the pages would restyle every control on them.
     p.tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 3px; }"));
 
@@ -90,5 +96,6 @@ MainPages buildMainPages(QWidget* window) {
     p.map = addPage(p, QStringLiteral("tabRouteMap"), QStringLiteral("地図"),
                     QStringLiteral("btnMapExit"));
     p.tabs->setCurrentIndex(0);
+    p.frame->setWidget(p.tabs);  // once whole: the frame takes its size as it then is
     return p;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <vector>
 
 #include "app/datapage.h"
@@ -7,6 +8,7 @@
 #include "views/recordgrids.h"
 
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 class QWidget;
 
@@ -14,6 +16,10 @@ class QWidget;
 // handlers need of them. A page is added here; its contents come from the builders of app/datapage
 // and views/.
 struct MainPages {
+    // The pages keep the size their controls were placed for: centred in a larger window, with
+    // scroll bars in a smaller one.
+    static constexpr QSize kSize{1004, 703};
+    QScrollArea* frame = nullptr;
     QTabWidget* tabs = nullptr;
     DataPage data;
     RouteArea route;

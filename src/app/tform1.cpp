@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -28,6 +30,7 @@
 #include "views/binding.h"
 #include "views/guidepage.h"
 #include "views/reportwindow.h"
+#include "views/windowplace.h"
 #include "walk/progress.h"
 
 namespace {
@@ -122,16 +125,28 @@ TForm1::TForm1(FormServices services, QWidget* parent)
     openStore();  // first: the file's check and the day's backup run while the pages are built
     manage_.startDaysBackup();
     pages_ = buildMainPages(this);
-    setCentralWidget(pages_.tabs);
+    setCentralWidget(pages_.frame);
     entry_.buildForecast();
     letters_ = new LetterAccelerators(pages_.tabs);
     letters_->watchControls();
     connectHandlers();
     applyAccessibleNames(this);
-    resize(1004, 703);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    placeOnScreen();
     FormCreate();
+}
+
+void TForm1::placeOnScreen() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // The frame's own size once the window system has given the window one; before, a title
+    // bar and borders as large as common desktops draw them at any scaling.
+    const QRect outer = frameGeometry(), inner = geometry();
+    const QMargins frame =
+        outer == inner ? QMargins(8, 40, 8, 8)
+                       : QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                  outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    setGeometry(windowplace::clientArea(MainPages::kSize, screen->availableGeometry(), frame,
+                                        style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
 }
 
 TForm1::~TForm1() {

@@ -125,6 +125,8 @@ class TForm1 : public QMainWindow {
     std::optional<QString> chooseMapImage();
     // The database with its companions, the report definition and the program itself.
     QStringList programFiles() const;
+    // Opens the window on its screen at a size that fits the screen's free area, centred there.
+    void placeOnScreen();
 
     FormServices services_;
     std::unique_ptr<RecordStore> store_;

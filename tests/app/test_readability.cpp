@@ -7,6 +7,9 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTableView>
@@ -19,6 +22,7 @@
 #include "views/charts.h"
 #include "views/fitting.h"
 #include "views/report.h"
+#include "views/windowplace.h"
 
 namespace {
 struct Window : TestWindow {
@@ -98,6 +102,60 @@ class TestReadability : public QObject {
         // The remaining steps are the whole-route count, shown whole from its start.
         QCOMPARE(w.ui().edtRestFootstep->text(), QStringLiteral("765714.2857"));
         QCOMPARE(cutBoxes(*w.form), QStringList());
+    }
+
+    // The window opens as large as its screen's free area takes, frame and all, centred there;
+    // what does not fit scrolls, its scroll bar given room across the other way.
+    void theWindowOpensToFitItsScreen_data() {
+        QTest::addColumn<QRect>("available");  // in logical pixels, the task bar left out
+        QTest::addColumn<QRect>("client");
+        const QMargins frame(8, 31, 8, 8);
+        QTest::newRow("1366×768 at 100 %") << QRect(0, 0, 1366, 728) << QRect(172, 31, 1021, 689);
+        QTest::newRow("1920×1080 at 150 %") << QRect(0, 0, 1280, 688) << QRect(129, 31, 1021, 649);
+        QTest::newRow("1920×1080 at 200 %") << QRect(0, 0, 960, 516) << QRect(8, 31, 944, 477);
+        QTest::newRow("2560×1440 at 100 %")
+            << QRect(0, 0, 2560, 1400) << QRect(778, 360, 1004, 703);
+        QTest::newRow("a second screen, right of the first")
+            << QRect(1920, 0, 1366, 728) << QRect(2092, 31, 1021, 689);
+    }
+    void theWindowOpensToFitItsScreen() {
+        QFETCH(QRect, available);
+        QFETCH(QRect, client);
+        QCOMPARE(windowplace::clientArea({1004, 703}, available, {8, 31, 8, 8}, 17), client);
+    }
+
+    // On screen, the pages keep every position and size they were placed at: in a window
+    // smaller than they are (this test's screen is 800 pixels wide) they scroll to each edge, in
+    // a larger one they stand in its middle.
+    void thePagesKeepTheirPlaceInAnyWindow() {
+        Window w;
+        QVERIFY2(w.form->screen()->availableGeometry().contains(w.form->geometry()),
+                 qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                .arg(w.form->x())
+                                .arg(w.form->y())
+                                .arg(w.form->width())
+                                .arg(w.form->height())));
+        auto* area = w.form->findChild<QScrollArea*>("sbxPages");
+        QVERIFY(area && !area->accessibleName().isEmpty());
+        QCOMPARE(w.form->pages()->size(), QSize(1004, 703));
+        QScrollBar* across = area->horizontalScrollBar();
+        QVERIFY(across->isVisible() && across->maximum() > 0);
+        QTest::keyClick(across, Qt::Key_End);          // as far right as it goes
+        auto* exit = w.find<QPushButton>("Button10");  // the first page's exit, at its far right
+        const QRect shown(exit->mapTo(area->viewport(), QPoint(0, 0)), exit->size());
+        QVERIFY2(area->viewport()->rect().contains(shown), "the exit button stays out of reach");
+
+        w.form->resize(1400, 900);
+        // As much room on either side, to the pixel an odd difference leaves.
+        const auto centred = [&] {
+            const QRect page = w.form->pages()->geometry();
+            const QRect room = area->viewport()->rect();
+            return page.size() == QSize(1004, 703) && room.width() >= 1400 - 20 &&
+                   std::abs(page.left() - (room.right() - page.right())) <= 1 &&
+                   std::abs(page.top() - (room.bottom() - page.bottom())) <= 1;
+        };
+        QTRY_VERIFY(centred());
+        QTRY_VERIFY(!across->isVisible());
     }
 
     void everyTabCaptionIsShownWhole() {
