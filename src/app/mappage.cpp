@@ -55,6 +55,7 @@ void MapPage::build(QWidget* tab, RecordStore& store, Services services) {
 
     reached_ = new QTableWidget(0, 2, tab);
     reached_->setObjectName(QStringLiteral("mapReached"));
+    reached_->setHorizontalHeader(new WholeTitleHeader(reached_));
     reached_->setHorizontalHeaderLabels({QStringLiteral("地点"), QStringLiteral("着いた日")});
     reached_->verticalHeader()->hide();
     reached_->setEditTriggers(QAbstractItemView::NoEditTriggers);

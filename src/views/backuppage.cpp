@@ -43,6 +43,7 @@ BackupPage buildBackupPage(QWidget* page) {
     p.list = new QTableWidget(0, 7, page);
     p.list->setObjectName(QStringLiteral("dbgBackups"));
     p.list->setGeometry(16, 70, 972, 420);
+    p.list->setHorizontalHeader(new WholeTitleHeader(p.list));
     p.list->setHorizontalHeaderLabels({QStringLiteral("日時"), QStringLiteral("種類"),
                                        QStringLiteral("記録数"), QStringLiteral("最終記録日"),
                                        QStringLiteral("挑戦回数"), QStringLiteral("サイズ"),

@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOptionHeader>
 
 QFont windowFont() {
     QFont font;
@@ -117,4 +119,28 @@ void WholeTextDelegate::initStyleOption(QStyleOptionViewItem* option,
     option->font =
         fitting::fittedFont(option->font, option->text, option->rect.width() - 2 * margin - 1);
     option->fontMetrics = QFontMetrics(option->font);
+}
+
+int WholeTitleHeader::titleRoom(int logicalIndex) const {
+    // The style's margin either side of the text, and the section's own line either side.
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    return sectionSize(logicalIndex) - 2 * margin - 2;
+}
+
+QFont WholeTitleHeader::titleFont(int logicalIndex) const {
+    const QString title =
+        model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+    return fitting::fittedFont(font(), title, titleRoom(logicalIndex));
+}
+
+void WholeTitleHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const {
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    option->fontMetrics = QFontMetrics(titleFont(logicalIndex));  // nothing elided that fits
+}
+
+void WholeTitleHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    painter->save();
+    painter->setFont(titleFont(logicalIndex));
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHeaderView>
 #include <QString>
 #include <QStyledItemDelegate>
 
@@ -33,6 +34,22 @@ int textRoom(const QLineEdit* box);
 void keepWholeText(QLineEdit* box);
 
 }  // namespace fitting
+
+// Draws each column title in the largest font, up to the header's own, in which it fits its
+// column: the widths suit the original font and style, and a style with wider margins (Windows'
+// own) would otherwise cut a title such as 「平均BMI（%）」.
+class WholeTitleHeader : public QHeaderView {
+    Q_OBJECT
+  public:
+    explicit WholeTitleHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    // The width a title has in its column, and the font it is drawn in there.
+    int titleRoom(int logicalIndex) const;
+    QFont titleFont(int logicalIndex) const;
+
+  protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+};
 
 // Draws each grid cell in the largest font, up to the grid's own, in which its text fits.
 class WholeTextDelegate : public QStyledItemDelegate {

@@ -265,7 +265,8 @@ QTableView* makeGrid(QWidget* parent, const QString& name, const QRect& place, Q
     auto* view = new WindowedTable(parent, model);  // owns the model
     view->setObjectName(name);
     view->setGeometry(place);
-    view->setItemDelegate(new WholeTextDelegate(view));  // cells shrink to fit, never cut
+    view->setItemDelegate(new WholeTextDelegate(view));     // cells shrink to fit, never cut
+    view->setHorizontalHeader(new WholeTitleHeader(view));  // and so do their titles
     addVisibleViewer(source, view);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);

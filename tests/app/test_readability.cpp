@@ -2,6 +2,7 @@
 // cells, notices broken at phrases, chart axes and route names, Qt's dialogs in Japanese.
 #include <QCalendarWidget>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -210,6 +211,34 @@ class TestReadability : public QObject {
         }
         QVERIFY(smaller || QFontMetrics(history->font()).horizontalAdvance("21.2803") <=
                                history->columnWidth(6) - 4);
+    }
+
+    // Every grid's column titles are shown whole, in the style the window has (Windows' own
+    // draws its titles with wider margins than Fusion): a smaller size where one would not fit.
+    void everyGridTitleIsShownWhole() {
+        Window w;
+        for (int page = w.form->pages()->count() - 1; page >= 0; --page)
+            w.form->pages()->setCurrentIndex(page);  // every grid is made
+        QStringList cut;
+        int titles = 0;
+        for (QTableView* grid : w.form->findChildren<QTableView*>()) {
+            if (grid->objectName().startsWith("qt_")) continue;  // a calendar's days
+            auto* header = qobject_cast<WholeTitleHeader*>(grid->horizontalHeader());
+            if (!header) {
+                cut << grid->objectName() + ": its titles are not fitted";
+                continue;
+            }
+            for (int c = 0; c < header->count(); ++c) {
+                const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+                if (header->isSectionHidden(c) || title.isEmpty()) continue;
+                ++titles;
+                if (QFontMetrics(header->titleFont(c)).horizontalAdvance(title) >
+                    header->titleRoom(c))
+                    cut << QStringLiteral("%1 %2").arg(grid->objectName(), title);
+            }
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(" | ")));
+        QVERIFY(titles > 40);
     }
 
     void noticesBreakAtPhrases() {
