@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
 
 #include "store/apperror.h"
 
@@ -35,8 +38,26 @@ QString errorBoxText(const QString& message) {
 BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
 
+void keepPathsWhole(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label) return;
+    // A file's path has no good place to break (the one line breaking finds is after 「C:」):
+    // the box is made as wide as its longest line that names one, as far as the box goes.
+    int widest = 0;
+    for (const QString& line : label->text().split(u'\n'))
+        if (line.contains(u'\\') || line.contains(u'/'))
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(line) + 1);
+    if (widest == 0) return;
+    // No wider than Qt lets a box be on its screen, less its icon and margins.
+    const QScreen* screen = box.screen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    const int most = (screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000)) - 120;
+    label->setMinimumWidth(std::min(widest, most));
+}
+
 void DialogPrompter::message(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, kAppTitle, text, QMessageBox::Ok, parent_);
+    keepPathsWhole(box);
     box.exec();
 }
 
@@ -44,11 +65,13 @@ bool DialogPrompter::confirm(const QString& text) {
     QMessageBox box(QMessageBox::Question, kAppTitle, text, QMessageBox::Yes | QMessageBox::No,
                     parent_);
     box.setDefaultButton(QMessageBox::No);
+    keepPathsWhole(box);
     return box.exec() == QMessageBox::Yes;
 }
 
 void DialogPrompter::error(const QString& text) {
     QMessageBox box(QMessageBox::Critical, kAppTitle, errorBoxText(text), QMessageBox::Ok, parent_);
+    keepPathsWhole(box);
     box.exec();
 }
 

@@ -52,5 +52,10 @@ class DialogPrompter final : public Prompter {
     QWidget* parent_;
 };
 
+// Makes a message box as wide as its longest line that names a file's path needs, so the path is
+// not broken inside (a box is never wider than Qt lets it be on its screen).
+class QMessageBox;
+void keepPathsWhole(QMessageBox& box);
+
 // Shows a file dialog set up by the caller; the file chosen, or nothing when cancelled.
 std::optional<QString> chosenFile(QFileDialog& dialog);

@@ -1,10 +1,12 @@
 // The window as a Japanese user reads it: keys on the calendar, whole values in boxes and
 // cells, notices broken at phrases, chart axes and route names, Qt's dialogs in Japanese.
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -15,7 +17,9 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
+#include "app/prompter.h"
 #include "app/qttranslations.h"
 #include "app/tform1.h"
 #include "store/recordstore.h"
@@ -239,6 +243,30 @@ class TestReadability : public QObject {
         }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(" | ")));
         QVERIFY(titles > 40);
+    }
+
+    // A message naming a file shows its path on one line (a box breaking it after 「C:」 was
+    // the one break its line breaking found).
+    void aPathInAMessageIsShownWhole() {
+        const QString path = QStringLiteral(
+            "C:\\Users\\髙橋\\AppData\\Roaming\\zeltamora\\backups\\"
+            "qvzelta-20270104-063926-before-import.nx1");
+        DialogPrompter prompter;
+        int shownWidth = 0, needed = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+            shownWidth = label->contentsRect().width();
+            needed = label->fontMetrics().horizontalAdvance(path);
+            box->reject();
+        });
+        prompter.confirm(QStringLiteral("次のファイルの内容に戻します。\n\n%1\n記録: 3 件\n\n"
+                                        "よろしいですか?")
+                             .arg(path));
+        QVERIFY(needed > 0);
+        QVERIFY2(shownWidth >= needed,
+                 qPrintable(QStringLiteral("%1 < %2").arg(shownWidth).arg(needed)));
     }
 
     void noticesBreakAtPhrases() {
