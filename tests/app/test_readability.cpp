@@ -130,8 +130,7 @@ class TestReadability : public QObject {
     }
 
     // On screen, the pages keep every position and size they were placed at: in a window
-    // smaller than they are (this test's screen is 800 pixels wide) they scroll to each edge, in
-    // a larger one they stand in its middle.
+    // smaller than they are they scroll to each edge, in a larger one they stand in its middle.
     void thePagesKeepTheirPlaceInAnyWindow() {
         Window w;
         QVERIFY2(w.form->screen()->availableGeometry().contains(w.form->geometry()),
@@ -143,8 +142,9 @@ class TestReadability : public QObject {
         auto* area = w.form->findChild<QScrollArea*>("sbxPages");
         QVERIFY(area && !area->accessibleName().isEmpty());
         QCOMPARE(w.form->pages()->size(), QSize(1004, 703));
+        w.form->resize(700, 500);
         QScrollBar* across = area->horizontalScrollBar();
-        QVERIFY(across->isVisible() && across->maximum() > 0);
+        QTRY_VERIFY(across->isVisible() && across->maximum() > 0);
         QTest::keyClick(across, Qt::Key_End);          // as far right as it goes
         auto* exit = w.find<QPushButton>("Button10");  // the first page's exit, at its far right
         const QRect shown(exit->mapTo(area->viewport(), QPoint(0, 0)), exit->size());
@@ -248,9 +248,11 @@ class TestReadability : public QObject {
     // A message naming a file shows its path on one line (a box breaking it after 「C:」 was
     // the one break its line breaking found).
     void aPathInAMessageIsShownWhole() {
+        // The window's font, and a path as long as a backup's in a Japanese user's profile: it
+        // fits a screen of 800 pixels (this test's, off screen) on one line.
+        QApplication::setFont(windowFont());
         const QString path = QStringLiteral(
-            "C:\\Users\\髙橋\\AppData\\Roaming\\zeltamora\\backups\\"
-            "qvzelta-20270104-063926-before-import.nx1");
+            "C:\\Users\\髙橋\\AppData\\Roaming\\zeltamora\\backups\\qvzelta-20270104-063926.nx1");
         DialogPrompter prompter;
         int shownWidth = 0, needed = 0;
         QTimer::singleShot(0, [&] {
