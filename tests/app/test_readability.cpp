@@ -145,10 +145,14 @@ class TestReadability : public QObject {
         w.form->resize(700, 500);
         QScrollBar* across = area->horizontalScrollBar();
         QTRY_VERIFY(across->isVisible() && across->maximum() > 0);
-        QTest::keyClick(across, Qt::Key_End);          // as far right as it goes
-        auto* exit = w.find<QPushButton>("Button10");  // the first page's exit, at its far right
-        const QRect shown(exit->mapTo(area->viewport(), QPoint(0, 0)), exit->size());
-        QVERIFY2(area->viewport()->rect().contains(shown), "the exit button stays out of reach");
+        QScrollBar* down = area->verticalScrollBar();
+        QVERIFY(down->isVisible() && down->maximum() > 0);
+        // As far right and down as they go, as a user drags them: the pages' last corner shows.
+        QTest::keyClick(across, Qt::Key_End);
+        QTest::keyClick(down, Qt::Key_End);
+        const QPoint corner = w.form->pages()->mapTo(area->viewport(), QPoint(1003, 702));
+        QVERIFY2(area->viewport()->rect().contains(corner),
+                 "the pages' far corner stays out of reach");
 
         w.form->resize(1400, 900);
         // As much room on either side, to the pixel an odd difference leaves.
