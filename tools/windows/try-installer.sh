@@ -11,18 +11,22 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build-windows
 shot=${1:-$build/installed-window.png}
 setup=$(ls "$build"/zeltamora-*-setup.exe)
+# Wine, Xvfb, xdotool and ImageMagick: what a fresh machine lacks is installed first.
+"$root/tools/windows/install-tools.sh"
 source "$root/tools/windows/wine-env.sh"
 unset WINEPATH QT_PLUGIN_PATH  # the installed program brings its own libraries
 rm -rf "$build/installer-prefix"
 prepare_wine_prefix "$build/installer-prefix"
 fail() { echo "try-installer: $*" >&2; exit 1; }
 
-display=:$((RANDOM % 400 + 100))
-Xvfb "$display" -screen 0 1280x1024x24 > /dev/null 2>&1 &
+# A display of its own: Xvfb takes the first free number and says which.
+number_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 3> "$number_file" > /dev/null 2>&1 &
 xvfb=$!
-trap 'wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true' EXIT
-export DISPLAY=$display
-sleep 1
+trap 'wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true; rm -f "$number_file"' EXIT
+for _ in $(seq 50); do [ -s "$number_file" ] && break; sleep 0.2; done
+[ -s "$number_file" ] || fail "Xvfb did not start"
+export DISPLAY=:$(head -1 "$number_file")
 
 wine "$setup" /S
 wineserver -w

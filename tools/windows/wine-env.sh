@@ -3,7 +3,9 @@ kit=${ZELTAMORA_WINDOWS_KIT:-$HOME/.cache/zeltamora-windows-kit}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # The kit's Qt, SQLite, expat, zlib and the MinGW runtime, found as if they lay beside the program.
-export WINEPATH="$(winepath -w "$kit/prefix/bin" 2>/dev/null || echo "Z:${kit//\//\\}\\prefix\\bin")"
+# Through Wine's Z: drive (the whole file system): no call to Wine before the prefix is chosen,
+# which would make one in $HOME.
+export WINEPATH="Z:${kit//\//\\}\\prefix\\bin"
 export QT_PLUGIN_PATH="$kit/prefix/plugins"
 export QT_QPA_PLATFORM=windows
 # Wine takes the system code page from the locale: Japanese, so code page 932.
@@ -42,4 +44,13 @@ REG
         wineserver -w
         touch "$WINEPREFIX/.zeltamora-ready"
     fi
+    # Wine links the user's Desktop, Documents and the like to the Unix home's: a shortcut
+    # the installer makes or a file a test exports would land in $HOME. Folders of the
+    # prefix's own instead (a prefix made earlier is mended too).
+    for link in "$WINEPREFIX"/drive_c/users/*/*; do
+        if [ -L "$link" ]; then
+            rm -f "$link"
+            mkdir -p "$link"
+        fi
+    done
 }
