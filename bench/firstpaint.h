@@ -8,15 +8,16 @@
 #include <chrono>
 #include <cstdio>
 
-// Once the window has been painted the first time (its paint event handled, the children's with
-// it), prints the milliseconds since the benchmark started this process, then ends the program.
+// Once the window's pages have been painted the first time (their paint event handled, each
+// page's with it), prints the milliseconds since the benchmark started this process, then ends
+// the program.
 // The benchmark passes its steady-clock reading in nanoseconds, which this machine's processes
 // share: so the figure is launch to first paint, without the time a program takes to end.
 class FirstPaint final : public QObject {
   public:
-    FirstPaint(QWidget* window, QString startedNs)
-        : QObject(window), startedNs_(std::move(startedNs)) {
-        window->installEventFilter(this);
+    FirstPaint(QWidget* pages, QString startedNs)
+        : QObject(pages), startedNs_(std::move(startedNs)) {
+        pages->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint && !painted_) {
@@ -42,8 +43,8 @@ class FirstPaint final : public QObject {
     bool painted_ = false;
 };
 
-inline void reportFirstPaint(QWidget* window, const QString& startedNs) {
-    new FirstPaint(window, startedNs);
+inline void reportFirstPaint(QWidget* pages, const QString& startedNs) {
+    new FirstPaint(pages, startedNs);
 }
 
 // The peak resident memory of this program's own image. Not getrusage's: Linux carries the

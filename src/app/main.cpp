@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     form.show();
 #ifdef ZELTAMORA_FIRST_PAINT_PROBE
     // The benchmark's build of this same start: it ends once the window is first painted.
-    reportFirstPaint(&form, qEnvironmentVariable("ZELTAMORA_BENCH_STARTED_NS"));
+    reportFirstPaint(form.pages(), qEnvironmentVariable("ZELTAMORA_BENCH_STARTED_NS"));
 #endif
     return QApplication::exec();
 }

@@ -1,10 +1,13 @@
 #include "app/prompter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStandardPaths>
 #include <algorithm>
 
 #include "store/apperror.h"
@@ -78,4 +81,30 @@ void DialogPrompter::error(const QString& text) {
 std::optional<QString> chosenFile(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first();
+}
+
+void setUpExportDialog(QFileDialog& dialog, const QString& lastName) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an extension gets the one of the type chosen.
+    const QStringList types = {QStringLiteral("CSVファイル(*.csv)"),
+                               QStringLiteral("テキストファイル(*.txt)")};
+    dialog.setNameFilters(types);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, types](const QString& type) {
+                         dialog.setDefaultSuffix(type == types.last() ? QStringLiteral("txt")
+                                                                      : QStringLiteral("csv"));
+                     });
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    if (QFileInfo(lastName).isAbsolute()) {
+        dialog.selectFile(lastName);
+    } else {
+        // The first export of a run goes among the user's documents, never into the
+        // hidden folder the records live in.
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        dialog.setDirectory(QFileInfo(documents).isDir() ? documents : QDir::homePath());
+        dialog.selectFile(lastName);
+    }
 }

@@ -57,5 +57,9 @@ class DialogPrompter final : public Prompter {
 class QMessageBox;
 void keepPathsWhole(QMessageBox& box);
 
+// The CSV export's save dialog: CSV first, the type chosen giving a typed name its extension,
+// the earlier export's name where it was, else the export's name among the user's documents.
+void setUpExportDialog(QFileDialog& dialog, const QString& lastName);
+
 // Shows a file dialog set up by the caller; the file chosen, or nothing when cancelled.
 std::optional<QString> chosenFile(QFileDialog& dialog);

@@ -34,12 +34,12 @@
 #include "walk/progress.h"
 
 namespace {
-// Runs its work once, on the event loop's turn after the window was first painted.
+// Runs its work once, on the event loop's turn after a widget was first painted.
 class AfterFirstPaint final : public QObject {
   public:
-    AfterFirstPaint(QWidget* window, std::function<void()> work)
-        : QObject(window), work_(std::move(work)) {
-        window->installEventFilter(this);
+    AfterFirstPaint(QWidget* painted, std::function<void()> work)
+        : QObject(painted), work_(std::move(work)) {
+        painted->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && work_) {
@@ -74,29 +74,7 @@ TForm1::TForm1(FormServices services, QWidget* parent)
     if (!services_.chooseExportFile) {
         services_.chooseExportFile = [this](const QString& lastName) -> std::optional<QString> {
             QFileDialog dialog(this);
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            // A name typed without an extension gets the one of the type chosen.
-            const QStringList types = {QStringLiteral("CSVファイル(*.csv)"),
-                                       QStringLiteral("テキストファイル(*.txt)")};
-            dialog.setNameFilters(types);
-            dialog.setDefaultSuffix(QStringLiteral("csv"));
-            connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                    [&dialog, types](const QString& type) {
-                        dialog.setDefaultSuffix(type == types.last() ? QStringLiteral("txt")
-                                                                     : QStringLiteral("csv"));
-                    });
-            dialog.setOption(QFileDialog::DontConfirmOverwrite);
-            dialog.setOption(QFileDialog::ReadOnly, false);
-            if (QFileInfo(lastName).isAbsolute()) {
-                dialog.selectFile(lastName);
-            } else {
-                // The first export of a run goes among the user's documents, never into the
-                // hidden folder the records live in.
-                const QString documents =
-                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-                dialog.setDirectory(QFileInfo(documents).isDir() ? documents : QDir::homePath());
-                dialog.selectFile(lastName);
-            }
+            setUpExportDialog(dialog, lastName);
             return chosenFile(dialog);
         };
     }
@@ -115,17 +93,17 @@ TForm1::TForm1(FormServices services, QWidget* parent)
     }
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kAppTitle);
-    // The installed theme's icon, so the task bar matches the menu; the built-in one otherwise.
-    // Reading the icon and looking through the icon themes take as long as a page: both wait
-    // for the window's first paint.
-    new AfterFirstPaint(this, [this] {
-        setWindowIcon(QIcon::fromTheme(QStringLiteral("zeltamora"),
-                                       QIcon(QStringLiteral(":/icons/zeltamora.png"))));
-    });
     openStore();  // first: the file's check and the day's backup run while the pages are built
     manage_.startDaysBackup();
     pages_ = buildMainPages(this);
     setCentralWidget(pages_.frame);
+    // The installed theme's icon, so the task bar matches the menu; the built-in one otherwise.
+    // Reading the icon and looking through the icon themes take as long as a page: both wait
+    // for the pages' first paint (the window itself, covered by them, may get none).
+    new AfterFirstPaint(pages_.tabs, [this] {
+        setWindowIcon(QIcon::fromTheme(QStringLiteral("zeltamora"),
+                                       QIcon(QStringLiteral(":/icons/zeltamora.png"))));
+    });
     entry_.buildForecast();
     letters_ = new LetterAccelerators(pages_.tabs);
     letters_->watchControls();

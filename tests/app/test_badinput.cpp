@@ -9,6 +9,7 @@
 
 #include "app/tform1.h"
 #include "store/recordstore.h"
+#include "support/platformfaults.h"
 #include "support/testwindow.h"
 
 namespace {
@@ -166,9 +167,8 @@ class TestBadInput : public QObject {
     void readOnlyDatabaseFile() {
         Window w;
         w.form.reset();
-        // Root ignores permission bits; the immutable attribute holds even for root.
-        if (QProcess::execute("chattr", {"+i", w.folder.databasePath()}) != 0)
-            QSKIP("chattr is not available");
+        if (!platformfaults::makeUnwritable(w.folder.databasePath()))
+            QSKIP("no way to make a file unwritable here (chattr is not available)");
         const QByteArray before = [&] {
             QFile f(w.folder.databasePath());
             f.open(QIODevice::ReadOnly);
@@ -176,7 +176,7 @@ class TestBadInput : public QObject {
         }();
         w.prompter.errors.clear();
         w.start();
-        QProcess::execute("chattr", {"-i", w.folder.databasePath()});
+        platformfaults::makeWritable(w.folder.databasePath());
         QCOMPARE(w.prompter.errors.size(), 1);
         QVERIFY2(w.prompter.errors[0].contains("読み取り専用") ||
                      w.prompter.errors[0].contains("開けません"),

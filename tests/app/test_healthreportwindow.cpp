@@ -60,9 +60,7 @@ struct Window : TestWindow {
     }
 };
 
-bool pdftotextInstalled() {
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-}
+bool pdftotextInstalled() { return popplerHas(QStringLiteral("pdftotext")); }
 }  // namespace
 
 class TestHealthReportWindow : public QObject {

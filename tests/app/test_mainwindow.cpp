@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "app/prompter.h"
 #include "app/tform1.h"
 #include "store/recordstore.h"
 #include "support/platformfaults.h"
@@ -359,6 +361,32 @@ class TestMainWindow : public QObject {
         // the window has first been painted.
         QTRY_VERIFY(!w.form->windowIcon().isNull());
         QCOMPARE(w.form->windowIcon().pixmap(64).size(), QSize(64, 64));
+    }
+
+    // The same dialog as it is set up, not shown: where Windows' own dialog is the one shown
+    // (and no test can drive it), what the program asks of it still holds.
+    void theExportDialogIsSetUpAmongTheDocuments() {
+        QFileDialog first;
+        setUpExportDialog(first, QStringLiteral("歩行記録_20090726.csv"));
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(first.directory().absolutePath(),
+                 QDir(QFileInfo(documents).isDir() ? documents : QDir::homePath()).absolutePath());
+        QCOMPARE(first.acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(first.nameFilters(),
+                 QStringList({"CSVファイル(*.csv)", "テキストファイル(*.txt)"}));
+        QCOMPARE(first.defaultSuffix(), QStringLiteral("csv"));
+        emit first.filterSelected(first.nameFilters().last());  // the user picks テキスト
+        QCOMPARE(first.defaultSuffix(), QStringLiteral("txt"));
+        emit first.filterSelected(first.nameFilters().first());
+        QCOMPARE(first.defaultSuffix(), QStringLiteral("csv"));
+        // The program asks before replacing a file itself, in Japanese.
+        QVERIFY(first.testOption(QFileDialog::DontConfirmOverwrite));
+
+        QTemporaryDir earlier;  // the next export of a run: where the last one went
+        QFileDialog next;
+        setUpExportDialog(next, earlier.filePath("先月.csv"));
+        QCOMPARE(next.directory().absolutePath(), QDir(earlier.path()).absolutePath());
     }
 
     void theExportDialogOpensAmongTheDocumentsWithCsvFirst() {

@@ -374,12 +374,9 @@ class TestReadability : public QObject {
         applyPaper(definition, printer);
         w.showPage("tabWalkRecord");
         renderWalkReport(definition, w.form->store()->history(), printer);
-        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        if (!popplerHas("pdftotext"))
             QSKIP("pdftotext (poppler-utils, installed by ./test.sh) reads the PDF's text");
-        QProcess text;
-        text.start("pdftotext", {out.filePath("report.pdf"), "-"});
-        QVERIFY(text.waitForFinished(kPatientMs));
-        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        const QString printed = popplerSays("pdftotext", {out.filePath("report.pdf"), "-"});
         QVERIFY2(printed.contains(memo.left(5)) && printed.contains(QStringLiteral("…")) &&
                      !printed.contains(memo),
                  qPrintable(printed));

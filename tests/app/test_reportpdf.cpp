@@ -51,14 +51,6 @@ Run reportPdf(const QString& folder, const QStringList& arguments) {
     return run;
 }
 
-// What a poppler tool prints about the file.
-QString popplerSays(const QString& tool, const QStringList& arguments) {
-    QProcess p;
-    p.start(tool, arguments);
-    p.waitForFinished(kPatientMs);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
@@ -68,7 +60,7 @@ class TestReportPdf : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase() {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        if (!popplerHas(QStringLiteral("pdftotext")))
             QSKIP("pdftotext (poppler-utils, installed by ./test.sh) reads the PDF's text");
     }
 

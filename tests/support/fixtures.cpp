@@ -1,17 +1,24 @@
 #include "support/fixtures.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <atomic>
 
 #include "store/schema.h"
@@ -111,12 +118,68 @@ WalkRecordWrite walkDay(const QDate& date, int steps, const char* weight, const 
     return r;
 }
 
-QString pdfText(const QString& path) {
+#ifdef _WIN32
+namespace {
+// A Windows file's name on the system Wine runs on; empty outside Wine.
+QString hostPath(const QString& windowsPath) {
+    using ToUnix = char*(CDECL*)(LPCWSTR);
+    static const auto toUnix = reinterpret_cast<ToUnix>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+    if (!toUnix) return {};
+    const QString native = QDir::toNativeSeparators(QFileInfo(windowsPath).absoluteFilePath());
+    char* unix = toUnix(reinterpret_cast<LPCWSTR>(native.utf16()));
+    if (!unix) return {};
+    const QString path = QString::fromUtf8(unix);
+    HeapFree(GetProcessHeap(), 0, unix);
+    return path;
+}
+}  // namespace
+
+bool popplerHas(const QString& tool) {
+    // The build machine's file system is Wine's Z: drive.
+    return !hostPath(QStringLiteral("C:/")).isEmpty() &&
+           QFileInfo::exists(QStringLiteral("Z:/usr/bin/") + tool);
+}
+
+QString popplerSays(const QString& tool, const QStringList& arguments) {
+    if (!popplerHas(tool)) return {};
+    QTemporaryDir said;
+    QStringList hostArguments;
+    for (const QString& argument : arguments)
+        hostArguments << (QFileInfo::exists(argument) ? hostPath(argument) : argument);
+    const QString out = hostPath(said.path()) + QStringLiteral("/out");
+    // start /unix hands neither the output nor the status back: the shell leaves them in files,
+    // the status last, once the output is whole.
     QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    p.start(
+        QStringLiteral("start.exe"),
+        QStringList{"/wait", "/unix", "/bin/sh", "-c",
+                    "\"$0\" \"$@\" > \"" + out + "\" 2>/dev/null; echo $? > \"" + out + ".status\"",
+                    QStringLiteral("/usr/bin/") + tool} +
+            hostArguments);
+    p.waitForFinished(kPatientMs);
+    const QString status = QDir(said.path()).filePath(QStringLiteral("out.status"));
+    for (int waited = 0; !QFileInfo::exists(status) && waited < kPatientMs; waited += 50)
+        QThread::msleep(50);
+    QFile printed(QDir(said.path()).filePath(QStringLiteral("out")));
+    return printed.open(QIODevice::ReadOnly) ? QString::fromUtf8(printed.readAll()) : QString();
+}
+#else
+bool popplerHas(const QString& tool) { return !QStandardPaths::findExecutable(tool).isEmpty(); }
+
+QString popplerSays(const QString& tool, const QStringList& arguments) {
+    if (!popplerHas(tool)) return {};
+    QProcess p;
+    p.start(tool, arguments);
     p.waitForFinished(kPatientMs);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+#endif
+
+QString pdfText(const QString& path) {
+    return popplerSays(
+        QStringLiteral("pdftotext"),
+        {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
 }
 
 QString withoutBlanks(QString text) {

@@ -90,6 +90,12 @@ WalkRecordWrite walkDay(const QDate& date, int steps, const char* weight = nullp
                         const char* bmi = nullptr, const char* bfp = nullptr,
                         const QString& memo = {});
 
+// A poppler tool (pdftotext, pdfinfo, pdffonts, pdfimages) run on the machine's own system, and
+// what it printed: under Wine, the build machine's tool through Wine's start /unix, each file
+// named as that system names it. Empty when the tool is not installed (popplerHas says).
+QString popplerSays(const QString& tool, const QStringList& arguments);
+bool popplerHas(const QString& tool);
+
 // A PDF file's text as pdftotext reads it (UTF-8), and the same without blanks: the spacing is
 // the reader's guess. Empty when pdftotext is not installed.
 QString pdfText(const QString& path);

@@ -1,6 +1,7 @@
 #include "support/platformfaults.h"
 
 #include <QFile>
+#include <QProcess>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -21,6 +22,28 @@ bool makeHardLink(const QString& existing, const QString& newName) {
 #else
     return ::link(QFile::encodeName(existing).constData(),
                   QFile::encodeName(newName).constData()) == 0;
+#endif
+}
+
+bool makeUnwritable(const QString& path) {
+#ifdef _WIN32
+    const auto* name = reinterpret_cast<const wchar_t*>(path.utf16());
+    const DWORD attributes = GetFileAttributesW(name);
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           SetFileAttributesW(name, attributes | FILE_ATTRIBUTE_READONLY) != 0;
+#else
+    return QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+#endif
+}
+
+void makeWritable(const QString& path) {
+#ifdef _WIN32
+    const auto* name = reinterpret_cast<const wchar_t*>(path.utf16());
+    const DWORD attributes = GetFileAttributesW(name);
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesW(name, attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+#else
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
 #endif
 }
 

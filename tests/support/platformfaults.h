@@ -17,6 +17,12 @@ namespace platformfaults {
 // A second name of the same file (link(2); CreateHardLinkW on Windows).
 bool makeHardLink(const QString& existing, const QString& newName);
 
+// Makes a file unwritable whoever runs the test: the read-only attribute on Windows (attrib +R),
+// the immutable attribute elsewhere (chattr +i: root ignores permission bits). False where the
+// system cannot. makeWritable takes it back.
+bool makeUnwritable(const QString& path);
+void makeWritable(const QString& path);
+
 // A named pipe at path, a file a read or a write would wait on for ever (POSIX only).
 bool makeFifo(const QString& path);
 

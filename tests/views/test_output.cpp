@@ -174,12 +174,10 @@ class TestOutput : public QObject {
             renderWalkReport(definition, store.history(), printer, [&](int p) { progress << p; });
         QVERIFY(pages >= 2);
         QCOMPARE(progress.size(), pages);
-        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        if (!popplerHas("pdftotext"))
             QSKIP("pdftotext (poppler-utils, installed by ./test.sh) reads the PDF's text");
-        QProcess text;
-        text.start("pdftotext", {"-layout", out.filePath("report.pdf"), "-"});
-        QVERIFY(text.waitForFinished(kPatientMs));
-        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        const QString printed =
+            popplerSays("pdftotext", {"-layout", out.filePath("report.pdf"), "-"});
         QCOMPARE(printed.count(QStringLiteral("歩行記録")), pages);
         QVERIFY(printed.contains("2009/01/01"));
         QVERIFY(printed.contains("2009/04/30"));
