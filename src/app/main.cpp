@@ -98,15 +98,15 @@ int main(int argc, char** argv) {
     if (request == commandline::Request::Command) interruption::endRunOnSignals();
     if (request != commandline::Request::Window) {
         // No window: a report draws its pages on the drawing platform, and Qt's own notes
-        // about that setting stay off the one line the command prints.
+        // about the platform (a display missing, a call Wine lacks) stay off the one line the
+        // command prints: the command says itself what failed. Only an end Qt forces is said.
         std::unique_ptr<QCoreApplication> app;
         // Whatever way the command returns, an interruption from then on lets it end by itself.
         const auto returning = qScopeGuard([] { interruption::workDone(); });
         if (commandline::drawsPages(arguments)) {
             qputenv("QT_QPA_PLATFORM", kDrawingPlatform);
             qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
-                if (type == QtCriticalMsg || type == QtFatalMsg)
-                    QTextStream(stderr) << m << Qt::endl;
+                if (type == QtFatalMsg) QTextStream(stderr) << m << Qt::endl;
             });
             app = std::make_unique<QApplication>(argc, argv);
             QApplication::setFont(windowFont());

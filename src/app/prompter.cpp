@@ -98,6 +98,9 @@ void setUpExportDialog(QFileDialog& dialog, const QString& lastName) {
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setOption(QFileDialog::ReadOnly, false);
     if (QFileInfo(lastName).isAbsolute()) {
+        // Where the last export went, its name offered: Windows' own dialog opens in the folder
+        // it is given, not the one a selected path names.
+        dialog.setDirectory(QFileInfo(lastName).absolutePath());
         dialog.selectFile(lastName);
     } else {
         // The first export of a run goes among the user's documents, never into the

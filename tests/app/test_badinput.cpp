@@ -168,7 +168,9 @@ class TestBadInput : public QObject {
         Window w;
         w.form.reset();
         if (!platformfaults::makeUnwritable(w.folder.databasePath()))
-            QSKIP("no way to make a file unwritable here (chattr is not available)");
+            QSKIP(
+                "no mark makes a file unwritable here (chattr missing; Wine run as root "
+                "writes a read-only file)");
         const QByteArray before = [&] {
             QFile f(w.folder.databasePath());
             f.open(QIODevice::ReadOnly);

@@ -140,7 +140,7 @@ class TestHealthReportWindow : public QObject {
         QCOMPARE(QFileInfo(w.offeredReportNames.value(0)).fileName(),
                  QStringLiteral("健康レポート_20261115_20261130.pdf"));
         QCOMPARE(w.in<QLabel>(dialog, "healthReportStatus")->text(),
-                 QStringLiteral("保存しました: %1").arg(pdf));
+                 QStringLiteral("保存しました: %1").arg(QDir::toNativeSeparators(pdf)));
         COMPARE_MODE(pdf, 0600);
         const QString text = withoutBlanks(pdfText(pdf));
         QVERIFY2(

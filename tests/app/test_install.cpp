@@ -217,6 +217,27 @@ class TestInstall : public QObject {
             command({"--report-pdf", "2009-01-01", "2009-03-01", pdf, "--database", db});
         QVERIFY2(report.startsWith("0 "), qPrintable(report));
         QVERIFY2(fileBytes(pdf).contains("/FontFile2"), "the report carries no font");
+        // Every other command, as a user types them in a console.
+        const QString csv = data.filePath("歩数.csv");
+        QFile days(csv);
+        QVERIFY(days.open(QIODevice::WriteOnly));
+        days.write("日付,歩数\r\n2009/03/02,8000\r\n");
+        days.close();
+        for (const QStringList& arguments :
+             {QStringList{"--import", csv, "--dry-run", "--database", db},
+              QStringList{"--import", csv, "--database", db},
+              QStringList{"--backup", "--database", db},
+              QStringList{"--list-backups", "--database", db}, QStringList{"--help"},
+              QStringList{"--version"}}) {
+            const QString said = command(arguments);
+            QVERIFY2(said.startsWith("0 "), qPrintable(arguments.join(' ') + ": " + said));
+        }
+        const QStringList copies =
+            QDir(data.filePath("backups")).entryList({"*.nx1"}, QDir::Files, QDir::Name);
+        QVERIFY(!copies.isEmpty());
+        const QString restored =
+            command({"--restore", data.filePath("backups/" + copies.first()), "--database", db});
+        QVERIFY2(restored.startsWith("0 "), qPrintable(restored));
         // The window: it starts, counts the start and backs the file up, as a user's first start.
         QProcess window;
         start(window, {"--database", db});

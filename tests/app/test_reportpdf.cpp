@@ -72,7 +72,8 @@ class TestReportPdf : public QObject {
         const Run run = reportPdf(folder.path(), {"2026-11-01", "2026-11-30", pdf});
         QCOMPARE(run.err, QString());
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.out, QStringLiteral("健康レポートを書き出しました: %1\n").arg(pdf));
+        QCOMPARE(run.out, QStringLiteral("健康レポートを書き出しました: %1\n")
+                              .arg(QDir::toNativeSeparators(pdf)));
         COMPARE_MODE(pdf, 0600);
         QCOMPARE(fileBytes(folder.databasePath()), records);  // read from a copy
 
@@ -312,7 +313,8 @@ class TestReportPdf : public QObject {
             {"QT_QPA_PLATFORM=xcb", "DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR="});
         QCOMPARE(run.err, QString());
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.out, QStringLiteral("健康レポートを書き出しました: %1\n").arg(pdf));
+        QCOMPARE(run.out, QStringLiteral("健康レポートを書き出しました: %1\n")
+                              .arg(QDir::toNativeSeparators(pdf)));
         QVERIFY(pdfText(pdf).contains(QStringLiteral("26,502 歩")));
     }
 };

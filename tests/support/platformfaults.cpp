@@ -29,11 +29,18 @@ bool makeUnwritable(const QString& path) {
 #ifdef _WIN32
     const auto* name = reinterpret_cast<const wchar_t*>(path.utf16());
     const DWORD attributes = GetFileAttributesW(name);
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           SetFileAttributesW(name, attributes | FILE_ATTRIBUTE_READONLY) != 0;
+    const bool marked = attributes != INVALID_FILE_ATTRIBUTES &&
+                        SetFileAttributesW(name, attributes | FILE_ATTRIBUTE_READONLY) != 0;
 #else
-    return QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+    const bool marked =
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
 #endif
+    // Marked is not yet unwritable: Wine run as root writes a read-only file all the same.
+    QFile file(path);
+    if (marked && !file.open(QIODevice::WriteOnly | QIODevice::Append)) return true;
+    file.close();
+    makeWritable(path);
+    return false;
 }
 
 void makeWritable(const QString& path) {

@@ -18,8 +18,9 @@ namespace platformfaults {
 bool makeHardLink(const QString& existing, const QString& newName);
 
 // Makes a file unwritable whoever runs the test: the read-only attribute on Windows (attrib +R),
-// the immutable attribute elsewhere (chattr +i: root ignores permission bits). False where the
-// system cannot. makeWritable takes it back.
+// the immutable attribute elsewhere (chattr +i: root ignores permission bits). False, the file
+// left as it was, where the mark does not keep this process from writing it. makeWritable takes
+// it back.
 bool makeUnwritable(const QString& path);
 void makeWritable(const QString& path);
 
