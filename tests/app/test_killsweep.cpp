@@ -5,8 +5,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "support/childprocess.h"
 #include "support/fixtures.h"
@@ -35,11 +37,88 @@ QStringList leftovers(const QString& folder) {
 class TestKillSweep : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase() {
-        SKIP_ON_WINDOWS(
-            "the kill at each file-changing call is a preloaded library (LD_PRELOAD); "
-            "test_crashsafety kills through TerminateProcess");
+    // Where no kill point can be preloaded (Windows), the command is killed (TerminateProcess;
+    // SIGKILL here) as soon as each stage of its work shows in its folder, one run a stage. Where a
+    // stage passes before it is seen, the kill lands later, or the run ends: either way the next
+    // start opens the old data or the new whole, and nothing of the killed run stays.
+    void killedAsEachStageShowsLeavesOldOrNewWhole_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("restore") << "restore";
+        QTest::newRow("import") << "import";
     }
+    void killedAsEachStageShowsLeavesOldOrNewWhole() {
+        QFETCH(QString, operation);
+        QTemporaryDir sources;
+        TestFolder other;
+        sqlOn(other.databasePath(), insertDays(0, 120));
+        const QString csv = sources.filePath("days.csv");
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("date,steps,weight,body fat\n");
+        for (int d = 0; d < 30; ++d)
+            f.write(QDate(2009, 3, 1).addDays(d).toString("yyyy/MM/dd").toLatin1() +
+                    ",8000,65,20\n");
+        f.close();
+        QFile none(sources.filePath("none.csv"));
+        QVERIFY(none.open(QIODevice::WriteOnly));
+        none.write("date,steps\n");
+        none.close();
+        const bool restore = operation == "restore";
+        const int oldRecords = 10, newRecords = restore ? 120 : 40;
+        // What each stage leaves in the folder while it lasts.
+        const QList<std::pair<QString, std::function<bool(const QString&)> > > stages = {
+            {"the start", [](const QString&) { return true; }},
+            {"the copy begun",
+             [](const QString& db) {
+                 return !QDir(QFileInfo(db).dir().filePath("backups"))
+                             .entryList({"*.partial"}, QDir::Files | QDir::Hidden)
+                             .isEmpty();
+             }},
+            {"the copy made",
+             [](const QString& db) {
+                 return !QDir(QFileInfo(db).dir().filePath("backups"))
+                             .entryList({"*.nx1"}, QDir::Files)
+                             .isEmpty();
+             }},
+            {"the records being written", [](const QString& db) {
+                 return QFileInfo::exists(db + "-journal") || QFileInfo::exists(db + ".partial");
+             }}};
+        int caught = 0;
+        for (const auto& [stage, reached] : stages) {
+            TestFolder folder;
+            const QString db = folder.databasePath();
+            sqlOn(db, insertDays(0, oldRecords));
+            QProcess program;
+            program.setProcessEnvironment(
+                childEnvironment({QStringLiteral("QT_QPA_PLATFORM=") + kChildPlatform}));
+            program.start(kProgram,
+                          restore ? QStringList{"--restore", other.databasePath(), "--database", db}
+                                  : QStringList{"--import", csv, "--database", db});
+            QVERIFY(program.waitForStarted(kPatientMs));
+            bool killed = false;
+            while (program.state() != QProcess::NotRunning && !killed) {
+                if (reached(db)) {
+                    program.kill();  // TerminateProcess: no code of the program runs after it
+                    killed = true;
+                }
+            }
+            program.waitForFinished(kPatientMs);
+            caught += killed && program.exitStatus() == QProcess::CrashExit ? 1 : 0;
+            const ChildRun next =
+                runChild(kProgram, {"--import", sources.filePath("none.csv"), "--database", db});
+            const QString seen = QStringLiteral("%1, killed as %2 showed; next start: %3%4")
+                                     .arg(operation, stage, next.out, next.err);
+            QVERIFY2(next.status == 0, qPrintable(seen));
+            const int now = records(db);
+            QVERIFY2(now == oldRecords || now == newRecords, qPrintable(seen));
+            QCOMPARE(sqlOn(db, "PRAGMA integrity_check"), QStringList{"ok"});
+            QVERIFY2(leftovers(folder.path()).isEmpty(),
+                     qPrintable(seen + leftovers(folder.path()).join(' ')));
+        }
+        QVERIFY(caught > 0);  // the start at least is always caught
+        qInfo("%s: %d stages caught", qPrintable(operation), caught);
+    }
+
     void everyInstantLeavesOldOrNewWhole_data() {
         QTest::addColumn<QString>("operation");
         QTest::newRow("restore") << "restore";
@@ -49,6 +128,9 @@ class TestKillSweep : public QObject {
         QTest::newRow("the window's import") << "window import";
     }
     void everyInstantLeavesOldOrNewWhole() {
+        SKIP_ON_WINDOWS(
+            "the kill at each file-changing call is a preloaded library (LD_PRELOAD); "
+            "killedAsEachStageShowsLeavesOldOrNewWhole kills through TerminateProcess");
         QFETCH(QString, operation);
         QTemporaryDir sources;
         TestFolder other;
