@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <optional>
 
 #include "store/backups.h"
 #include "support/childprocess.h"
@@ -191,9 +192,12 @@ class TestSteadiness : public QObject {
     void aFailureSaysWhatHappened() {
         QFETCH(QString, situation);
         QFETCH(QString, told);
-        if (situation.endsWith(u" full"))
-            SKIP_ON_WINDOWS("a full disk is made by a preloaded library (LD_PRELOAD)");
+        // On Windows a full drive of the run's own stands in for the preloaded library's full
+        // folder, for the report's own target.
+        if (situation.endsWith(u" full") && situation != u"report full")
+            SKIP_ON_WINDOWS("a full temporary folder is made by a preloaded library (LD_PRELOAD)");
         Command c;
+        std::optional<platformfaults::FullDisk> fullDrive;
         told.replace("%TEMP%", QDir::toNativeSeparators(c.temp.path()));
         const QString db = c.folder.databasePath();
         const QString source = QDir(c.sources.path()).filePath("source");
@@ -214,7 +218,20 @@ class TestSteadiness : public QObject {
         } else if (situation == "report, temp full") {
             run = programOnFullDisk(c.temp.path(), c.arguments("report"), c.temp.path());
         } else if (situation == "report full") {
+#ifdef _WIN32
+            fullDrive.emplace();
+            if (fullDrive->folder().isEmpty())
+                QSKIP(
+                    "no full drive mapped for this run (tools/windows/test.sh mounts a tmpfs "
+                    "as F: where it may mount one)");
+            c.report = writeFile(QDir(fullDrive->folder()).filePath("r.pdf"), "an earlier report");
+            QVERIFY(fullDrive->fill());
+            run = c.run("report");
+            QCOMPARE(QDir(fullDrive->folder()).entryList({"*.zeltamora-*"}, QDir::Files),
+                     QStringList());
+#else
             run = programOnFullDisk(c.folder.path(), c.arguments("report"), c.temp.path());
+#endif
         } else if (situation == "onto a copy" || situation == "onto a folder") {
             QStringList arguments = c.arguments("report");
             if (situation == "onto a copy") {

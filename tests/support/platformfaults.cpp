@@ -1,7 +1,10 @@
 #include "support/platformfaults.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -52,6 +55,39 @@ void makeWritable(const QString& path) {
 #else
     QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
 #endif
+}
+
+FullDisk::FullDisk() {
+    const QString drive = qEnvironmentVariable("ZELTAMORA_FULL_DRIVE");
+    if (drive.isEmpty()) return;
+    QTemporaryDir made(QDir(drive).filePath(QStringLiteral("full-XXXXXX")));
+    if (!made.isValid()) return;
+    made.setAutoRemove(false);
+    folder_ = made.path();
+    filler_ = QDir(drive).filePath(QFileInfo(folder_).fileName() + QStringLiteral(".filler"));
+}
+
+FullDisk::~FullDisk() {
+    if (!filler_.isEmpty()) QFile::remove(filler_);
+    if (!folder_.isEmpty()) QDir(folder_).removeRecursively();
+}
+
+bool FullDisk::fill() {
+    if (folder_.isEmpty()) return false;
+    QFile filler(filler_);
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    const QByteArray block(64 * 1024, 'f');
+    while (filler.write(block) == block.size()) {
+    }
+    while (filler.write("f", 1) == 1) {
+    }
+    filler.close();
+    QFile probe(QDir(folder_).filePath(QStringLiteral("probe")));
+    const bool full =
+        !probe.open(QIODevice::WriteOnly) || probe.write(block) != block.size() || !probe.flush();
+    probe.close();
+    probe.remove();
+    return full;
 }
 
 bool makeFifo(const QString& path) {

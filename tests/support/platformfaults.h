@@ -27,6 +27,25 @@ void makeWritable(const QString& path);
 // A named pipe at path, a file a read or a write would wait on for ever (POSIX only).
 bool makeFifo(const QString& path);
 
+// A folder on a disk that is full, while the object lives: on Windows, on the small drive the
+// test run maps (ZELTAMORA_FULL_DRIVE: a tmpfs tools/windows/test.sh mounts as F: where it may),
+// filled to its last byte by fill() once the files the test puts there first are written. The
+// folder is empty where the run maps no such drive.
+class FullDisk {
+  public:
+    FullDisk();
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    const QString& folder() const { return folder_; }
+    // From here on, no write to the drive succeeds.
+    bool fill();
+
+  private:
+    QString folder_;
+    QString filler_;
+};
+
 // While it lives, no file this process writes grows past the given size, as on a disk that is
 // full (RLIMIT_FSIZE, with SIGXFSZ ignored so a write fails with EFBIG). POSIX only.
 class FileSizeLimit {

@@ -31,6 +31,16 @@ cmake --build build-windows -j"$jobs"
 source "$root/tools/windows/wine-env.sh"
 prepare_wine_prefix "$root/build-windows/wineprefix" virtual-desktop
 
+# A small drive the tests may fill, as a full disk is on Windows (ERROR_DISK_FULL): a tmpfs as
+# F:, where this machine lets one be mounted; the tests that need it skip, saying so, elsewhere.
+full=$root/build-windows/fulldisk
+mkdir -p "$full"
+if mountpoint -q "$full" || mount -t tmpfs -o size=2m,mode=0700 tmpfs "$full" 2> /dev/null; then
+    ln -sfn "$full" "$WINEPREFIX/dosdevices/f:"
+    export ZELTAMORA_FULL_DRIVE='F:/'
+    trap 'umount "$full" 2> /dev/null || true' EXIT
+fi
+
 cd build-windows
 # One display for the whole run. Wine's desktop is made once and kept for the whole run by a
 # console that waits on it: a desktop closes with its last program, and a test starting as it
