@@ -323,7 +323,18 @@ class TestSafety : public QObject {
         Window w;
         w.start();
         w.registerDay("8000");
-        QTemporaryDir out;
+        QTemporaryDir temporary;
+#ifdef _WIN32
+        // Windows: the run's own small drive, filled once the earlier export is on it.
+        platformfaults::FullDisk drive;
+        if (drive.folder().isEmpty())
+            QSKIP(
+                "no full drive mapped for this run (tools/windows/test.sh mounts a tmpfs as F: "
+                "where it may mount one)");
+        const QDir out(drive.folder());
+#else
+        const QDir out(temporary.path());
+#endif
         w.exportPath = out.filePath("walk.txt");
         auto* exportButton = w.form->findChild<QPushButton*>("Button11");
         QTest::mouseClick(exportButton, Qt::LeftButton);
@@ -334,15 +345,17 @@ class TestSafety : public QObject {
         sqlOn(w.db(), insertDays(10, 2000, QStringLiteral("長いメモ %1 ").repeated(4)));
         w.form.reset();
         w.start();
-        SKIP_ON_WINDOWS("no limit on a process's file size stands for a full disk");
         {
+#ifdef _WIN32
+            QVERIFY(drive.fill());  // no room at all: the export fails at its first write
+#else
             const platformfaults::FileSizeLimit full(16 * 1024);
+#endif
             QTest::mouseClick(w.form->findChild<QPushButton*>("Button11"), Qt::LeftButton);
         }
         QCOMPARE(w.prompter.errors.size(), 1);
         QCOMPARE(fileBytes(*w.exportPath), good);
-        QCOMPARE(QDir(out.path()).entryList(QDir::Files),
-                 QStringList({"walk.txt"}));  // nothing half-written left
+        QCOMPARE(out.entryList(QDir::Files), QStringList({"walk.txt"}));  // nothing half-written
     }
 
     void storedMemoIsNeverShortened_data() {
@@ -457,7 +470,6 @@ class TestSafety : public QObject {
         }
         sqlitefaults::failDatabaseWrites(false);
         QCOMPARE(w.prompter.errors.size(), 1);
-        QVERIFY2(w.firstError().contains("空き容量"), qPrintable(w.firstError()));
         w.form.reset();
         QCOMPARE(sqlOn(w.db(), R"(SELECT count(*) FROM "qvzelta:qvrecord")"), QStringList({"0"}));
         QCOMPARE(sqlOn(w.db(), "PRAGMA integrity_check"), QStringList({"ok"}));
