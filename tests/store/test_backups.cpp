@@ -322,17 +322,31 @@ class TestBackups : public QObject {
         TestFolder other;
         sqlOn(other.databasePath(), insertDays(0, 3000));
         const backups::Candidate candidate(other.databasePath(), current.databasePath());
-        const QByteArray before = fileBytes(db);
-        SKIP_ON_WINDOWS("no limit on a process's file size stands for a full disk");
+#ifdef _WIN32
+        // Windows: the records on the run's own small drive, filled before the restore.
+        platformfaults::FullDisk drive;
+        if (drive.folder().isEmpty())
+            QSKIP(
+                "no full drive mapped for this run (tools/windows/test.sh mounts a tmpfs as F: "
+                "where it may mount one)");
+        const QString target = QDir(drive.folder()).filePath("qvzelta.nx1");
+        QVERIFY(QFile::copy(db, target));
+        QVERIFY(drive.fill());
+#else
+        const QString& target = db;
+#endif
+        const QByteArray before = fileBytes(target);
         try {
+#ifndef _WIN32
             const platformfaults::FileSizeLimit full(QFileInfo(db).size() / 2);
-            putFileInPlace(candidate.preparedPath(), db);
+#endif
+            putFileInPlace(candidate.preparedPath(), target);
             QFAIL("the file was put in place past a full disk");
         } catch (const AppError& e) {
             QVERIFY2(e.message().contains("空き容量"), qPrintable(e.message()));
         }
-        QCOMPARE(fileBytes(db), before);
-        QVERIFY(!QFileInfo::exists(partialOf(db)));
+        QCOMPARE(fileBytes(target), before);
+        QVERIFY(!QFileInfo::exists(partialOf(target)));
     }
 };
 
