@@ -520,18 +520,22 @@ void putFileInPlace(const QString& source, const QString& target, FileLock* targ
                             .arg(QDir::toNativeSeparators(target),
                                  privatefiles::causeOf(systemError, out.errorString())));
     };
+    // The system's own number of each failure (Windows keeps it apart from errno), said in the
+    // program's words.
+    errno = 0;
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
                   QFile::ReadOwner | QFile::WriteOwner))
-        throw failed(errno);
+        throw failed(privatefiles::lastFailure());
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
             throw AppError(
                 QStringLiteral("\"%1\" を読めません (%2)").arg(source, in.errorString()));
         errno = 0;
-        if (out.write(chunk) != chunk.size()) throw failed(errno);
+        if (out.write(chunk) != chunk.size()) throw failed(privatefiles::lastFailure());
     }
-    if (!privatefiles::syncToDisk(out)) throw failed(errno);
+    errno = 0;
+    if (!privatefiles::syncToDisk(out)) throw failed(privatefiles::lastFailure());
     out.close();
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         QFile::remove(target + QString::fromLatin1(suffix));
