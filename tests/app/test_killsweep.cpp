@@ -96,7 +96,9 @@ class TestKillSweep : public QObject {
                                   : QStringList{"--import", csv, "--database", db});
             QVERIFY(program.waitForStarted(kPatientMs));
             bool killed = false;
-            while (program.state() != QProcess::NotRunning && !killed) {
+            // Looked at each millisecond until the stage shows or the run ends by itself.
+            while (!killed && !program.waitForFinished(1)) {
+                if (program.state() == QProcess::NotRunning) break;  // it could not start
                 if (reached(db)) {
                     program.kill();  // TerminateProcess: no code of the program runs after it
                     killed = true;
