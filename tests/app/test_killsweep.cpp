@@ -32,6 +32,28 @@ QStringList leftovers(const QString& folder) {
                               QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     return found;
 }
+
+// What a sweep restores from and imports: another database of 120 days, a CSV of 30 new days,
+// and a CSV of none (what the next start imports, to open the file as a start does).
+struct SweepSources {
+    SweepSources() {
+        sqlOn(other.databasePath(), insertDays(0, 120));
+        QByteArray days = "date,steps,weight,body fat\n";
+        for (int d = 0; d < 30; ++d)
+            days +=
+                QDate(2009, 3, 1).addDays(d).toString("yyyy/MM/dd").toLatin1() + ",8000,65,20\n";
+        write(csv, days);
+        write(none, "date,steps\n");
+    }
+    static void write(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("sources");
+    }
+    QTemporaryDir folder;
+    TestFolder other;
+    const QString csv = folder.filePath("days.csv");
+    const QString none = folder.filePath("none.csv");
+};
 }  // namespace
 
 class TestKillSweep : public QObject {
@@ -48,21 +70,7 @@ class TestKillSweep : public QObject {
     }
     void killedAsEachStageShowsLeavesOldOrNewWhole() {
         QFETCH(QString, operation);
-        QTemporaryDir sources;
-        TestFolder other;
-        sqlOn(other.databasePath(), insertDays(0, 120));
-        const QString csv = sources.filePath("days.csv");
-        QFile f(csv);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("date,steps,weight,body fat\n");
-        for (int d = 0; d < 30; ++d)
-            f.write(QDate(2009, 3, 1).addDays(d).toString("yyyy/MM/dd").toLatin1() +
-                    ",8000,65,20\n");
-        f.close();
-        QFile none(sources.filePath("none.csv"));
-        QVERIFY(none.open(QIODevice::WriteOnly));
-        none.write("date,steps\n");
-        none.close();
+        const SweepSources sources;
         const bool restore = operation == "restore";
         const int oldRecords = 10, newRecords = restore ? 120 : 40;
         // What each stage leaves in the folder while it lasts.
@@ -91,9 +99,10 @@ class TestKillSweep : public QObject {
             QProcess program;
             program.setProcessEnvironment(
                 childEnvironment({QStringLiteral("QT_QPA_PLATFORM=") + kChildPlatform}));
-            program.start(kProgram,
-                          restore ? QStringList{"--restore", other.databasePath(), "--database", db}
-                                  : QStringList{"--import", csv, "--database", db});
+            program.start(
+                kProgram,
+                restore ? QStringList{"--restore", sources.other.databasePath(), "--database", db}
+                        : QStringList{"--import", sources.csv, "--database", db});
             QVERIFY(program.waitForStarted(kPatientMs));
             bool killed = false;
             // Looked at each millisecond until the stage shows or the run ends by itself.
@@ -106,8 +115,7 @@ class TestKillSweep : public QObject {
             }
             program.waitForFinished(kPatientMs);
             caught += killed && program.exitStatus() == QProcess::CrashExit ? 1 : 0;
-            const ChildRun next =
-                runChild(kProgram, {"--import", sources.filePath("none.csv"), "--database", db});
+            const ChildRun next = runChild(kProgram, {"--import", sources.none, "--database", db});
             const QString seen = QStringLiteral("%1, killed as %2 showed; next start: %3%4")
                                      .arg(operation, stage, next.out, next.err);
             QVERIFY2(next.status == 0, qPrintable(seen));
@@ -134,28 +142,14 @@ class TestKillSweep : public QObject {
             "the kill at each file-changing call is a preloaded library (LD_PRELOAD); "
             "killedAsEachStageShowsLeavesOldOrNewWhole kills through TerminateProcess");
         QFETCH(QString, operation);
-        QTemporaryDir sources;
-        TestFolder other;
-        sqlOn(other.databasePath(), insertDays(0, 120));
-        const QString csv = sources.filePath("days.csv");
-        {
-            QFile f(csv);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("date,steps,weight,body fat\n");
-            for (int d = 0; d < 30; ++d)
-                f.write(QDate(2009, 3, 1).addDays(d).toString("yyyy/MM/dd").toLatin1() +
-                        ",8000,65,20\n");
-            QFile empty(sources.filePath("none.csv"));
-            QVERIFY(empty.open(QIODevice::WriteOnly));
-            empty.write("date,steps\n");
-        }
+        const SweepSources sources;
         const bool window = operation.startsWith("window");
         const bool dryRun = operation == "dry run";
         const int oldRecords = 10, newRecords = operation.endsWith("restore") ? 120
                                                 : dryRun                      ? oldRecords
                                                                               : 40;
         // A dry run's private copy goes to the temporary folder: one of the test's own.
-        const QString temporary = sources.filePath("tmp");
+        const QString temporary = sources.folder.filePath("tmp");
         QVERIFY(QDir().mkpath(temporary));
         bool finished = false;
         int points = 0;
@@ -163,7 +157,8 @@ class TestKillSweep : public QObject {
             TestFolder folder;
             const QString db = folder.databasePath();
             sqlOn(db, insertDays(0, oldRecords));
-            const QString source = operation.endsWith("restore") ? other.databasePath() : csv;
+            const QString source =
+                operation.endsWith("restore") ? sources.other.databasePath() : sources.csv;
             const QStringList arguments =
                 window ? QStringList{folder.path(), operation.section(' ', 1), source}
                 : operation == "restore" ? QStringList{"--restore", source, "--database", db}
@@ -191,8 +186,7 @@ class TestKillSweep : public QObject {
             if (finished) QVERIFY2(killed.status == 0, qPrintable(killed.out + killed.err));
             // The next start: opens the file as a start does and clears what the kill left.
             // (An import with no day: a dry run would read a copy and leave the folder alone.)
-            const ChildRun next =
-                runChild(kProgram, {"--import", sources.filePath("none.csv"), "--database", db});
+            const ChildRun next = runChild(kProgram, {"--import", sources.none, "--database", db});
             const QString seen = QStringLiteral("killed at call %1 of the %2; next start: %3%4")
                                      .arg(at)
                                      .arg(operation, next.out, next.err);

@@ -327,10 +327,7 @@ class TestSafety : public QObject {
 #ifdef _WIN32
         // Windows: the run's own small drive, filled once the earlier export is on it.
         platformfaults::FullDisk drive;
-        if (drive.folder().isEmpty())
-            QSKIP(
-                "no full drive mapped for this run (tools/windows/test.sh mounts a tmpfs as F: "
-                "where it may mount one)");
+        if (drive.folder().isEmpty()) QSKIP(platformfaults::FullDisk::kMissing);
         const QDir out(drive.folder());
 #else
         const QDir out(temporary.path());

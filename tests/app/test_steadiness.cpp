@@ -220,10 +220,7 @@ class TestSteadiness : public QObject {
         } else if (situation == "report full") {
 #ifdef _WIN32
             fullDrive.emplace();
-            if (fullDrive->folder().isEmpty())
-                QSKIP(
-                    "no full drive mapped for this run (tools/windows/test.sh mounts a tmpfs "
-                    "as F: where it may mount one)");
+            if (fullDrive->folder().isEmpty()) QSKIP(platformfaults::FullDisk::kMissing);
             c.report = writeFile(QDir(fullDrive->folder()).filePath("r.pdf"), "an earlier report");
             QVERIFY(fullDrive->fill());
             run = c.run("report");

@@ -325,10 +325,7 @@ class TestBackups : public QObject {
 #ifdef _WIN32
         // Windows: the records on the run's own small drive, filled before the restore.
         platformfaults::FullDisk drive;
-        if (drive.folder().isEmpty())
-            QSKIP(
-                "no full drive mapped for this run (tools/windows/test.sh mounts a tmpfs as F: "
-                "where it may mount one)");
+        if (drive.folder().isEmpty()) QSKIP(platformfaults::FullDisk::kMissing);
         const QString target = QDir(drive.folder()).filePath("qvzelta.nx1");
         QVERIFY(QFile::copy(db, target));
         QVERIFY(drive.fill());

@@ -38,6 +38,10 @@ class FullDisk {
     FullDisk(const FullDisk&) = delete;
     FullDisk& operator=(const FullDisk&) = delete;
     const QString& folder() const { return folder_; }
+    // Why a test that needs the drive skips where the run has none.
+    static constexpr char kMissing[] =
+        "no full drive mapped for this run (tools/windows/test.sh mounts a tmpfs as F: where it "
+        "may mount one)";
     // From here on, no write to the drive succeeds.
     bool fill();
 
