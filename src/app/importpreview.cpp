@@ -54,11 +54,12 @@ ImportPreview::ImportPreview(const QString& path, QWidget* parent) : QDialog(par
     headerLine_->setKeyboardTracking(false);  // one new reading per number, not per digit
     options->addWidget(headerLine_);
     options->addStretch();
-    dateColumn_ = columnChoice("cmbImportDate", QStringLiteral("日付"));
-    stepsColumn_ = columnChoice("cmbImportSteps", QStringLiteral("歩数"));
-    weightColumn_ = columnChoice("cmbImportWeight", QStringLiteral("体重"));
-    fatColumn_ = columnChoice("cmbImportBodyFat", QStringLiteral("体脂肪率"));
-    memoColumn_ = columnChoice("cmbImportMemo", QStringLiteral("メモ"));
+    dateColumn_ = columnChoice(columns_, "cmbImportDate", QStringLiteral("日付"));
+    stepsColumn_ = columnChoice(columns_, "cmbImportSteps", QStringLiteral("歩数"));
+    weightColumn_ = columnChoice(columns_, "cmbImportWeight", QStringLiteral("体重"));
+    fatColumn_ = columnChoice(columns_, "cmbImportBodyFat", QStringLiteral("体脂肪率"));
+    // On the first line, where it has room: the four values' names need the second line whole.
+    memoColumn_ = columnChoice(options, "cmbImportMemo", QStringLiteral("メモ"));
     csvOptions_->hide();
     layout->addWidget(csvOptions_);
 
@@ -131,12 +132,12 @@ ImportPreview::ImportPreview(const QString& path, QWidget* parent) : QDialog(par
     });
 }
 
-QComboBox* ImportPreview::columnChoice(const char* name, const QString& caption) {
-    columns_->addWidget(new QLabel(caption, csvOptions_));
+QComboBox* ImportPreview::columnChoice(QHBoxLayout* row, const char* name, const QString& caption) {
+    row->addWidget(new QLabel(caption, csvOptions_));
     auto* box = new QComboBox(csvOptions_);
     box->setObjectName(QString::fromLatin1(name));
     box->setAccessibleName(caption + QStringLiteral("の列"));
-    columns_->addWidget(box, 1);
+    row->addWidget(box, 1);
     return box;
 }
 

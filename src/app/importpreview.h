@@ -56,7 +56,7 @@ class ImportPreview : public QDialog {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    QComboBox* columnChoice(const char* name, const QString& caption);
+    QComboBox* columnChoice(QHBoxLayout* row, const char* name, const QString& caption);
 
     QLabel* file_ = nullptr;
     QWidget* csvOptions_ = nullptr;
