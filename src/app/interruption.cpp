@@ -1,15 +1,18 @@
 #include "app/interruption.h"
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "store/runfolder.h"
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
 #else
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -20,6 +23,13 @@
 namespace interruption {
 
 namespace {
+#ifdef _WIN32
+const char kNowhere[] = "NUL";
+constexpr int kNowhereFlags = O_WRONLY;
+#else
+const char kNowhere[] = "/dev/null";
+constexpr int kNowhereFlags = O_WRONLY | O_CLOEXEC;
+#endif
 // Held by whichever comes first, the ending or the program's own return, and never let go by
 // the ending: the two never run at once. Never destroyed, so it outlives the program's end.
 std::mutex& endingOrReturning() {
@@ -30,33 +40,25 @@ bool returning = false;
 
 const char kEnded[] =
     "zeltamora: 中断しました。書きかけのファイルと一時的な写しは残していません。\n";
+const char kEndedSomeOpen[] =
+    "zeltamora: 中断しました。使用中で消せなかった書きかけのファイルと一時的な写しは、"
+    "次に起動したときに消します。\n";
 
-#ifdef _WIN32
-void endNow(int status) {
-    endingOrReturning().lock();
-    if (returning) return endingOrReturning().unlock();
-    runfolder::removeOwnNow();
-    std::fputs(kEnded, stderr);
-    std::fflush(stderr);
-    std::_Exit(status);
-}
-#else
 void endNow(int status) {
     endingOrReturning().lock();
     if (returning) return endingOrReturning().unlock();
     // The work goes on meanwhile on its own thread and may yet fail at what is being removed:
     // its words go nowhere, so the one line said is this one.
-    const int said = ::dup(STDERR_FILENO);
-    if (const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC); nowhere >= 0) {
-        ::dup2(nowhere, STDOUT_FILENO);
-        ::dup2(nowhere, STDERR_FILENO);
+    const int said = ::dup(fileno(stderr));
+    if (const int nowhere = ::open(kNowhere, kNowhereFlags); nowhere >= 0) {
+        ::dup2(nowhere, fileno(stdout));
+        ::dup2(nowhere, fileno(stderr));
     }
-    runfolder::removeOwnNow();
-    if (said >= 0 && ::write(said, kEnded, sizeof kEnded - 1) < 0) {
+    const char* line = runfolder::removeOwnNow() ? kEnded : kEndedSomeOpen;
+    if (said >= 0 && ::write(said, line, static_cast<unsigned>(std::strlen(line))) < 0) {
     }
     std::_Exit(status);
 }
-#endif
 }  // namespace
 
 void workDone() {

@@ -45,18 +45,20 @@ QStringList programArguments(int argc, char** argv) {
 }
 
 // A command started from a console prints there. The program is a window program on Windows,
-// so it has no console of its own: it borrows the one it was started from, unless its output
-// already goes to a file or a pipe. Text goes out as UTF-8.
+// so it has no console of its own: it joins the one it was started from, even when its output
+// goes to a file or a pipe, so that Ctrl+C there reaches it, and writes there what is not
+// already going elsewhere. (A system that gave it the console already refuses the joining, and
+// the console stays.) Text goes out as UTF-8.
 void printToTheStartingConsole() {
 #ifdef _WIN32
     const auto unset = [](DWORD which) {
         const HANDLE h = GetStdHandle(which);
         return h == nullptr || h == INVALID_HANDLE_VALUE || GetFileType(h) == FILE_TYPE_UNKNOWN;
     };
-    if ((unset(STD_OUTPUT_HANDLE) || unset(STD_ERROR_HANDLE)) &&
-        AttachConsole(ATTACH_PARENT_PROCESS)) {
-        if (unset(STD_OUTPUT_HANDLE)) std::freopen("CONOUT$", "w", stdout);
-        if (unset(STD_ERROR_HANDLE)) std::freopen("CONOUT$", "w", stderr);
+    const bool outUnset = unset(STD_OUTPUT_HANDLE), errUnset = unset(STD_ERROR_HANDLE);
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        if (outUnset) std::freopen("CONOUT$", "w", stdout);
+        if (errUnset) std::freopen("CONOUT$", "w", stderr);
     }
     SetConsoleOutputCP(CP_UTF8);
 #endif

@@ -27,14 +27,15 @@ constexpr qint64 kMaxNotedBytes = 1 << 20;
 // The folders left behind a start looks into at most.
 constexpr int kMaxLookedAt = 64;
 
-// Removes a run's folder, its lock last (or, withLock false, all but the lock): a removal cut
-// short leaves a folder the next run still finds abandoned, never copies without the lock that
-// marks them.
-void removeFolder(const QString& folder, const QString& lockName, bool withLock = true) {
+// Removes a run's folder, its lock last (or, withLock false, all but the lock and what else is
+// kept): a removal cut short leaves a folder the next run still finds abandoned, never copies
+// without the lock that marks them.
+void removeFolder(const QString& folder, const QString& lockName, bool withLock = true,
+                  const QString& kept = QString()) {
     const QDir dir(folder);
     for (const QFileInfo& entry :
          dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (entry.fileName() == lockName) continue;
+        if (entry.fileName() == lockName || entry.fileName() == kept) continue;
         if (entry.isDir() && !entry.isSymLink())
             QDir(entry.filePath()).removeRecursively();
         else
@@ -48,15 +49,16 @@ void removeFolder(const QString& folder, const QString& lockName, bool withLock 
 struct Run {
     // A folder in parent, made there when missing (private) if makeParent.
     explicit Run(const QString& parent, bool makeParent = false);
-    ~Run() {
+    ~Run() { remove(); }
+    // Emptied while its lock is still in it, then the lock released (which removes it) and the
+    // folder: a removal cut short leaves a folder with its lock, which the next run takes as
+    // abandoned, or an empty one it removes. (Windows removes a file still open only once it is
+    // closed: the lock goes after its release, or the folder would stay.)
+    void remove() {
         if (folder.isEmpty()) return;
-        // Emptied while its lock is still in it, then the lock released (which removes it) and
-        // the folder: a removal cut short leaves a folder with its lock, which the next run
-        // takes as abandoned, or an empty one it removes.
         removeFolder(folder, QLatin1String(kLockName), false);
         held = FileLock();
-        QFile::remove(QDir(folder).filePath(QLatin1String(kLockName)));  // where release keeps it
-        QDir().rmdir(folder);
+        removeFolder(folder, QLatin1String(kLockName));  // where release keeps the lock
     }
     QString folder;
     FileLock held;
@@ -123,15 +125,19 @@ bool ending = false;
 
 bool isOwnRegularFile(const QFileInfo& file) { return !file.isSymLink() && file.isFile(); }
 
-// The partial outputs a run noted: only files of the partial outputs' name, never a link.
-void removeNotedOutputs(const QString& folder) {
+// The partial outputs a run noted: only files of the partial outputs' name, never a link. False
+// when one of them stays (on Windows, a file still open).
+bool removeNotedOutputs(const QString& folder) {
     QFile noted(QDir(folder).filePath(kOutputsName));
-    if (!isOwnRegularFile(QFileInfo(noted.fileName())) || !noted.open(QIODevice::ReadOnly)) return;
+    if (!isOwnRegularFile(QFileInfo(noted.fileName())) || !noted.open(QIODevice::ReadOnly))
+        return true;
+    bool removed = true;
     for (const QByteArray& line : noted.read(kMaxNotedBytes).split('\n')) {
         const QFileInfo partial(QString::fromUtf8(line));
         if (!line.isEmpty() && isPartialOutputName(partial.fileName()) && isOwnRegularFile(partial))
-            QFile::remove(partial.filePath());
+            removed = QFile::remove(partial.filePath()) && removed;
     }
+    return removed;
 }
 
 // Another user's folder is theirs to clean: its notes are never followed (as root, say).
@@ -172,23 +178,33 @@ void noteOutputsBeside(const QString& databaseFolder) {
     besideFolder() = QDir(databaseFolder).filePath(QLatin1String(kBesideFolderName));
 }
 
-void removeOwnNow() {
+bool removeOwnNow() {
     // Waits for a folder being made on another thread to be whole, so none is left half made.
-    const QString folder = theRun().folder;
-    QString beside;
+    Run& run = theRun();
+    Run* beside = nullptr;
     {
         const QMutexLocker locked(&outputsMutex());
         ending = true;
-        if (besideRun()) beside = besideRun()->folder;
+        beside = besideRun().get();
     }
-    for (const QString& made : {folder, beside}) {
-        if (made.isEmpty()) continue;
-        removeNotedOutputs(made);
+    bool removed = true;
+    for (Run* made : {&run, beside}) {
+        if (!made || made->folder.isEmpty()) continue;
+        const QString folder = made->folder;
+        if (!removeNotedOutputs(folder)) {
+            // An output still open stays noted, with the folder's lock, for the next start.
+            removeFolder(folder, QLatin1String(kLockName), false, kOutputsName);
+            removed = false;
+            continue;
+        }
+        made->remove();
         // A file the work was making as the removal began may stand after one pass.
-        for (int pass = 0; pass < 3 && QFileInfo::exists(made); ++pass)
-            removeFolder(made, QLatin1String(kLockName));
+        for (int pass = 0; pass < 2 && QFileInfo::exists(folder); ++pass)
+            removeFolder(folder, QLatin1String(kLockName));
+        removed = removed && !QFileInfo::exists(folder);
     }
-    if (!beside.isEmpty()) QDir().rmdir(QFileInfo(beside).absolutePath());  // when empty
+    if (beside) QDir().rmdir(QFileInfo(beside->folder).absolutePath());  // when empty
+    return removed;
 }
 
 std::unique_ptr<QTemporaryDir> scratch(const QString& purpose) {

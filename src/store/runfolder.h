@@ -39,8 +39,9 @@ void noteOutputsBeside(const QString& databaseFolder);
 void removeAbandoned();
 
 // Removes this run's folder and the partial outputs it noted, at once: for a run about to end
-// without returning (interrupted).
-void removeOwnNow();
+// without returning (interrupted). False when some of it stays because the work still has it
+// open (Windows removes no open file): the next start removes it, as after a kill.
+bool removeOwnNow();
 
 // The system's temporary folder as a message names it (一時フォルダー "…"): where it is full or
 // closed, the user learns which folder to free or to give another (TMPDIR).

@@ -59,20 +59,25 @@ struct SweepSources {
 class TestKillSweep : public QObject {
     Q_OBJECT
   private slots:
-    // Where no kill point can be preloaded (Windows), the command is killed (TerminateProcess;
-    // SIGKILL here) as soon as each stage of its work shows in its folder, one run a stage. Where a
-    // stage passes before it is seen, the kill lands later, or the run ends: either way the next
-    // start opens the old data or the new whole, and nothing of the killed run stays.
+    // Where no kill point can be preloaded (Windows), the command or the window is killed
+    // (TerminateProcess; SIGKILL here) as soon as each stage of its work shows in its folder, one
+    // run a stage. Where a stage passes before it is seen, the kill lands later, or the run ends:
+    // either way the next start opens the old data or the new whole, and nothing of the killed
+    // run stays.
     void killedAsEachStageShowsLeavesOldOrNewWhole_data() {
         QTest::addColumn<QString>("operation");
         QTest::newRow("restore") << "restore";
         QTest::newRow("import") << "import";
+        QTest::newRow("the window's restore") << "window restore";
+        QTest::newRow("the window's import") << "window import";
     }
     void killedAsEachStageShowsLeavesOldOrNewWhole() {
         QFETCH(QString, operation);
         const SweepSources sources;
-        const bool restore = operation == "restore";
+        const bool window = operation.startsWith("window");
+        const bool restore = operation.endsWith("restore");
         const int oldRecords = 10, newRecords = restore ? 120 : 40;
+        const QString source = restore ? sources.other.databasePath() : sources.csv;
         // What each stage leaves in the folder while it lasts.
         const QList<std::pair<QString, std::function<bool(const QString&)> > > stages = {
             {"the start", [](const QString&) { return true; }},
@@ -99,20 +104,15 @@ class TestKillSweep : public QObject {
             QProcess program;
             program.setProcessEnvironment(
                 childEnvironment({QStringLiteral("QT_QPA_PLATFORM=") + kChildPlatform}));
-            program.start(
-                kProgram,
-                restore ? QStringList{"--restore", sources.other.databasePath(), "--database", db}
-                        : QStringList{"--import", sources.csv, "--database", db});
+            program.start(window ? QStringLiteral(ZELTAMORA_WORKER) : kProgram,
+                          window    ? QStringList{folder.path(), operation.section(' ', 1), source}
+                          : restore ? QStringList{"--restore", source, "--database", db}
+                                    : QStringList{"--import", source, "--database", db});
             QVERIFY(program.waitForStarted(kPatientMs));
-            bool killed = false;
-            // Looked at each millisecond until the stage shows or the run ends by itself.
-            while (!killed && !program.waitForFinished(1)) {
-                if (program.state() == QProcess::NotRunning) break;  // it could not start
-                if (reached(db)) {
-                    program.kill();  // TerminateProcess: no code of the program runs after it
-                    killed = true;
-                }
-            }
+            // TerminateProcess on Windows: no code of the program runs after it.
+            const bool killed = actWhenReached(
+                program, [&db, &reached = reached] { return reached(db); },
+                [&program] { program.kill(); });
             program.waitForFinished(kPatientMs);
             caught += killed && program.exitStatus() == QProcess::CrashExit ? 1 : 0;
             const ChildRun next = runChild(kProgram, {"--import", sources.none, "--database", db});
@@ -168,7 +168,7 @@ class TestKillSweep : public QObject {
                                        QStringLiteral("QT_QPA_PLATFORM=offscreen")};
             // The window's start is swept by the crash test: count from the operation on.
             if (window) environment << QStringLiteral("ZELTAMORA_KILL_AFTER_ARM=1");
-            environment << QStringLiteral("TMPDIR=") + temporary;
+            environment << temporaryFolderIs(temporary);
             const QByteArray before = fileBytes(db);
             const ChildRun killed = runChild(window ? QStringLiteral(ZELTAMORA_WORKER) : kProgram,
                                              arguments, environment, 60);

@@ -1,4 +1,7 @@
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <functional>
 #include <optional>
 
 #include "store/backups.h"
@@ -54,8 +58,14 @@ struct Command {
         if (which == "status") return {"--status", "--database", folder.databasePath()};
         return {"--import", csv, "--database", folder.databasePath()};
     }
+    // The command started, for a test that acts on it while it runs.
+    void start(QProcess& run, const QString& which) const {
+        run.setProcessEnvironment(childEnvironment(QStringList{"QT_QPA_PLATFORM=offscreen"} +
+                                                   temporaryFolderIs(temp.path())));
+        run.start(QStringLiteral(ZELTAMORA_PROGRAM), arguments(which));
+    }
     ChildRun run(const QString& which, const QStringList& environment = {}) const {
-        return program(arguments(which), QStringList{"TMPDIR=" + temp.path()} + environment);
+        return program(arguments(which), temporaryFolderIs(temp.path()) + environment);
     }
     // Files of the user's data that no run should leave: partial outputs beside the report or
     // the database, and the runs' private folders. (A journal an ended transaction leaves is
@@ -100,6 +110,28 @@ QList<int> sweepPoints(int calls) {
         if (!points.contains(at)) points << at;
     return points;
 }
+
+#ifdef _WIN32
+// What each stage of a command's work leaves while it lasts, for a test that acts on the run as
+// soon as it shows (where no call can be chosen).
+bool anyIn(const QString& folder, const QString& pattern) {
+    return !QDir(folder).entryList({pattern}, QDir::AllEntries | QDir::Hidden).isEmpty();
+}
+const QList<std::pair<QString, std::function<bool(const Command&)> > >& commandStages() {
+    static const QList<std::pair<QString, std::function<bool(const Command&)> > > stages = {
+        {"the run's folder made",
+         [](const Command& c) { return anyIn(c.temp.path(), "zeltamora-run-*"); }},
+        {"the report begun",
+         [](const Command& c) { return anyIn(c.folder.path(), "r.pdf.zeltamora-*"); }},
+        {"the copy begun",
+         [](const Command& c) {
+             return anyIn(QDir(c.folder.path()).filePath("backups"), "*.partial");
+         }},
+        {"the records being written",
+         [](const Command& c) { return QFileInfo::exists(c.folder.databasePath() + "-journal"); }}};
+    return stages;
+}
+#endif
 
 int records(const QString& db) {
     return sqlOn(db, R"(SELECT count(*) FROM "qvzelta:qvrecord")").value(0).toInt();
@@ -158,8 +190,8 @@ class TestSteadiness : public QObject {
     void statusReadsTheFileInPlace() {
         TestFolder folder;
         const QString nowhere = QDir(folder.path()).filePath("no-such-folder");
-        const ChildRun run = program({"--status", "--database", folder.databasePath()},
-                                     {"TMPDIR=" + nowhere, "TMP=" + nowhere, "TEMP=" + nowhere});
+        const ChildRun run =
+            program({"--status", "--database", folder.databasePath()}, temporaryFolderIs(nowhere));
         QVERIFY2(run.status == 0 && run.out.startsWith("challenge=1"), qPrintable(said(run)));
     }
 
@@ -192,13 +224,22 @@ class TestSteadiness : public QObject {
     void aFailureSaysWhatHappened() {
         QFETCH(QString, situation);
         QFETCH(QString, told);
-        // On Windows a full drive of the run's own stands in for the preloaded library's full
-        // folder, for the report's own target.
-        if (situation.endsWith(u" full") && situation != u"report full")
-            SKIP_ON_WINDOWS("a full temporary folder is made by a preloaded library (LD_PRELOAD)");
         Command c;
+        // On Windows a full drive of the run's own stands in for the preloaded library's full
+        // folder: the report's own target there, or the temporary folder.
         std::optional<platformfaults::FullDisk> fullDrive;
-        told.replace("%TEMP%", QDir::toNativeSeparators(c.temp.path()));
+#ifdef _WIN32
+        if (situation.endsWith(u" full")) {
+            fullDrive.emplace();
+            if (fullDrive->folder().isEmpty()) QSKIP(platformfaults::FullDisk::kMissing);
+        }
+        const QString temp = situation.endsWith(u"temp full") || situation == u"restore full"
+                                 ? fullDrive->folder()
+                                 : c.temp.path();
+#else
+        const QString temp = c.temp.path();
+#endif
+        told.replace("%TEMP%", QDir::toNativeSeparators(temp));
         const QString db = c.folder.databasePath();
         const QString source = QDir(c.sources.path()).filePath("source");
         ChildRun run;
@@ -209,18 +250,23 @@ class TestSteadiness : public QObject {
             writeFile(source, "日付,歩数\n" + QStringLiteral("2009/03/02,8000,散歩\n").toUtf8() +
                                   "2009/03/03,9000,\x8e\x55\x95\xe0\n");
             run = program({"--import", source, "--dry-run", "--database", db},
-                          {"TMPDIR=" + c.temp.path()});
-        } else if (situation == "restore full") {
+                          temporaryFolderIs(c.temp.path()));
+        } else if (situation == "restore full" || situation == "report, temp full") {
             TestFolder chosen;
-            run = programOnFullDisk(c.temp.path(),
-                                    {"--restore", chosen.databasePath(), "--database", db},
-                                    c.temp.path());
-        } else if (situation == "report, temp full") {
-            run = programOnFullDisk(c.temp.path(), c.arguments("report"), c.temp.path());
+            const QStringList arguments =
+                situation == "restore full"
+                    ? QStringList{"--restore", chosen.databasePath(), "--database", db}
+                    : c.arguments("report");
+#ifdef _WIN32
+            QVERIFY(fullDrive->fill());
+            run = program(arguments, temporaryFolderIs(temp));
+            QCOMPARE(QDir(temp).entryList({"zeltamora-*"}, QDir::AllEntries | QDir::Hidden),
+                     QStringList());
+#else
+            run = programOnFullDisk(temp, arguments, temp);
+#endif
         } else if (situation == "report full") {
 #ifdef _WIN32
-            fullDrive.emplace();
-            if (fullDrive->folder().isEmpty()) QSKIP(platformfaults::FullDisk::kMissing);
             c.report = writeFile(QDir(fullDrive->folder()).filePath("r.pdf"), "an earlier report");
             QVERIFY(fullDrive->fill());
             run = c.run("report");
@@ -239,7 +285,7 @@ class TestSteadiness : public QObject {
                 arguments[3] = c.sources.path();
             }
             const QByteArray before = fileBytes(arguments[3]);
-            run = program(arguments, {"TMPDIR=" + c.temp.path()});
+            run = program(arguments, temporaryFolderIs(c.temp.path()));
             QCOMPARE(fileBytes(arguments[3]), before);
             QDir(QDir(c.folder.path()).filePath("backups")).removeRecursively();
         } else {
@@ -248,14 +294,14 @@ class TestSteadiness : public QObject {
             sqlOn(source,
                   "CREATE VIEW WATCH_ACTIVITY_SAMPLE AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
                   "SELECT i + 1 FROM n) SELECT i AS TIMESTAMP, 1 AS DEVICE_ID, i AS STEPS FROM n");
-            run = program({"--import", source, "--database", db},
-                          {"TMPDIR=" + c.temp.path(), "ZELTAMORA_READ_LIMIT_SECONDS=2"});
+            run = program(
+                {"--import", source, "--database", db},
+                temporaryFolderIs(c.temp.path()) + QStringList{"ZELTAMORA_READ_LIMIT_SECONDS=2"});
         }
         QVERIFY2(run.status == 1 && run.err.contains(told), qPrintable(said(run)));
         // Nothing inside the temporary folder is named: the run's copies are no business of the
         // user's.
-        QVERIFY2(!run.err.contains(QDir::toNativeSeparators(c.temp.path() + '/')),
-                 qPrintable(said(run)));
+        QVERIFY2(!run.err.contains(QDir::toNativeSeparators(temp + '/')), qPrintable(said(run)));
         for (const QString& line : run.err.split('\n', Qt::SkipEmptyParts))
             QVERIFY2(line.endsWith(QStringLiteral("。")), qPrintable(line));
         if (situation == "damaged")
@@ -276,20 +322,22 @@ class TestSteadiness : public QObject {
         QTest::newRow("import, asked to end") << "import" << SIGTERM;
     }
     void anInterruptedCommandLeavesNothingHalf() {
-        SKIP_ON_WINDOWS("the kill at a chosen call is a preloaded library (LD_PRELOAD)");
         QFETCH(QString, which);
         QFETCH(int, signal);
-        const int calls = Command().changingCalls(which);
-        QVERIFY(calls > 5);
-        for (const int at : sweepPoints(calls)) {
-            Command c;
-            const ChildRun run =
-                c.run(which, {"LD_PRELOAD=" ZELTAMORA_KILLPOINT,
-                              QStringLiteral("ZELTAMORA_KILL_AT=%1").arg(at),
-                              QStringLiteral("ZELTAMORA_KILL_SIGNAL=%1").arg(signal)});
-            const QString seen =
-                QStringLiteral("at %1 of %2: %3").arg(at).arg(calls).arg(said(run));
-            QVERIFY2(run.status == 128 + signal || run.status == 0, qPrintable(seen));
+        // Windows ends a command on any of its console's events with the status Ctrl+C has here.
+#ifdef _WIN32
+        const int interruptedStatus = 128 + SIGINT;
+#else
+        const int interruptedStatus = 128 + signal;
+#endif
+        const auto check = [&](const Command& c, int status, const QString& err,
+                               const QString& seen) {
+            QVERIFY2(status == interruptedStatus || status == 0, qPrintable(seen));
+#ifdef _WIN32
+            // Windows removes no file the work still has open: the run says so, and the next
+            // start removes it.
+            if (err.contains("次に起動したときに消します")) c.run("status");
+#endif
             QVERIFY2(c.leftovers().isEmpty(), qPrintable(c.leftovers().join(' ') + seen));
             const QByteArray report = fileBytes(c.report);
             QVERIFY2(report == "an earlier report" || report.endsWith("%%EOF\n"), qPrintable(seen));
@@ -299,14 +347,58 @@ class TestSteadiness : public QObject {
             // days stored), the command ends as it would and says what it did.
             const bool done = which == "report" ? report != "an earlier report" : held == 62;
             if (done) {
-                QVERIFY2(run.status == 0 && !run.err.contains("中断"), qPrintable(seen));
+                QVERIFY2(status == 0 && !err.contains("中断"), qPrintable(seen));
             } else {
-                QVERIFY2(run.status == 128 + signal, qPrintable(seen));
-                QVERIFY2(run.err.contains("中断しました") && run.err.count('\n') == 1,
-                         qPrintable(seen));
+                QVERIFY2(status == interruptedStatus, qPrintable(seen));
+                QVERIFY2(err.contains("中断しました") && err.count('\n') == 1, qPrintable(seen));
             }
             QCOMPARE(sqlOn(c.folder.databasePath(), "PRAGMA integrity_check"), QStringList{"ok"});
+        };
+#ifdef _WIN32
+        // No kill point can be preloaded: Ctrl+C is pressed in the command's console as soon as
+        // each stage of its work shows, one run a stage.
+        const auto how = signal == SIGINT ? platformfaults::Interruption::CtrlC
+                                          : platformfaults::Interruption::AskedToEnd;
+        platformfaults::shareConsoleWithChildren();
+        if (!platformfaults::interrupt(0, how))
+            QSKIP(qPrintable(QStringLiteral("the system sends this console no such event "
+                                            "(GenerateConsoleCtrlEvent: error %1)")
+                                 .arg(GetLastError())));
+        int interrupted = 0;
+        for (const auto& [stage, reached] : commandStages()) {
+            Command c;
+            QProcess run;
+            c.start(run, which);
+            QVERIFY(run.waitForStarted(kPatientMs));
+            const bool pressed = actWhenReached(
+                run, [&c, &reached = reached] { return reached(c); },
+                [how] { platformfaults::interrupt(0, how); });
+            QVERIFY(run.state() == QProcess::NotRunning || run.waitForFinished(kPatientMs));
+            const QString err =
+                QString::fromUtf8(run.readAllStandardError()).replace(QStringLiteral("\r\n"), "\n");
+            const QString seen = QStringLiteral(" as %1 showed (%2): status %3: %4")
+                                     .arg(stage, pressed ? "pressed" : "ended first")
+                                     .arg(run.exitCode())
+                                     .arg(err);
+            check(c, run.exitCode(), err, seen);
+            if (QTest::currentTestFailed()) return;
+            interrupted += run.exitCode() == interruptedStatus ? 1 : 0;
         }
+        qInfo("%s: %d of the runs interrupted", qPrintable(which), interrupted);
+#else
+        const int calls = Command().changingCalls(which);
+        QVERIFY(calls > 5);
+        for (const int at : sweepPoints(calls)) {
+            Command c;
+            const ChildRun run =
+                c.run(which, {"LD_PRELOAD=" ZELTAMORA_KILLPOINT,
+                              QStringLiteral("ZELTAMORA_KILL_AT=%1").arg(at),
+                              QStringLiteral("ZELTAMORA_KILL_SIGNAL=%1").arg(signal)});
+            check(c, run.status, run.err,
+                  QStringLiteral("at %1 of %2: %3").arg(at).arg(calls).arg(said(run)));
+            if (QTest::currentTestFailed()) return;
+        }
+#endif
     }
 
     // A reader that stops reading (`--status | head -1`) neither kills the command nor leaves
@@ -372,10 +464,37 @@ class TestSteadiness : public QObject {
             << "report" << false << true;
     }
     void whatAKilledRunLeftTheNextRemoves() {
-        SKIP_ON_WINDOWS("the kill at a chosen call is a preloaded library (LD_PRELOAD)");
         QFETCH(QString, which);
         QFETCH(bool, journalBeside);
         QFETCH(bool, anotherTemporaryFolder);
+        // The next run, and what it must leave.
+        const auto checkTheNext = [&](const Command& c, const QString& seen) {
+            const QTemporaryDir anotherTemp;
+            if (anotherTemporaryFolder)
+                program(c.arguments("status"), temporaryFolderIs(anotherTemp.path()));
+            else
+                c.run("status");
+            QStringList left = anotherTemporaryFolder ? c.leftoversBeside() : c.leftovers();
+            left.removeAll(QFileInfo(c.folder.databasePath()).fileName() + "-journal");
+            QVERIFY2(left.isEmpty(), qPrintable(seen + left.join(' ')));
+        };
+#ifdef _WIN32
+        // No call can be chosen: killed (TerminateProcess) as each stage of its work shows.
+        for (const auto& [stage, reached] : commandStages()) {
+            Command c;
+            if (journalBeside)
+                writeFile(c.folder.databasePath() + "-journal", "left by no transaction");
+            QProcess run;
+            c.start(run, which);
+            QVERIFY(run.waitForStarted(kPatientMs));
+            const bool killed = actWhenReached(
+                run, [&c, &reached = reached] { return reached(c); }, [&run] { run.kill(); });
+            if (run.state() != QProcess::NotRunning) run.waitForFinished(kPatientMs);
+            checkTheNext(c, QStringLiteral("killed as %1 showed (%2): ")
+                                .arg(stage, killed ? "killed" : "ended first"));
+            if (QTest::currentTestFailed()) return;
+        }
+#else
         Command counting;
         if (journalBeside)
             writeFile(counting.folder.databasePath() + "-journal", "left by no transaction");
@@ -387,16 +506,10 @@ class TestSteadiness : public QObject {
                 writeFile(c.folder.databasePath() + "-journal", "left by no transaction");
             c.run(which, {"LD_PRELOAD=" ZELTAMORA_KILLPOINT,
                           QStringLiteral("ZELTAMORA_KILL_AT=%1").arg(at)});
-            const QTemporaryDir anotherTemp;
-            if (anotherTemporaryFolder)
-                program(c.arguments("status"), {"TMPDIR=" + anotherTemp.path()});  // the next run
-            else
-                c.run("status");
-            const QString seen = QStringLiteral("at %1 of %2: ").arg(at).arg(calls);
-            QStringList left = anotherTemporaryFolder ? c.leftoversBeside() : c.leftovers();
-            left.removeAll(QFileInfo(c.folder.databasePath()).fileName() + "-journal");
-            QVERIFY2(left.isEmpty(), qPrintable(seen + left.join(' ')));
+            checkTheNext(c, QStringLiteral("at %1 of %2: ").arg(at).arg(calls));
+            if (QTest::currentTestFailed()) return;
         }
+#endif
     }
 };
 

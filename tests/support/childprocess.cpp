@@ -1,7 +1,9 @@
 #include "support/childprocess.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
@@ -170,3 +172,24 @@ ChildRun runChild(const QString& program, const QStringList& arguments,
     return run;
 }
 #endif
+
+bool actWhenReached(QProcess& run, const std::function<bool()>& reached,
+                    const std::function<void()>& act) {
+    while (!run.waitForFinished(1)) {
+        if (run.state() == QProcess::NotRunning) return false;  // it could not start
+        if (reached()) {
+            act();
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList temporaryFolderIs(const QString& folder) {
+#ifdef _WIN32
+    const QString native = QDir::toNativeSeparators(folder);
+    return {QStringLiteral("TMP=") + native, QStringLiteral("TEMP=") + native};
+#else
+    return {QStringLiteral("TMPDIR=") + folder};
+#endif
+}

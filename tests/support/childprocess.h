@@ -4,6 +4,9 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QProcess;
 
 // A program run to its end in a process of its own, with what the system measured of it: the
 // tests that bound time and memory need the child's own peak, which QProcess does not give.
@@ -25,3 +28,13 @@ QProcessEnvironment childEnvironment(const QStringList& environment);
 // it outlives timeoutSeconds.
 ChildRun runChild(const QString& program, const QStringList& arguments,
                   const QStringList& environment = {}, int timeoutSeconds = 600);
+
+// Looks at a started run each millisecond until reached() holds, then does act() and returns
+// true; false when the run ends first (or never started). A stage that passes between two looks
+// is seen at a later one, or not at all.
+bool actWhenReached(QProcess& run, const std::function<bool()>& reached,
+                    const std::function<void()>& act);
+
+// The environment entries that make a child's temporary folder the given one, in the form its
+// system reads: TMPDIR on POSIX systems, TMP and TEMP on Windows.
+QStringList temporaryFolderIs(const QString& folder);

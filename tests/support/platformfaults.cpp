@@ -9,6 +9,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,6 +57,38 @@ void makeWritable(const QString& path) {
     QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
 #endif
 }
+
+#ifdef _WIN32
+void shareConsoleWithChildren() {
+    static const bool shared = [] {
+        // The run's own outputs stay where they go: a new console would take them.
+        const HANDLE in = GetStdHandle(STD_INPUT_HANDLE), out = GetStdHandle(STD_OUTPUT_HANDLE),
+                     err = GetStdHandle(STD_ERROR_HANDLE);
+        FreeConsole();
+        const bool made = AllocConsole() != 0;
+        SetStdHandle(STD_INPUT_HANDLE, in);
+        SetStdHandle(STD_OUTPUT_HANDLE, out);
+        SetStdHandle(STD_ERROR_HANDLE, err);
+        // A routine of its own, not "ignore Ctrl+C" (a null routine): children inherit that.
+        SetConsoleCtrlHandler([](DWORD) -> BOOL { return TRUE; }, TRUE);
+        return made;
+    }();
+    Q_UNUSED(shared);
+}
+
+bool interrupt(qint64 processId, Interruption how) {
+    Q_UNUSED(processId);  // a console's event reaches all of its processes
+    return GenerateConsoleCtrlEvent(how == Interruption::CtrlC ? CTRL_C_EVENT : CTRL_BREAK_EVENT,
+                                    0) != 0;
+}
+#else
+void shareConsoleWithChildren() {}
+
+bool interrupt(qint64 processId, Interruption how) {
+    return ::kill(static_cast<pid_t>(processId), how == Interruption::CtrlC ? SIGINT : SIGTERM) ==
+           0;
+}
+#endif
 
 FullDisk::FullDisk() {
     const QString drive = qEnvironmentVariable("ZELTAMORA_FULL_DRIVE");

@@ -50,6 +50,16 @@ class FullDisk {
     QString filler_;
 };
 
+// Ctrl+C as the user presses it in the console a command was started from. On Windows the test
+// first gives itself a console of its own (shareConsoleWithChildren, before the child starts):
+// the children started from then on share it, and Ctrl+C reaches every process there
+// (GenerateConsoleCtrlEvent) but the test's own, which ignores it. Ctrl+Break stands for a request
+// to end. Elsewhere the signal (SIGINT, SIGTERM) goes to the one process. False when the system
+// refused to send it.
+enum class Interruption { CtrlC, AskedToEnd };
+void shareConsoleWithChildren();
+bool interrupt(qint64 processId, Interruption how);
+
 // While it lives, no file this process writes grows past the given size, as on a disk that is
 // full (RLIMIT_FSIZE, with SIGXFSZ ignored so a write fails with EFBIG). POSIX only.
 class FileSizeLimit {
