@@ -52,7 +52,7 @@ void addInitialProfile(Database& db) {
     profile.weight = Decimal4::fromInteger(65);
     profile.pace = kStride;
     profile.targetFootstep = kTarget;
-    profile.targetKm = walkcalc::targetKm(kStride, kTarget);
+    profile.targetKm = walkcalc::targetKm(Stride(kStride), StepTarget(kTarget));
     profile.challengeFootstep = walkcalc::wholeRouteSteps(kStride);
     profile.useWeight = 1;
     profile.useBfp = 1;

@@ -13,24 +13,24 @@ Ext divide(Ext dividend, Ext divisor) {
 }
 }  // namespace
 
-Decimal4 footstepRate(int steps, int target) {
-    const std::int64_t product = std::int64_t{steps} * 100;
-    return Decimal4::fromExtendedCount(divide(static_cast<Ext>(product), target) * 10000);
+Decimal4 footstepRate(Steps walked, StepTarget target) {
+    const std::int64_t product = std::int64_t{walked.value} * 100;
+    return Decimal4::fromExtendedCount(divide(static_cast<Ext>(product), target.value) * 10000);
 }
 
-Decimal4 distanceKm(int steps, int stride) {
-    const std::int64_t product = std::int64_t{steps} * stride;
+Decimal4 distanceKm(Steps walked, Stride stride) {
+    const std::int64_t product = std::int64_t{walked.value} * stride.value;
     return Decimal4::fromExtendedCount(divide(static_cast<Ext>(product), 100000) * 10000);
 }
 
-Decimal4 bmi(Decimal4 weight, Decimal4 height) {
-    const Ext w = static_cast<Ext>(weight.count()) * 10000;
-    const Ext h = static_cast<Ext>(height.count());
+Decimal4 bmi(Kilograms weight, Centimetres height) {
+    const Ext w = static_cast<Ext>(weight.value.count()) * 10000;
+    const Ext h = static_cast<Ext>(height.value.count());
     return Decimal4::fromExtendedCount(divide(divide(w, h), h) * 100000000);
 }
 
-Decimal4 targetKm(int stride, int target) {
-    const std::int64_t product = std::int64_t{stride} * target;
+Decimal4 targetKm(Stride stride, StepTarget target) {
+    const std::int64_t product = std::int64_t{stride.value} * target.value;
     return Decimal4::fromExtendedCount(divide(static_cast<Ext>(product), 100000) * 10000);
 }
 

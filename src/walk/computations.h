@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/decimal4.h"
+#include "store/quantities.h"
 
 // The computed values. Each is formed from its operands in extended precision in a fixed
 // order and rounded once, half to even, to a count of ten-thousandths. Products of integers are
@@ -11,13 +12,13 @@ inline constexpr std::int64_t kRouteLengthCount = 5360000;  // 536 km
 inline constexpr std::int64_t kRouteLengthCm = 53600000;
 
 // steps × 100 ÷ target, in per cent.
-Decimal4 footstepRate(int steps, int target);
+Decimal4 footstepRate(Steps walked, StepTarget target);
 // steps × stride (cm) ÷ 100000, in km.
-Decimal4 distanceKm(int steps, int stride);
+Decimal4 distanceKm(Steps walked, Stride stride);
 // weight (kg) × 10000 ÷ height (cm)², from the counts of weight and height.
-Decimal4 bmi(Decimal4 weight, Decimal4 height);
+Decimal4 bmi(Kilograms weight, Centimetres height);
 // stride × target ÷ 100000: the daily target distance in km.
-Decimal4 targetKm(int stride, int target);
+Decimal4 targetKm(Stride stride, StepTarget target);
 // 53,600,000 ÷ stride: the steps of the whole route.
 Decimal4 wholeRouteSteps(int stride);
 // Whole-route steps less the walked steps, rounded once.

@@ -28,7 +28,7 @@ class TestComputations : public QObject {
         QFETCH(int, steps);
         QFETCH(int, stride);
         QFETCH(QString, km);
-        QCOMPARE(distanceKm(steps, stride).toText(), km);
+        QCOMPARE(distanceKm(Steps(steps), Stride(stride)).toText(), km);
     }
 
     void rate_data() {
@@ -44,7 +44,7 @@ class TestComputations : public QObject {
         QFETCH(int, steps);
         QFETCH(int, target);
         QFETCH(QString, rate);
-        QCOMPARE(footstepRate(steps, target).toText(), rate);
+        QCOMPARE(footstepRate(Steps(steps), StepTarget(target)).toText(), rate);
     }
 
     void bodyMassIndex_data() {
@@ -62,7 +62,10 @@ class TestComputations : public QObject {
         QFETCH(QString, weight);
         QFETCH(QString, height);
         QFETCH(QString, bmi);
-        QCOMPARE(walkcalc::bmi(conv::toDecimal4(weight), conv::toDecimal4(height)).toText(), bmi);
+        QCOMPARE(walkcalc::bmi(Kilograms(conv::toDecimal4(weight)),
+                               Centimetres(conv::toDecimal4(height)))
+                     .toText(),
+                 bmi);
     }
 
     void profileValues_data() {
@@ -90,7 +93,7 @@ class TestComputations : public QObject {
         QFETCH(int, target);
         QFETCH(QString, targetKm);
         QFETCH(QString, wholeRoute);
-        QCOMPARE(walkcalc::targetKm(stride, target).toText(), targetKm);
+        QCOMPARE(walkcalc::targetKm(Stride(stride), StepTarget(target)).toText(), targetKm);
         QCOMPARE(wholeRouteSteps(stride).toText(), wholeRoute);
     }
 
@@ -150,19 +153,20 @@ class TestComputations : public QObject {
 
     void divisionByZero() {
         try {
-            footstepRate(5, 0);
+            footstepRate(Steps(5), StepTarget(0));
             QFAIL("no failure");
         } catch (const AppError& e) {
             QCOMPARE(e.message(), QStringLiteral("0 による浮動小数点数除算"));
         }
         try {
-            footstepRate(0, 0);
+            footstepRate(Steps(0), StepTarget(0));
             QFAIL("no failure");
         } catch (const AppError& e) {
             QCOMPARE(e.message(), QStringLiteral("不正な浮動小数点数演算命令"));
         }
         QVERIFY_THROWS_EXCEPTION(AppError, wholeRouteSteps(0));
-        QVERIFY_THROWS_EXCEPTION(AppError, walkcalc::bmi(Decimal4::fromInteger(65), Decimal4()));
+        QVERIFY_THROWS_EXCEPTION(
+            AppError, walkcalc::bmi(Kilograms(Decimal4::fromInteger(65)), Centimetres(Decimal4())));
     }
 
     void nextPoint_data() {

@@ -1,0 +1,34 @@
+// Built by the quantities_* tests, once as written and once for each swap: as written it must
+// compile, and with a swap it must not, since a value of one kind cannot stand for another. (The
+// build as written shows that a failing swap fails for the swap, not for a missing header.)
+#include "walk/computations.h"
+
+Decimal4 probeBmi() {
+    const Kilograms weight(Decimal4::fromInteger(65));
+    const Centimetres height(Decimal4::fromInteger(170));
+#ifdef ZELTAMORA_SWAP_BMI
+    return walkcalc::bmi(height, weight);
+#else
+    return walkcalc::bmi(weight, height);
+#endif
+}
+
+Decimal4 probeFootstepRate() {
+    const Steps walked(9000);
+    const StepTarget target(8000);
+#ifdef ZELTAMORA_SWAP_FOOTSTEPRATE
+    return walkcalc::footstepRate(target, walked);
+#else
+    return walkcalc::footstepRate(walked, target);
+#endif
+}
+
+Decimal4 probeDistance() {
+    const Steps walked(9000);
+    const Stride stride(70);
+#ifdef ZELTAMORA_SWAP_DISTANCE
+    return walkcalc::distanceKm(stride, walked);
+#else
+    return walkcalc::distanceKm(walked, stride);
+#endif
+}
