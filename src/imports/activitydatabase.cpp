@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 
 #include "store/apperror.h"
-#include "store/database.h"
 #include "store/namedqueries.h"
 #include "store/privatefiles.h"
 #include "store/runfolder.h"
@@ -21,11 +20,6 @@ QString textAt(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     return text ? QString::fromUtf8(text) : QString();
 }
-
-// A private copy that could not be written (its disk full, say): the file copied is not at fault.
-struct CopyNotWritten : AppError {
-    using AppError::AppError;
-};
 
 // A journal or a write-ahead log beside the file: what a crash left, or a writer at work. Only a
 // writer may apply it, and read in place SQLite would write beside the user's file (the log's
@@ -75,16 +69,12 @@ bool copyWithCompanions(const QString& path, const QString& target) {
 void copyPages(const SqliteConnection& from, const QString& target) {
     const SqliteConnection copy(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     copy.exec("PRAGMA synchronous=OFF");
-    sqlite3_backup* backup = sqlite3_backup_init(copy.handle(), "main", from.handle(), "main");
-    if (!backup) copy.fail();
-    const int rc = sqlite3_backup_step(backup, -1);
-    sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE && isWriteFailure(rc))
-        throw CopyNotWritten(
-            QStringLiteral("%1 に読み取り用の写しを作れません: %2")
-                .arg(runfolder::namedTemporaryFolder(),
-                     sqliteFailure(rc, QString::fromUtf8(sqlite3_errstr(rc))).message()));
-    if (rc != SQLITE_DONE) copy.fail();
+    try {
+        copy.copyPagesFrom(from);
+    } catch (const CopyNotWritten& e) {
+        throw CopyNotWritten(QStringLiteral("%1 に読み取り用の写しを作れません: %2")
+                                 .arg(runfolder::namedTemporaryFolder(), e.message()));
+    }
     // The copy is read as one file of its own, whatever mode the original was in.
     copy.exec("PRAGMA journal_mode=DELETE");
 }

@@ -26,12 +26,6 @@
 namespace backups {
 
 namespace {
-// A copy that could not be written where it was being made (its disk full, say): the file it
-// copies is not at fault, and the message names the copy's place.
-struct CopyNotWritten : AppError {
-    using AppError::AppError;
-};
-
 const QString kStamp = QStringLiteral("yyyyMMdd-HHmmss");
 
 Summary summaryOn(const SqliteConnection& c) {
@@ -89,15 +83,7 @@ Summary snapshot(const QString& databasePath, const QString& target) {
         const SqliteConnection copy(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         // Written unsynced while the run waits; finish() syncs it before it gets its name.
         copy.exec("PRAGMA synchronous=OFF");
-        sqlite3_backup* backup =
-            sqlite3_backup_init(copy.handle(), "main", source.handle(), "main");
-        if (!backup) copy.fail();
-        const int rc = sqlite3_backup_step(backup, -1);
-        sqlite3_backup_finish(backup);
-        if (rc != SQLITE_DONE && isWriteFailure(rc))
-            throw CopyNotWritten(
-                sqliteFailure(rc, QString::fromUtf8(sqlite3_errstr(rc))).message());
-        if (rc != SQLITE_DONE) copy.fail();
+        copy.copyPagesFrom(source);
     }
     source.exec("COMMIT");
     return summary;

@@ -53,6 +53,16 @@ void SqliteConnection::exec(const char* statements) const {
     if (sqlite3_exec(db_, statements, nullptr, nullptr, nullptr) != SQLITE_OK) fail();
 }
 
+void SqliteConnection::copyPagesFrom(const SqliteConnection& from) const {
+    sqlite3_backup* backup = sqlite3_backup_init(db_, "main", from.handle(), "main");
+    if (!backup) fail();
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE && isWriteFailure(rc))
+        throw CopyNotWritten(sqliteFailure(rc, QString::fromUtf8(sqlite3_errstr(rc))).message());
+    if (rc != SQLITE_DONE) fail();
+}
+
 void SqliteConnection::eachRow(const QString& statement,
                                const std::function<void(sqlite3_stmt*)>& visit) const {
     eachRow(statement, {}, visit);

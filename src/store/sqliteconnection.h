@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "store/apperror.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -12,14 +14,20 @@ struct sqlite3_stmt;
 // defensive mode keeps the schema from being written. The program itself uses none of them.
 void makeInert(sqlite3* connection);
 
-// A connection of its own through SQLite's interface, for work that reads many rows or runs
-// beside the window (the export, the checks, the backups): extended result codes, the same busy
-// wait as the window's connection, no per-call locking (one thread uses it), closed when it
-// goes; inert (makeInert). Throws AppError with the failure's Japanese message.
 // True for a failure of writing a file (a full disk, a write refused or failed), which in a copy
 // from a file only read is always the copy's: the copy's place, not the file, is then named.
 bool isWriteFailure(int extendedCode);
 
+// A copy that could not be written where it was being made (its disk full, say): the file it
+// copies is not at fault.
+struct CopyNotWritten : AppError {
+    using AppError::AppError;
+};
+
+// A connection of its own through SQLite's interface, for work that reads many rows or runs
+// beside the window (the export, the checks, the backups): extended result codes, the same busy
+// wait as the window's connection, no per-call locking (one thread uses it), closed when it
+// goes; inert (makeInert). Throws AppError with the failure's Japanese message.
 class SqliteConnection {
   public:
     SqliteConnection(const QString& path, int openFlags);  // SQLITE_OPEN_READONLY, ...; a URI
@@ -32,6 +40,9 @@ class SqliteConnection {
     // Throws the connection's last failure.
     [[noreturn]] void fail() const;
     void exec(const char* statements) const;
+    // Every page of from's database copied into this one in one step (SQLite's backup). A write
+    // of the copy that fails throws CopyNotWritten; any other failure, this connection's.
+    void copyPagesFrom(const SqliteConnection& from) const;
     // Prepares one statement and steps it to the end, handing each row to visit.
     void eachRow(const QString& statement, const std::function<void(sqlite3_stmt*)>& visit) const;
     // The same with text parameters bound by name (":table").

@@ -54,6 +54,26 @@ struct SweepSources {
     const QString csv = folder.filePath("days.csv");
     const QString none = folder.filePath("none.csv");
 };
+// The program a sweep runs for an operation ("restore", "import", "dry run", "window restore",
+// "window import") on a folder's database, and its arguments: the window's operations through
+// the worker that drives the real window.
+struct SweptRun {
+    SweptRun(const QString& operation, const TestFolder& folder, const QString& source) {
+        const QString db = folder.databasePath();
+        if (operation.startsWith("window")) {
+            program = QStringLiteral(ZELTAMORA_WORKER);
+            arguments = {folder.path(), operation.section(' ', 1), source};
+        } else {
+            program = kProgram;
+            arguments = operation == "restore" ? QStringList{"--restore", source}
+                                               : QStringList{"--import", source};
+            if (operation == "dry run") arguments << "--dry-run";
+            arguments << "--database" << db;
+        }
+    }
+    QString program;
+    QStringList arguments;
+};
 }  // namespace
 
 class TestKillSweep : public QObject {
@@ -74,7 +94,6 @@ class TestKillSweep : public QObject {
     void killedAsEachStageShowsLeavesOldOrNewWhole() {
         QFETCH(QString, operation);
         const SweepSources sources;
-        const bool window = operation.startsWith("window");
         const bool restore = operation.endsWith("restore");
         const int oldRecords = 10, newRecords = restore ? 120 : 40;
         const QString source = restore ? sources.other.databasePath() : sources.csv;
@@ -104,10 +123,8 @@ class TestKillSweep : public QObject {
             QProcess program;
             program.setProcessEnvironment(
                 childEnvironment({QStringLiteral("QT_QPA_PLATFORM=") + kChildPlatform}));
-            program.start(window ? QStringLiteral(ZELTAMORA_WORKER) : kProgram,
-                          window    ? QStringList{folder.path(), operation.section(' ', 1), source}
-                          : restore ? QStringList{"--restore", source, "--database", db}
-                                    : QStringList{"--import", source, "--database", db});
+            const SweptRun swept(operation, folder, source);
+            program.start(swept.program, swept.arguments);
             QVERIFY(program.waitForStarted(kPatientMs));
             // TerminateProcess on Windows: no code of the program runs after it.
             const bool killed = actWhenReached(
@@ -159,19 +176,14 @@ class TestKillSweep : public QObject {
             sqlOn(db, insertDays(0, oldRecords));
             const QString source =
                 operation.endsWith("restore") ? sources.other.databasePath() : sources.csv;
-            const QStringList arguments =
-                window ? QStringList{folder.path(), operation.section(' ', 1), source}
-                : operation == "restore" ? QStringList{"--restore", source, "--database", db}
-                : dryRun ? QStringList{"--import", source, "--dry-run", "--database", db}
-                         : QStringList{"--import", source, "--database", db};
+            const SweptRun swept(operation, folder, source);
             QStringList environment = {kKillPoint, QStringLiteral("ZELTAMORA_KILL_AT=%1").arg(at),
                                        QStringLiteral("QT_QPA_PLATFORM=offscreen")};
             // The window's start is swept by the crash test: count from the operation on.
             if (window) environment << QStringLiteral("ZELTAMORA_KILL_AFTER_ARM=1");
             environment << temporaryFolderIs(temporary);
             const QByteArray before = fileBytes(db);
-            const ChildRun killed = runChild(window ? QStringLiteral(ZELTAMORA_WORKER) : kProgram,
-                                             arguments, environment, 60);
+            const ChildRun killed = runChild(swept.program, swept.arguments, environment, 60);
             if (dryRun) {
                 QCOMPARE(fileBytes(db), before);
                 // What a kill leaves of its private copy stays the user's alone.
