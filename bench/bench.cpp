@@ -37,10 +37,10 @@
 #include "floors.h"
 #include "imports/importrun.h"
 #include "imports/importsources.h"
+#include "models/viewrefresh.h"
 #include "store/backups.h"
 #include "store/namedqueries.h"
 #include "store/recordstore.h"
-#include "store/viewrefresh.h"
 #include "support/testwindow.h"
 #include "views/csvexport.h"
 

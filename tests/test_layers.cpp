@@ -14,7 +14,9 @@ class TestLayers : public QObject {
             {"walk", {"store", "walk"}},
             {"imports", {"store", "walk", "imports"}},
             {"views", {"store", "views"}},
-            {"app", {"store", "walk", "imports", "views", "app"}},
+            {"models", {"store", "walk", "models"}},
+            {"commands", {"store", "walk", "commands"}},
+            {"app", {"store", "walk", "imports", "views", "models", "commands", "app"}},
         };
         const QString root = QStringLiteral(ZELTAMORA_SOURCE_DIR "/src");
         // (An ordinary string: moc does not read raw strings.)
@@ -25,8 +27,7 @@ class TestLayers : public QObject {
              it.hasNext();) {
             const QString path = it.next();
             const QString layer = QDir(root).relativeFilePath(path).section('/', 0, 0);
-            QVERIFY2(allowed.contains(layer),
-                     qPrintable("a folder outside the five layers: " + layer));
+            QVERIFY2(allowed.contains(layer), qPrintable("a folder outside the layers: " + layer));
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
             int line = 0;

@@ -66,6 +66,8 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("btnPinfoRegi"), QStringLiteral("基礎データの登録")},
         {QStringLiteral("ckbUseWeight"), QStringLiteral("体重を記録")},
         {QStringLiteral("ckbUseBFP"), QStringLiteral("体脂肪率を記録")},
+        {QStringLiteral("btnUndo"), QStringLiteral("直前の変更を元に戻す")},
+        {QStringLiteral("btnRedo"), QStringLiteral("元に戻した変更をやり直す")},
         // Profile totals
         {QStringLiteral("dbetargetKM"), QStringLiteral("１日の目標距離")},
         {QStringLiteral("dbeChafootstep"), QStringLiteral("全行程の歩数")},

@@ -12,10 +12,9 @@
 #include "app/clock.h"
 #include "app/datapage.h"
 #include "app/prompter.h"
+#include "commands/recordcommands.h"
 #include "store/apperror.h"
-#include "store/namedqueries.h"
 #include "store/recordstore.h"
-#include "store/viewrefresh.h"
 #include "views/binding.h"
 #include "walk/profile.h"
 #include "walk/progress.h"
@@ -89,26 +88,40 @@ void DataEntryController::registerDay() {
     }
     const RegistrationPlan plan =
         planRegistration(parsed.entry, selectedDay_, profile, loadedDay_, services_.clock->now());
-    if (plan.update)
-        store_->updateWalkRecord(plan.record);
-    else
-        store_->insertWalkRecord(plan.record);
-    // An update keeps the day's stored challenge; both groups are read again to be sure.
-    TouchedGroups touched{
-        {plan.record.ym}, {plan.record.chaCount}, {queries::weekOf(plan.record.date)}};
-    if (loadedDay_ && loadedDay_->chaCount)
-        touched.challenges.push_back(static_cast<int>(*loadedDay_->chaCount));
-    loadDayRecord();
-    showStoredRate();
-    refreshAllViews(*store_, profile.chaCount, touched);
-    updateProgress(true, profile.chaCount, parsed.entry.pace);
+    commands::registerDay(*services_.history, *store_, {plan.update, plan.record},
+                          parsed.entry.pace);
 }
 
-void DataEntryController::daysStored() {
-    loadDayRecord();
+void DataEntryController::attach(RecordStore* store) {
+    store_ = store;
+    if (store_) connect(store_, &RecordStore::changed, this, &DataEntryController::follow);
+}
+
+void DataEntryController::follow(const RecordChange& change) {
+    if (change.wholeFile) return;  // the window starts on the new file, which shows it all
+    const Profile profile = store_->currentProfile();
+    if (change.touchesDays()) {
+        loadDayRecord();
+        showStoredRate();
+        updateProgress(true, profile.chaCount, change.strideUsed.value_or(profile.pace));
+    }
+    if (change.profile) showSavedProfile();
+    if (change.challengeMoved) {
+        if (change.challengeMoved->to > change.challengeMoved->from) {
+            showChallengeBegun(change.challengeMoved->to);
+        } else {
+            // Back to where the goal was reached, as it was shown then.
+            applyInputLock();
+            updateProgress(true, profile.chaCount, profile.pace);
+        }
+    }
+}
+
+void DataEntryController::showChangedDay(const QDate& day) {
+    selectDay(day);
     showStoredRate();
-    refreshAllViews(*store_, store_->currentProfile().chaCount);
-    updateProgress(true);
+    applyInputLock();
+    ui_.MonthCalendar1->setSelectedDate(day);
 }
 
 void DataEntryController::setGoalState(bool reached) {
@@ -220,9 +233,16 @@ void DataEntryController::saveProfile() {
     in.targetFootstep = ui_.dbeTargetFootstep->text();
     in.now = services_.clock->now();
     // A save that fails stores nothing and stays in edit mode.
-    store_->saveProfile(profileToSave(in));
+    commands::saveProfile(*services_.history, *store_, profileToSave(in));
+}
+
+void DataEntryController::showSavedProfile() {
     showProfileEditors();
-    showText(ui_.edtAge, QString::number(ageOn(store_->currentProfile().birthday, selectedDay_)));
+    showBirthday();
+    const Profile profile = store_->currentProfile();
+    ui_.ckbUseWeight->setChecked(profile.useWeight);
+    ui_.ckbUseBFP->setChecked(profile.useBfp);
+    showText(ui_.edtAge, QString::number(ageOn(profile.birthday, selectedDay_)));
     setProfileEditMode(false);
     applyInputLock();
     showProfileNote(false);
@@ -236,20 +256,23 @@ void DataEntryController::showProfileNote(bool atStart) {
 }
 
 void DataEntryController::startNextChallenge() {
-    const Profile before = store_->currentProfile();
-    store_->setChallengeCount(before.chaCount + 1);
+    commands::startNextChallenge(*services_.history, *store_,
+                                 store_->currentProfile().chaCount + 1);
+}
+
+void DataEntryController::showChallengeBegun(int challenge) {
+    const Profile profile = store_->currentProfile();
     setGoalState(false);
     const std::vector<RoutePoint> route = store_->routePoints();
-    showProgress(progress::startOfChallenge(before.challengeFootstep, route));
+    showProgress(progress::startOfChallenge(profile.challengeFootstep, route));
     for (QWidget* input :
          {static_cast<QWidget*>(ui_.edtRFootstep), static_cast<QWidget*>(ui_.edtRWeight),
           static_cast<QWidget*>(ui_.edtRBFP), static_cast<QWidget*>(ui_.edtRDiary),
           static_cast<QWidget*>(ui_.btnWalkRecord)})
         input->setEnabled(false);
     store_->moveRouteCursor(0);
-    refreshCurrentChallenge(*store_, before.chaCount + 1);
     store_->openRouteProgress(Decimal4());
-    showForecast(progress::atStart(route), before.chaCount + 1, before.pace);
+    showForecast(progress::atStart(route), challenge, profile.pace);
     // The button just pressed is now disabled; the focus goes where a stray key does no harm.
     ui_.MonthCalendar1->setFocus();
 }

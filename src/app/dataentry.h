@@ -8,8 +8,10 @@
 #include "store/records.h"
 
 class Clock;
+class CommandHistory;
 class Prompter;
 class RecordStore;
+struct RecordChange;
 struct DataPage;
 struct RouteArea;
 namespace progress {
@@ -20,6 +22,8 @@ struct ProgressTexts;
 struct DataEntryServices {
     const Clock* clock = nullptr;
     Prompter* prompter = nullptr;
+    // Where the changes the page makes are kept to be undone.
+    CommandHistory* history = nullptr;
     // Told where the walker of the current challenge stands each time the progress is shown.
     std::function<void(const progress::Progress&, int challenge, const forecast::Forecast&)>
         walkShown = {};
@@ -27,8 +31,9 @@ struct DataEntryServices {
 
 // The data-entry page's work: the selected day and its record, the input lock, registration,
 // the progress on the route, the profile and the next challenge. Reads the boxes only where the
-// user types; everything else travels as values. Each step throws AppError on a failure, which
-// the window shows.
+// user types; everything else travels as values. Each change is a command; what the page shows
+// of its results follows the store's announcement of it, whoever made the change (an undo, an
+// import). Each step throws AppError on a failure, which the window shows.
 class DataEntryController : public QObject {
     Q_OBJECT
   public:
@@ -38,8 +43,8 @@ class DataEntryController : public QObject {
     // The forecast's areas, once the pages are built.
     void buildForecast();
 
-    // The store the steps work on; null while none is open.
-    void attach(RecordStore* store) { store_ = store; }
+    // The store the steps work on, whose changes the page follows; null while none is open.
+    void attach(RecordStore* store);
 
     // The day's texts, its record and the four input boxes. Every text is derived before any is
     // written, so a failure leaves the earlier day whole.
@@ -52,9 +57,8 @@ class DataEntryController : public QObject {
     void registerDay();
     // The progress on the route from the current challenge's sums and the profile's stride.
     void updateProgress(bool afterRegistration);
-    // After days were stored from elsewhere (an import): the day reloaded, the views and the
-    // progress once, as after a registration.
-    void daysStored();
+    // A day's record was put back or again by an undo or a redo: the day is shown.
+    void showChangedDay(const QDate& day);
 
     void showProfileEditors();
     // The birthday in its spinners.
@@ -72,6 +76,12 @@ class DataEntryController : public QObject {
     ForecastView& forecastView() { return forecast_; }
 
   private:
+    // What the page shows of a committed change: the day's rate and the progress after a change
+    // of days, the profile's boxes after one of the profile, the route's start or the challenge
+    // before after the challenge moved.
+    void follow(const RecordChange& change);
+    void showSavedProfile();
+    void showChallengeBegun(int challenge);
     void loadDayRecord();
     // After a registration the stride is the one it used: while the profile is edited, the
     // text being edited.

@@ -288,7 +288,9 @@ void DataManagementController::importFinished(const std::optional<QString>& kept
     const qint64 changed = importPlan_->count(imports::Outcome::Changed);
     importPlan_.reset();
     if (preview_) preview_->accept();
-    services_.daysImported();
+    // The days went in on a connection of the import's own: the store says so, and whatever
+    // shows days follows.
+    store_->noteDaysStoredElsewhere();
     showBackupStatus(page_,
                      QStringLiteral("取り込みました: 新規 %1 日、変更 %2 日 (取り込み前の写し: %3)")
                          .arg(added)

@@ -30,8 +30,6 @@ struct DataManagementServices {
     bool workInForeground = false;
     // After a restore has put another file in place: the window starts on it as a start does.
     std::function<void()> startOnRestoredFile;
-    // After an import stored days: the day, the views and the progress once.
-    std::function<void()> daysImported;
 };
 
 // The data-management page's work: the backups, a restore and an import. The reading of a file

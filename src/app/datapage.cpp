@@ -285,6 +285,13 @@ void buildProfilePanel(QWidget* page, DataPage& p) {
                                    QRect(8, y, 105, 40));
     p.btnPinfoRegi = namedButton(area, QStringLiteral("btnPinfoRegi"), QStringLiteral("登録"),
                                  QRect(124, y, 105, 40));
+    // Beside the profile's buttons, where the page's other changes are made too; enabled while
+    // there is something to undo or redo.
+    p.btnUndo = namedButton(area, QStringLiteral("btnUndo"), QStringLiteral("元に戻す"),
+                            QRect(240, y, 80, 40));
+    p.btnRedo = namedButton(area, QStringLiteral("btnRedo"), QStringLiteral("やり直す"),
+                            QRect(326, y, 80, 40));
+    for (QPushButton* button : {p.btnUndo, p.btnRedo}) button->setEnabled(false);
     y += 52;
     p.ckbUseWeight = new QCheckBox(QStringLiteral("体重を記録"), area);
     p.ckbUseWeight->setObjectName(QStringLiteral("ckbUseWeight"));
@@ -295,9 +302,10 @@ void buildProfilePanel(QWidget* page, DataPage& p) {
 
     // Each birthday box and its spinner are one control: the tab key stops at the box, whose
     // number the up and down keys change.
-    QWidget* order[] = {p.dbeName,      p.udnYear,        p.udnMonth,  p.udnDay,
-                        p.dbeHeigh,     p.dbeWeight,      p.dbePace,   p.dbeTargetFootstep,
-                        p.btnPinfoRegi, p.btnPinfoUpdate, p.ckbUseBFP, p.ckbUseWeight};
+    QWidget* order[] = {p.dbeName,      p.udnYear,        p.udnMonth, p.udnDay,
+                        p.dbeHeigh,     p.dbeWeight,      p.dbePace,  p.dbeTargetFootstep,
+                        p.btnPinfoRegi, p.btnPinfoUpdate, p.btnUndo,  p.btnRedo,
+                        p.ckbUseBFP,    p.ckbUseWeight};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 }

@@ -81,6 +81,10 @@ struct DataPage {
     QPushButton* btnPinfoRegi = nullptr;
     QCheckBox* ckbUseWeight = nullptr;
     QCheckBox* ckbUseBFP = nullptr;
+    // The last change of the records undone, and done again: registrations, the profile, the
+    // next challenge.
+    QPushButton* btnUndo = nullptr;
+    QPushButton* btnRedo = nullptr;
     // Shown above the editors until the profile is first saved: the computed values need it.
     QLabel* profileNote = nullptr;
     // Profile totals

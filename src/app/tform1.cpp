@@ -1,5 +1,6 @@
 #include "app/tform1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDesktopServices>
@@ -21,12 +22,12 @@
 #include "app/controlnames.h"
 #include "app/prompter.h"
 #include "imports/formats.h"
+#include "models/viewrefresh.h"
 #include "store/apperror.h"
 #include "store/filepaths.h"
 #include "store/recordstore.h"
 #include "store/runfolder.h"
 #include "store/schema.h"
-#include "store/viewrefresh.h"
 #include "views/binding.h"
 #include "views/guidepage.h"
 #include "views/reportwindow.h"
@@ -61,13 +62,13 @@ TForm1::TForm1(FormServices services, QWidget* parent)
     : QMainWindow(parent),
       services_(std::move(services)),
       entry_(pages_.data, pages_.route,
-             {services_.clock, services_.prompter,
+             {services_.clock, services_.prompter, &history_,
               [this](const progress::Progress& p, int challenge, const forecast::Forecast& f) {
                   map_.show(p, challenge, f);
               }}),
       manage_(this, {services_.clock, services_.prompter, services_.chooseRestoreFile,
                      services_.chooseImportFile, services_.workInForeground,
-                     [this] { restartOnRestoredFile(); }, [this] { entry_.daysStored(); }}),
+                     [this] { restartOnRestoredFile(); }}),
       report_(std::make_unique<WalkReport>()) {
     if (!services_.openUrl)
         services_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -108,6 +109,7 @@ TForm1::TForm1(FormServices services, QWidget* parent)
     letters_ = new LetterAccelerators(pages_.tabs);
     letters_->watchControls();
     connectHandlers();
+    connectHistory();
     applyAccessibleNames(this);
     placeOnScreen();
     FormCreate();
@@ -177,6 +179,54 @@ void TForm1::connectHandlers() {
             [this](bool busy) { pages_.tabs->setEnabled(!busy); });
 }
 
+void TForm1::connectHistory() {
+    const QUndoStack& stack = history_.stack();
+    auto showState = [this] {
+        const QUndoStack& s = history_.stack();
+        ui_.btnUndo->setEnabled(s.canUndo());
+        ui_.btnRedo->setEnabled(s.canRedo());
+        ui_.btnUndo->setToolTip(s.canUndo() ? QStringLiteral("元に戻す: ") + s.undoText()
+                                            : QString());
+        ui_.btnRedo->setToolTip(s.canRedo() ? QStringLiteral("やり直す: ") + s.redoText()
+                                            : QString());
+    };
+    connect(&stack, &QUndoStack::indexChanged, this, showState);
+    connect(&stack, &QUndoStack::cleanChanged, this, showState);
+    connect(ui_.btnUndo, &QPushButton::clicked, this, &TForm1::btnUndoClick);
+    connect(ui_.btnRedo, &QPushButton::clicked, this, &TForm1::btnRedoClick);
+    // The keys work on every page; in a box being typed in, they undo the typing instead.
+    auto* undo = new QAction(QStringLiteral("元に戻す"), this);
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(undo, &QAction::triggered, this, &TForm1::btnUndoClick);
+    auto* redo = new QAction(QStringLiteral("やり直す"), this);
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    connect(redo, &QAction::triggered, this, &TForm1::btnRedoClick);
+    addActions({undo, redo});
+}
+
+void TForm1::btnUndoClick() {
+    guarded([this] {
+        requireDatabase();
+        const RecordCommand* next = history_.nextUndo();
+        if (!next) return;
+        if (!next->undoQuestion().isEmpty() && !services_.prompter->confirm(next->undoQuestion()))
+            return;
+        showReplayed(history_.undo());
+    });
+}
+
+void TForm1::btnRedoClick() {
+    guarded([this] {
+        requireDatabase();
+        showReplayed(history_.redo());
+    });
+}
+
+void TForm1::showReplayed(const RecordCommand* command) {
+    if (command && command->day()) entry_.showChangedDay(*command->day());
+}
+
 void TForm1::bindToStore() {
     bound_ = true;
     bindStoreBoxes(
@@ -233,6 +283,9 @@ void TForm1::openStore() {
     try {
         // The database lives in the program's own folder; tests choose another.
         store_ = std::make_unique<RecordStore>(RecordStore::File{databasePath()});
+        // The views follow the store's changes first, then what the pages show of them.
+        views_ = new RecordViews(*store_);
+        history_.follow(*store_);
         backups::removeLeftovers(databasePath());  // what a crash left: the lock is ours now
         // and what killed runs left in the temporary folder and beside the records
         runfolder::noteOutputsBeside(QFileInfo(databasePath()).absolutePath());
@@ -291,6 +344,8 @@ bool TForm1::acceptCheckedFile() {
     } catch (const AppError& e) {
         entry_.attach(nullptr);
         manage_.attach(nullptr, databasePath());
+        history_.clear();  // its commands write to the store going now
+        views_ = nullptr;
         store_.reset();  // a damaged file is neither shown nor written
         started_ = false;
         services_.prompter->error(e.message());
@@ -344,7 +399,7 @@ void TForm1::initialWindowState() {
     entry_.showProfileBrowse();
     ui_.edtStartStn->setText(progress::kStartName);
     ui_.edtGoalStn->setText(progress::kGoalName);
-    refreshAllViews(*store_, store_->currentProfile().chaCount);
+    views_->showAll();
     UpdateProgress(false);
     entry_.showStoredRate();
     ui_.MonthCalendar1->setSelectedDate(services_.clock->now().date());

@@ -12,6 +12,7 @@
 #include "app/mainpages.h"
 #include "app/mappage.h"
 #include "app/runlog.h"
+#include "commands/commandhistory.h"
 #include "views/chartpages.h"
 #include "views/recordgrids.h"
 
@@ -22,6 +23,7 @@ class QPrinter;
 class QPushButton;
 class QTabWidget;
 class RecordStore;
+class RecordViews;
 class WalkReport;
 
 // What the window needs from outside; tests pass their own folder, clock and prompter.
@@ -75,6 +77,7 @@ class TForm1 : public QMainWindow {
     QTabWidget* pages() const { return pages_.tabs; }
     const RecordGrids& grids() const { return grids_; }
     DataManagementController& dataManagement() { return manage_; }
+    const CommandHistory& history() const { return history_; }
 
     // Handlers, named after their control and event.
     void FormCreate();
@@ -87,6 +90,9 @@ class TForm1 : public QMainWindow {
     void btnPinfoUpdateClick();
     void btnPinfoRegiClick();
     void btnNextChallengeClick();
+    // The last change undone (asking first where its command asks), and done again.
+    void btnUndoClick();
+    void btnRedoClick();
     void Button11Click();  // CSV export
     void Button12Click();  // walk report
     void healthReportClicked();
@@ -95,6 +101,10 @@ class TForm1 : public QMainWindow {
     // Opens the database file; a file it refuses is said in the error box and leaves no store.
     void openStore();
     void connectHandlers();
+    // The undo and redo buttons and keys, enabled as the history allows, told what they would do.
+    void connectHistory();
+    // After an undo or a redo: the day it wrote is shown.
+    void showReplayed(const RecordCommand* command);
     // The run's start after the store is bound: the usage-log row, the profile, the window's
     // initial state. Also after a restore has put another file in place.
     void startRun();
@@ -143,6 +153,8 @@ class TForm1 : public QMainWindow {
     QSet<const QWidget*> built_;
     LetterAccelerators* letters_ = nullptr;
     MapPage map_;
+    CommandHistory history_;
+    RecordViews* views_ = nullptr;  // the store's child: it goes with the store
     DataEntryController entry_;
     DataManagementController manage_;
     QString lastExportName_;

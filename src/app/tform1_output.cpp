@@ -6,7 +6,6 @@
 #include "app/tform1.h"
 #include "store/apperror.h"
 #include "store/recordstore.h"
-#include "store/viewrefresh.h"
 #include "views/csvexport.h"
 #include "views/reportwindow.h"
 

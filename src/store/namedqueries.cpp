@@ -263,6 +263,28 @@ const NamedQuery& walkRecordUpdate() {
     return q;
 }
 
+const NamedQuery& walkRowOfDay() {
+    static const NamedQuery q{QStringLiteral("walkRowOfDay"),
+                              schema::rowWithIdStatement(schema::kWalkRecordTable,
+                                                         schema::walkRecordFields(), "rcd_dateInt"),
+                              {}};
+    return q;
+}
+
+const NamedQuery& walkRowPut() {
+    static const NamedQuery q{
+        QStringLiteral("walkRowPut"),
+        schema::insertWithIdStatement(schema::kWalkRecordTable, schema::walkRecordFields()),
+        {}};
+    return q;
+}
+
+const NamedQuery& walkRowRemove() {
+    static const NamedQuery q = withoutRows(
+        "walkRowRemove", R"(DELETE FROM "qvzelta:qvrecord" WHERE rcd_dateInt=:rcd_dateInt)");
+    return q;
+}
+
 const NamedQuery& weightUpdate() {
     static const NamedQuery q = withoutRows(
         "qryWeightUpdate",
@@ -323,6 +345,22 @@ const NamedQuery& challengeAdvance() {
     static const NamedQuery q =
         withoutRows("challengeAdvance",
                     R"(UPDATE "qvzelta:gbasic" SET cha_count=:cha_count WHERE rowid=:row_id)");
+    return q;
+}
+
+const NamedQuery& profileRowStored() {
+    static const NamedQuery q{
+        QStringLiteral("profileRowStored"),
+        schema::rowWithIdStatement(schema::kProfileTable, schema::profileFields(), "rowid"),
+        {}};
+    return q;
+}
+
+const NamedQuery& profileRowPut() {
+    static const NamedQuery q{
+        QStringLiteral("profileRowPut"),
+        schema::updateByIdStatement(schema::kProfileTable, schema::profileFields()),
+        {}};
     return q;
 }
 

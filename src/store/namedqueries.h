@@ -49,6 +49,12 @@ struct Param {
     Param(QString n, const QString& v) : name(std::move(n)), value(v) {}
     Param(QString n, const QDateTime& v);
     Param(QString n, const QDate& v);
+    // A value exactly as it was read from the file, put back unconverted.
+    static Param stored(QString n, QVariant v) {
+        Param p(std::move(n), 0);
+        p.value = std::move(v);
+        return p;
+    }
     template <typename T>
     Param(QString n, const std::optional<T>& v) : name(std::move(n)) {
         if (v) value = Param(name, *v).value;
@@ -89,6 +95,12 @@ const NamedQuery& walkRecordInsert();
 const NamedQuery& walkRecordUpdate();  // qryWalkRecordUpdate
 const NamedQuery& weightUpdate();      // qryWeightUpdate
 const NamedQuery& bfpUpdate();         // qryBFPUpdate
+// A day's stored row, its rowid (zz_row) and every field as SQLite holds it, found by its day
+// key (:rcd_dateInt); the same row put back with its rowid; the day's row removed. What undoing
+// and redoing a registration write.
+const NamedQuery& walkRowOfDay();
+const NamedQuery& walkRowPut();
+const NamedQuery& walkRowRemove();
 
 // Tables read as a whole.
 const NamedQuery& routeTable();     // tblRailroad
@@ -98,6 +110,9 @@ const NamedQuery& usageLogTable();  // tblProgSCount
 // Profile and usage-log changes.
 const NamedQuery& profileSave();
 const NamedQuery& challengeAdvance();
+// The profile row as stored, by its rowid (:rowid), and every field of it put back (:zz_row).
+const NamedQuery& profileRowStored();
+const NamedQuery& profileRowPut();
 const NamedQuery& usageLogStart();
 const NamedQuery& usageLogEnd();
 

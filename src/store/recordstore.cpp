@@ -1,7 +1,9 @@
 #include "store/recordstore.h"
 
 #include <QDir>
+#include <algorithm>
 #include <limits>
+#include <span>
 
 #include "store/apperror.h"
 #include "store/schema.h"
@@ -46,6 +48,9 @@ void RecordStore::replaceDatabase(const QString& preparedPath) {
     usageLog_->markStale({}, true);
     route_->open();
     profile_->open();
+    RecordChange change;
+    change.wholeFile = true;
+    emit changed(change);
 }
 
 bool RecordStore::hasProfileRow() const { return profile_->rowCount() > 0; }
@@ -275,16 +280,102 @@ void writeUpdate(Database& db, const WalkRecordWrite& r) {
 }
 }  // namespace
 
-void RecordStore::insertWalkRecord(const WalkRecordWrite& r) {
-    Transaction tx(*db_);
-    writeInsert(*db_, r);
-    tx.commit();
+namespace {
+std::optional<StoredRowValues> rowRead(QSqlQuery& q, std::size_t fields) {
+    std::optional<StoredRowValues> row;
+    if (q.next()) {
+        row.emplace();
+        row->rowId = q.value(0).toLongLong();
+        for (std::size_t i = 1; i <= fields; ++i) row->values.push_back(q.value(int(i)));
+    }
+    q.finish();
+    return row;
 }
 
-void RecordStore::updateWalkRecord(const WalkRecordWrite& r) {
+// A field's index in its table's order.
+std::size_t fieldIndex(std::span<const schema::Field> fields, const char* name) {
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (qstrcmp(fields[i].name, name) == 0) return i;
+    return fields.size();
+}
+
+Params rowParams(std::span<const schema::Field> fields, const StoredRowValues& row) {
+    Params params{Param(QStringLiteral("zz_row"), row.rowId)};
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        params.push_back(Param::stored(QString::fromLatin1(fields[i].name), row.values.at(i)));
+    return params;
+}
+
+std::optional<qint64> challengeOf(const StoredRowValues& row,
+                                  std::span<const schema::Field> fields) {
+    return textforms::integerOf(row.values.at(fieldIndex(fields, "cha_count")));
+}
+}  // namespace
+
+std::optional<StoredRowValues> RecordStore::walkRowOf(int dateKey) {
+    return rowRead(
+        db_->run(queries::walkRowOfDay().text, {Param(QStringLiteral("rcd_dateInt"), dateKey)}),
+        schema::walkRecordFields().size());
+}
+
+std::optional<QDate> RecordStore::dayOf(const RowChange& rows) {
+    const std::size_t dateField = fieldIndex(schema::walkRecordFields(), "rcd_date");
+    for (const auto* row : {&rows.after, &rows.before})
+        if (*row)
+            if (const auto date = textforms::dateTimeOf((*row)->values.at(dateField)))
+                return date->date();
+    return std::nullopt;
+}
+
+RecordChange RecordStore::dayChange(const RowChange& rows) {
+    const auto fields = schema::walkRecordFields();
+    RecordChange change;
+    // The day as its row holds it: a registration's update carries no date of its own.
+    if (const auto day = dayOf(rows)) change.days.push_back(*day);
+    for (const auto* row : {&rows.before, &rows.after}) {
+        if (!*row) continue;
+        const QString month = (*row)->values.at(fieldIndex(fields, "rcd_ym")).toString();
+        if (!std::count(change.months.begin(), change.months.end(), month))
+            change.months.push_back(month);
+        if (const auto challenge = challengeOf(**row, fields);
+            challenge && !std::count(change.challenges.begin(), change.challenges.end(),
+                                     static_cast<int>(*challenge)))
+            change.challenges.push_back(static_cast<int>(*challenge));
+    }
+    return change;
+}
+
+RowChange RecordStore::writeWalkRecord(const WalkRecordChange& write,
+                                       std::optional<int> strideUsed) {
+    const WalkRecordWrite& r = write.record;
     Transaction tx(*db_);
-    writeUpdate(*db_, r);
+    RowChange rows;
+    rows.before = walkRowOf(r.dateInt);
+    if (write.update)
+        writeUpdate(*db_, r);
+    else
+        writeInsert(*db_, r);
+    rows.after = walkRowOf(r.dateInt);
     tx.commit();
+    RecordChange change = dayChange(rows);
+    change.strideUsed = strideUsed;
+    emit changed(change);
+    return rows;
+}
+
+void RecordStore::putWalkRow(int dateKey, const std::optional<StoredRowValues>& row) {
+    Transaction tx(*db_);
+    RowChange rows{walkRowOf(dateKey), row};
+    db_->execute(queries::walkRowRemove(), {Param(QStringLiteral("rcd_dateInt"), dateKey)});
+    if (row) db_->execute(queries::walkRowPut(), rowParams(schema::walkRecordFields(), *row));
+    tx.commit();
+    emit changed(dayChange(rows));
+}
+
+void RecordStore::noteDaysStoredElsewhere() {
+    RecordChange change;
+    change.manyDays = true;
+    emit changed(change);
 }
 
 bool storeWalkRecords(Database& db, const std::vector<WalkRecordChange>& changes,
@@ -349,13 +440,51 @@ Params profileParams(const ProfileWrite& p) {
 }
 }  // namespace
 
-void RecordStore::saveProfile(const ProfileWrite& p) {
+StoredRowValues RecordStore::profileRowStored() {
+    auto row = rowRead(db_->run(queries::profileRowStored().text,
+                                {Param(QStringLiteral("rowid"), profileRowId())}),
+                       schema::profileFields().size());
+    if (!row) {
+        requireProfileRow();
+        throw AppError(QStringLiteral("基礎データのテーブル \"%1\" の行を読めません")
+                           .arg(QString::fromLatin1(schema::kProfileTable)));
+    }
+    return *row;
+}
+
+void RecordStore::announceProfile(const StoredRowValues& before, const StoredRowValues& after) {
+    profile_->open();
+    const auto fields = schema::profileFields();
+    const std::size_t challengeField = fieldIndex(fields, "cha_count");
+    RecordChange change;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (i != challengeField && before.values.at(i) != after.values.at(i)) change.profile = true;
+    const auto from = challengeOf(before, fields), to = challengeOf(after, fields);
+    if (from != to)
+        change.challengeMoved = RecordChange::ChallengeMove{static_cast<int>(from.value_or(0)),
+                                                            static_cast<int>(to.value_or(0))};
+    emit changed(change);
+}
+
+RowChange RecordStore::saveProfile(const ProfileWrite& p) {
     Transaction tx(*db_);
+    RowChange rows;
+    rows.before = profileRowStored();
     Params params = profileParams(p);
     params.emplace_back(QStringLiteral("row_id"), profileRowId());
     db_->execute(queries::profileSave(), params);
+    rows.after = profileRowStored();
     tx.commit();
-    profile_->open();
+    announceProfile(*rows.before, *rows.after);
+    return rows;
+}
+
+void RecordStore::putProfileRow(const StoredRowValues& row) {
+    Transaction tx(*db_);
+    const StoredRowValues before = profileRowStored();
+    db_->execute(queries::profileRowPut(), rowParams(schema::profileFields(), row));
+    tx.commit();
+    announceProfile(before, row);
 }
 
 void insertProfile(Database& db, const ProfileWrite& profile, int chaCount) {
@@ -364,10 +493,14 @@ void insertProfile(Database& db, const ProfileWrite& profile, int chaCount) {
     db.execute(queries::profileInsert(), params);
 }
 
-void RecordStore::setChallengeCount(int chaCount) {
+RowChange RecordStore::setChallengeCount(int chaCount) {
     Transaction tx(*db_);
+    RowChange rows;
+    rows.before = profileRowStored();
     db_->execute(queries::challengeAdvance(), {Param(QStringLiteral("cha_count"), chaCount),
                                                Param(QStringLiteral("row_id"), profileRowId())});
+    rows.after = profileRowStored();
     tx.commit();
-    profile_->open();
+    announceProfile(*rows.before, *rows.after);
+    return rows;
 }

@@ -11,9 +11,12 @@
 
 #include "store/database.h"
 #include "store/queryresult.h"
+#include "store/recordchange.h"
 #include "store/records.h"
 
-// The database file with its tables and the queries over them, as the window uses them.
+// The database file with its tables and the queries over them, as the window uses them. Every
+// write commits in one transaction and then says what it changed (changed): views follow that,
+// and no writer refreshes them.
 class RecordStore : public QObject {
     Q_OBJECT
   public:
@@ -87,18 +90,39 @@ class RecordStore : public QObject {
     // Completes the run's row; the usage log moves to its last row.
     void completeRun(qint64 rowId, const QDateTime& end, qint64 lengthSeconds);
 
-    // Stores a day's record in one transaction: all of it or nothing.
-    void insertWalkRecord(const WalkRecordWrite& record);
-    void updateWalkRecord(const WalkRecordWrite& record);
+    // Stores a day's record in one transaction, added or replacing its day's (all of it or
+    // nothing), and returns the day's row before and after. strideUsed: see RecordChange.
+    RowChange writeWalkRecord(const WalkRecordChange& change,
+                              std::optional<int> strideUsed = std::nullopt);
+    void insertWalkRecord(const WalkRecordWrite& record) { writeWalkRecord({false, record}); }
+    void updateWalkRecord(const WalkRecordWrite& record) { writeWalkRecord({true, record}); }
+    // Puts a day's row back exactly as it was, or leaves the day without one, in one transaction.
+    void putWalkRow(int dateKey, const std::optional<StoredRowValues>& row);
+    // The day of a walk record's rows, as they hold it.
+    static std::optional<QDate> dayOf(const RowChange& rows);
+    // Days were stored on another connection (an import's): said as a change of many days.
+    void noteDaysStoredElsewhere();
     // Every stored day by its day key, read in one pass on a connection of its own (so also
     // from another thread while nothing replaces the file).
     std::map<int, StoredDay> storedDays() const;
 
-    // Saves the profile row in one transaction and reloads it.
-    void saveProfile(const ProfileWrite& profile);
-    void setChallengeCount(int chaCount);
+    // Saves the profile row in one transaction and reloads it; its row before and after.
+    RowChange saveProfile(const ProfileWrite& profile);
+    RowChange setChallengeCount(int chaCount);
+    // Puts the profile row back exactly as it was (its challenge too), in one transaction.
+    void putProfileRow(const StoredRowValues& row);
+
+  signals:
+    // After every commit that changed the records, the profile or the file: what it changed.
+    void changed(const RecordChange& change);
 
   private:
+    std::optional<StoredRowValues> walkRowOf(int dateKey);
+    StoredRowValues profileRowStored();
+    // The day's months and challenges before and after, from its rows.
+    static RecordChange dayChange(const RowChange& rows);
+    // Reads the profile again and says what a change of its row did.
+    void announceProfile(const StoredRowValues& before, const StoredRowValues& after);
     std::unique_ptr<QueryResult> make(const NamedQuery& query);
     // Every result, in the order they are made.
     std::vector<QueryResult*> results() const;

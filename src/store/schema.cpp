@@ -107,6 +107,32 @@ QString insertStatement(const char* table, std::span<const Field> fields) {
         .arg(QString::fromLatin1(table), names.join(u','), placeholders.join(u','));
 }
 
+namespace {
+QStringList fieldNames(std::span<const Field> fields) {
+    QStringList names;
+    for (const Field& f : fields) names << QString::fromLatin1(f.name);
+    return names;
+}
+}  // namespace
+
+QString rowWithIdStatement(const char* table, std::span<const Field> fields, const char* key) {
+    return QStringLiteral("SELECT rowid AS zz_row,%2 FROM \"%1\" WHERE %3=:%3")
+        .arg(QString::fromLatin1(table), fieldNames(fields).join(u','), QString::fromLatin1(key));
+}
+
+QString insertWithIdStatement(const char* table, std::span<const Field> fields) {
+    const QStringList names = fieldNames(fields);
+    return QStringLiteral("INSERT INTO \"%1\" (rowid,%2) VALUES (:zz_row,:%3)")
+        .arg(QString::fromLatin1(table), names.join(u','), names.join(QStringLiteral(",:")));
+}
+
+QString updateByIdStatement(const char* table, std::span<const Field> fields) {
+    QStringList sets;
+    for (const QString& name : fieldNames(fields)) sets << name + QStringLiteral("=:") + name;
+    return QStringLiteral("UPDATE \"%1\" SET %2 WHERE rowid=:zz_row")
+        .arg(QString::fromLatin1(table), sets.join(u','));
+}
+
 QString firstRowStatement(const QString& table) {
     return QStringLiteral("SELECT rowid FROM \"%1\" NOT INDEXED LIMIT 1").arg(table);
 }

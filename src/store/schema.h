@@ -52,5 +52,10 @@ inline constexpr int kMaxUsageLogRows = 1000000;
 
 // "INSERT INTO table (f1,f2,…) VALUES (:f1,:f2,…)" over every field of the list, in its order.
 QString insertStatement(const char* table, std::span<const Field> fields);
+// A row as stored, with its rowid (zz_row) first and every field after it, found by the value of
+// one field (:key); the same row put back with its rowid; every field of a row set by its rowid.
+QString rowWithIdStatement(const char* table, std::span<const Field> fields, const char* key);
+QString insertWithIdStatement(const char* table, std::span<const Field> fields);
+QString updateByIdStatement(const char* table, std::span<const Field> fields);
 
 }  // namespace schema

@@ -32,10 +32,12 @@ struct Management {
 
     Management() {
         manage = std::make_unique<DataManagementController>(
-            &window, DataManagementServices{&clock, &prompter,
-                                            [this](const QString&) { return restorePath; },
-                                            [this] { return importPath; }, false,
-                                            [this] { ++restarted; }, [this] { ++imported; }});
+            &window, DataManagementServices{
+                         &clock, &prompter, [this](const QString&) { return restorePath; },
+                         [this] { return importPath; }, false, [this] { ++restarted; }});
+        // An import's days are announced by the store as many days changed.
+        QObject::connect(store.get(), &RecordStore::changed, &window,
+                         [this](const RecordChange& change) { imported += change.manyDays; });
         manage->attach(store.get(), store->database().filePath());
         manage->setPage(page);
         window.show();

@@ -8,6 +8,8 @@
 
 #include "app/dataentry.h"
 #include "app/datapage.h"
+#include "commands/commandhistory.h"
+#include "models/viewrefresh.h"
 #include "store/recordstore.h"
 #include "support/fixtures.h"
 
@@ -22,14 +24,16 @@ struct Entry {
     QWidget routePage;
     DataPage ui = buildDataPage(&dataPage);
     RouteArea route = buildRouteArea(&routePage);
+    CommandHistory history;
     std::unique_ptr<RecordStore> store;
     std::unique_ptr<DataEntryController> entry;
 
     explicit Entry(const QString& arrangeSql = {}) {
         if (!arrangeSql.isEmpty()) sqlOn(folder.databasePath(), arrangeSql);
         store = std::make_unique<RecordStore>(folder.path());
-        entry =
-            std::make_unique<DataEntryController>(ui, route, DataEntryServices{&clock, &prompter});
+        new RecordViews(*store);
+        entry = std::make_unique<DataEntryController>(
+            ui, route, DataEntryServices{&clock, &prompter, &history});
         entry->attach(store.get());
         entry->selectDay(kToday);
         entry->updateProgress(false);

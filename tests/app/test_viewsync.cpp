@@ -1,8 +1,8 @@
 // Views catch up with the records when their page comes on view. Random registrations and
-// corrections across months and challenges, with the next challenge started at every goal, an
-// import and a restore now and then, and a random page shown after each step: every result a
-// shown view reads equals a fresh run of its statement, row for row and text for text, and every
-// chart on view shows those rows.
+// corrections across months and challenges, with the next challenge started at every goal, some
+// of them undone and redone, an import and a restore now and then, and a random page shown after
+// each step: every result a shown view reads equals a fresh run of its statement, row for row and
+// text for text, and every chart on view shows those rows.
 #include <QFile>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -29,10 +29,18 @@ QStringList rowsOf(const QueryResult& result) {
 class TestViewSync : public QObject {
     Q_OBJECT
   private slots:
+    void shownViewsEqualAFreshRun_data() {
+        QTest::addColumn<bool>("undoing");
+        QTest::newRow("changes") << false;
+        QTest::newRow("changes, some undone and redone") << true;
+    }
     void shownViewsEqualAFreshRun() {
+        QFETCH(bool, undoing);
+        int undone = 0, redone = 0;
         TestWindow w(QDateTime(QDate(2009, 7, 1), QTime(21, 0, 0)));
         w.start();
         QRandomGenerator random(20091020);
+        QRandomGenerator undoChoice(20091021);  // its own draws: the other steps' stay as they are
         RecordStore& store = *w.form->store();
         const std::vector<std::pair<QueryResult*, const NamedQuery*>> results = {
             {&store.history(), &queries::history()},
@@ -69,7 +77,15 @@ class TestViewSync : public QObject {
                 ImportPreview* preview = w.openImportPreview(csv);
                 QVERIFY(preview);
                 preview->findChild<QPushButton*>("btnImportApply")->click();
-                QVERIFY(w.records().size() > stored);
+                // (With undoing, the file's days are drawn otherwise and may all be after today.)
+                QVERIFY(undoing ? w.records().size() >= stored : w.records().size() > stored);
+            } else if (undoing && w.ui().btnRedo->isEnabled() && undoChoice.bounded(2) == 0) {
+                w.ui().btnRedo->click();
+                ++redone;
+            } else if (undoing && w.ui().btnUndo->isEnabled() && undoChoice.bounded(4) == 0) {
+                // Undone, a change is followed by the views as the change itself was.
+                w.ui().btnUndo->click();
+                ++undone;
             } else if (w.ui().btnNextChallenge->isEnabled() && random.bounded(2) == 0) {
                 w.ui().btnNextChallenge->click();
             } else {
@@ -101,8 +117,11 @@ class TestViewSync : public QObject {
                 QCOMPARE(chart->labels().size(), source.rowCount());
             }
         }
-        QVERIFY(store.profile().currentText(QStringLiteral("cha_count")).toInt() >
-                1);  // challenges were crossed
+        // Challenges were crossed, or changes undone and redone.
+        if (undoing)
+            QVERIFY(undone > 3 && redone > 1);
+        else
+            QVERIFY(store.profile().currentText(QStringLiteral("cha_count")).toInt() > 1);
     }
 };
 

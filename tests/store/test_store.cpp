@@ -14,13 +14,13 @@
 #include <sys/stat.h>
 #endif
 
+#include "models/viewrefresh.h"
 #include "store/apperror.h"
 #include "store/compactrows.h"
 #include "store/database.h"
 #include "store/recordstore.h"
 #include "store/sqliteconnection.h"
 #include "store/threadpriority.h"
-#include "store/viewrefresh.h"
 #include "support/fixtures.h"
 
 namespace {

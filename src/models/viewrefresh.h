@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <optional>
 #include <vector>
 
 class QueryResult;
 class RecordStore;
+struct RecordChange;
 
 // The months and challenges whose records a write changed: their rows are read again alone.
 struct TouchedGroups {
@@ -31,3 +33,17 @@ std::vector<QueryResult*> displayQueries(RecordStore& store);
 
 // Re-opens, in their fixed order, the stale display queries that a view now on view shows.
 void reopenShownViews(RecordStore& store);
+
+// The one subscriber that re-opens the display queries after a change: what the store says it
+// changed is read again, in the fixed order, and nothing else. Lives as long as its store.
+class RecordViews : public QObject {
+    Q_OBJECT
+  public:
+    explicit RecordViews(RecordStore& store);
+    // The display queries as a start shows them: all of them, on the current challenge.
+    void showAll();
+
+  private:
+    void follow(const RecordChange& change);
+    RecordStore& store_;
+};

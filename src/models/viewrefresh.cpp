@@ -1,5 +1,6 @@
-#include "store/viewrefresh.h"
+#include "models/viewrefresh.h"
 
+#include "store/namedqueries.h"
 #include "store/recordstore.h"
 
 namespace {
@@ -53,4 +54,23 @@ void reopenShownViews(RecordStore& store) {
     deferred.push_back(&store.usageLog());
     for (QueryResult* query : deferred)
         if (query->isStale() && query->onView()) query->reopenIfStale();
+}
+
+RecordViews::RecordViews(RecordStore& store) : QObject(&store), store_(store) {
+    connect(&store, &RecordStore::changed, this, &RecordViews::follow);
+}
+
+void RecordViews::showAll() { refreshAllViews(store_, store_.currentProfile().chaCount); }
+
+void RecordViews::follow(const RecordChange& change) {
+    // Another file in place: the window starts on it again, which shows everything.
+    if (change.wholeFile) return;
+    if (change.manyDays) {
+        showAll();
+    } else if (!change.days.empty()) {
+        TouchedGroups touched{change.months, change.challenges, {}};
+        for (const QDate& day : change.days) touched.weeks.push_back(queries::weekOf(day));
+        refreshAllViews(store_, store_.currentProfile().chaCount, touched);
+    }
+    if (change.challengeMoved) refreshCurrentChallenge(store_, change.challengeMoved->to);
 }
