@@ -68,6 +68,8 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("ckbUseBFP"), QStringLiteral("体脂肪率を記録")},
         {QStringLiteral("btnUndo"), QStringLiteral("直前の変更を元に戻す")},
         {QStringLiteral("btnRedo"), QStringLiteral("元に戻した変更をやり直す")},
+        {QStringLiteral("btnManageUndo"), QStringLiteral("取り込みなどの直前の変更を元に戻す")},
+        {QStringLiteral("btnManageRedo"), QStringLiteral("元に戻した取り込みなどをやり直す")},
         // Profile totals
         {QStringLiteral("dbetargetKM"), QStringLiteral("１日の目標距離")},
         {QStringLiteral("dbeChafootstep"), QStringLiteral("全行程の歩数")},

@@ -10,6 +10,7 @@
 #include "app/controlnames.h"
 #include "app/importpreview.h"
 #include "app/prompter.h"
+#include "commands/recordcommands.h"
 #include "imports/formats.h"
 #include "imports/importrun.h"
 #include "store/apperror.h"
@@ -261,23 +262,25 @@ void DataManagementController::applyImport() {
     preview_->setWorking(true);
     auto plan = std::make_shared<const imports::ImportPlan>(*importPlan_);
     auto kept = std::make_shared<std::optional<QString>>();
+    auto rows = std::make_shared<std::vector<DayRows>>();
     work_.start(
-        [this, plan, kept, store = store_, now = services_.clock->now()] {
+        [this, plan, kept, rows, store = store_, now = services_.clock->now()] {
             const std::unique_ptr<Database> connection = store->database().anotherConnection();
-            *kept = imports::applyPlan(*connection, *plan, now, [this](int done, int total) {
-                return work_.report(done, total);
-            });
+            *kept = imports::applyPlan(
+                *connection, *plan, now,
+                [this](int done, int total) { return work_.report(done, total); }, rows.get());
         },
-        [this, kept](std::exception_ptr failure) {
+        [this, kept, rows](std::exception_ptr failure) {
             runGuarded(*services_.prompter, [&] {
                 if (preview_) preview_->setWorking(false);
                 if (failure) std::rethrow_exception(failure);
-                importFinished(*kept);
+                importFinished(*kept, std::move(*rows));
             });
         });
 }
 
-void DataManagementController::importFinished(const std::optional<QString>& kept) {
+void DataManagementController::importFinished(const std::optional<QString>& kept,
+                                              std::vector<DayRows> rows) {
     if (!kept) {
         if (preview_)
             preview_->showFailure(
@@ -288,9 +291,9 @@ void DataManagementController::importFinished(const std::optional<QString>& kept
     const qint64 changed = importPlan_->count(imports::Outcome::Changed);
     importPlan_.reset();
     if (preview_) preview_->accept();
-    // The days went in on a connection of the import's own: the store says so, and whatever
-    // shows days follows.
-    store_->noteDaysStoredElsewhere();
+    // The days went in on a connection of the import's own: the store says so, whatever shows
+    // days follows, and the import can be undone.
+    commands::importedDays(*services_.history, *store_, std::move(rows), added, changed);
     showBackupStatus(page_,
                      QStringLiteral("取り込みました: 新規 %1 日、変更 %2 日 (取り込み前の写し: %3)")
                          .arg(added)

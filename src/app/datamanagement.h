@@ -10,9 +10,11 @@
 #include "app/importpreview.h"
 #include "imports/importplan.h"
 #include "store/backups.h"
+#include "store/recordchange.h"
 #include "views/backuppage.h"
 
 class Clock;
+class CommandHistory;
 class Prompter;
 class QWidget;
 class RecordStore;
@@ -30,6 +32,8 @@ struct DataManagementServices {
     bool workInForeground = false;
     // After a restore has put another file in place: the window starts on it as a start does.
     std::function<void()> startOnRestoredFile;
+    // Where an import is kept to be undone.
+    CommandHistory* history = nullptr;
 };
 
 // The data-management page's work: the backups, a restore and an import. The reading of a file
@@ -77,7 +81,7 @@ class DataManagementController : public QObject {
     // Reads the file with the preview's options and shows what importing it would do.
     void previewImport(const QString& path);
     void applyImport();
-    void importFinished(const std::optional<QString>& kept);
+    void importFinished(const std::optional<QString>& kept, std::vector<DayRows> rows);
     void setRestoring(bool busy);
 
     QWidget* window_;

@@ -68,7 +68,7 @@ TForm1::TForm1(FormServices services, QWidget* parent)
               }}),
       manage_(this, {services_.clock, services_.prompter, services_.chooseRestoreFile,
                      services_.chooseImportFile, services_.workInForeground,
-                     [this] { restartOnRestoredFile(); }}),
+                     [this] { restartOnRestoredFile(); }, &history_}),
       report_(std::make_unique<WalkReport>()) {
     if (!services_.openUrl)
         services_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -180,20 +180,8 @@ void TForm1::connectHandlers() {
 }
 
 void TForm1::connectHistory() {
-    const QUndoStack& stack = history_.stack();
-    auto showState = [this] {
-        const QUndoStack& s = history_.stack();
-        ui_.btnUndo->setEnabled(s.canUndo());
-        ui_.btnRedo->setEnabled(s.canRedo());
-        ui_.btnUndo->setToolTip(s.canUndo() ? QStringLiteral("元に戻す: ") + s.undoText()
-                                            : QString());
-        ui_.btnRedo->setToolTip(s.canRedo() ? QStringLiteral("やり直す: ") + s.redoText()
-                                            : QString());
-    };
-    connect(&stack, &QUndoStack::indexChanged, this, showState);
-    connect(&stack, &QUndoStack::cleanChanged, this, showState);
-    connect(ui_.btnUndo, &QPushButton::clicked, this, &TForm1::btnUndoClick);
-    connect(ui_.btnRedo, &QPushButton::clicked, this, &TForm1::btnRedoClick);
+    connect(&history_.stack(), &QUndoStack::indexChanged, this, &TForm1::showHistoryState);
+    connectHistoryButtons(ui_.btnUndo, ui_.btnRedo);
     // The keys work on every page; in a box being typed in, they undo the typing instead.
     auto* undo = new QAction(QStringLiteral("元に戻す"), this);
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -205,6 +193,23 @@ void TForm1::connectHistory() {
     addActions({undo, redo});
 }
 
+void TForm1::connectHistoryButtons(QPushButton* undo, QPushButton* redo) {
+    connect(undo, &QPushButton::clicked, this, &TForm1::btnUndoClick);
+    connect(redo, &QPushButton::clicked, this, &TForm1::btnRedoClick);
+    historyButtons_.emplace_back(undo, redo);
+    showHistoryState();
+}
+
+void TForm1::showHistoryState() {
+    const QUndoStack& s = history_.stack();
+    for (const auto& [undo, redo] : historyButtons_) {
+        undo->setEnabled(s.canUndo());
+        redo->setEnabled(s.canRedo());
+        undo->setToolTip(s.canUndo() ? QStringLiteral("元に戻す: ") + s.undoText() : QString());
+        redo->setToolTip(s.canRedo() ? QStringLiteral("やり直す: ") + s.redoText() : QString());
+    }
+}
+
 void TForm1::btnUndoClick() {
     guarded([this] {
         requireDatabase();
@@ -212,6 +217,7 @@ void TForm1::btnUndoClick() {
         if (!next) return;
         if (!next->undoQuestion().isEmpty() && !services_.prompter->confirm(next->undoQuestion()))
             return;
+        const BusyCursor busy;  // an import's days are put back in one go
         showReplayed(history_.undo());
     });
 }
@@ -219,6 +225,7 @@ void TForm1::btnUndoClick() {
 void TForm1::btnRedoClick() {
     guarded([this] {
         requireDatabase();
+        const BusyCursor busy;
         showReplayed(history_.redo());
     });
 }
@@ -252,6 +259,7 @@ void TForm1::buildPageContents(QWidget* page) {
     } else if (page == pages_.dataManagement) {
         const BackupPage backups = buildBackupPage(page);
         manage_.setPage(backups);
+        connectHistoryButtons(backups.undo, backups.redo);
         connect(backups.backupNow, &QPushButton::clicked, this, [this] {
             guarded([this] {
                 requireDatabase();

@@ -103,6 +103,8 @@ class TForm1 : public QMainWindow {
     void connectHandlers();
     // The undo and redo buttons and keys, enabled as the history allows, told what they would do.
     void connectHistory();
+    void connectHistoryButtons(QPushButton* undo, QPushButton* redo);
+    void showHistoryState();
     // After an undo or a redo: the day it wrote is shown.
     void showReplayed(const RecordCommand* command);
     // The run's start after the store is bound: the usage-log row, the profile, the window's
@@ -154,6 +156,7 @@ class TForm1 : public QMainWindow {
     LetterAccelerators* letters_ = nullptr;
     MapPage map_;
     CommandHistory history_;
+    std::vector<std::pair<QPushButton*, QPushButton*>> historyButtons_;  // undo, redo
     RecordViews* views_ = nullptr;  // the store's child: it goes with the store
     DataEntryController entry_;
     DataManagementController manage_;

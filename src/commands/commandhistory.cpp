@@ -12,7 +12,7 @@ void CommandHistory::follow(RecordStore& store) {
 }
 
 void CommandHistory::forgetWhenOutside(const RecordChange& change) {
-    if (change.manyDays || change.wholeFile) clear();
+    if (change.wholeFile) clear();
 }
 
 void CommandHistory::push(std::unique_ptr<RecordCommand> done) { stack_.push(done.release()); }

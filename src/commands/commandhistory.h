@@ -19,8 +19,8 @@ class CommandHistory : public QObject {
     // Says nothing as it goes: what listened to it may be gone already.
     ~CommandHistory() override;
 
-    // Forgets everything when the store's records change outside the history (an import, another
-    // file put in place): what it would put back is no longer what the file held.
+    // Forgets everything when another file is put in place: what it would put back is no longer
+    // what the file holds.
     void follow(RecordStore& store);
 
     void push(std::unique_ptr<RecordCommand> done);

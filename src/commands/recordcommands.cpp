@@ -45,6 +45,25 @@ class ProfileRowCommand final : public RecordCommand {
     RowChange rows_;
     QString undoQuestion_;
 };
+
+// An import's days: every row before it, and every row it wrote.
+class ImportCommand final : public RecordCommand {
+  public:
+    ImportCommand(RecordStore& store, std::vector<DayRows> rows, qint64 added, qint64 changed)
+        : RecordCommand(
+              QStringLiteral("取り込み (新規 %1 日、変更 %2 日)").arg(added).arg(changed)),
+          store_(store),
+          rows_(std::move(rows)) {}
+    QString undoQuestion() const override {
+        return QStringLiteral("%1を元に戻し、取り込む前の記録に戻しますか？").arg(text());
+    }
+    void putBefore() override { store_.putWalkRows(rows_, RecordStore::Side::Before); }
+    void putAfter() override { store_.putWalkRows(rows_, RecordStore::Side::After); }
+
+  private:
+    RecordStore& store_;
+    std::vector<DayRows> rows_;
+};
 }  // namespace
 
 namespace commands {
@@ -67,5 +86,14 @@ void startNextChallenge(CommandHistory& history, RecordStore& store, int nextCha
         QStringLiteral("%1回目の挑戦の開始を取り消して、%2回目の挑戦に戻しますか？")
             .arg(nextChallenge)
             .arg(nextChallenge - 1)));
+}
+}  // namespace commands
+
+namespace commands {
+void importedDays(CommandHistory& history, RecordStore& store, std::vector<DayRows> rows,
+                  qint64 added, qint64 changed) {
+    store.noteDaysStoredElsewhere();
+    if (rows.empty()) return;  // nothing was written: nothing to undo
+    history.push(std::make_unique<ImportCommand>(store, std::move(rows), added, changed));
 }
 }  // namespace commands

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
+#include "store/recordchange.h"
 #include "store/records.h"
 
 class CommandHistory;
@@ -19,4 +21,8 @@ void registerDay(CommandHistory& history, RecordStore& store, const WalkRecordCh
 void saveProfile(CommandHistory& history, RecordStore& store, const ProfileWrite& profile);
 // The next challenge begun; its undo asks first, and goes back to the challenge before.
 void startNextChallenge(CommandHistory& history, RecordStore& store, int nextChallenge);
+// An import's days, stored already (its work runs away from the window on a connection of its
+// own): said by the store, and kept to be undone, asking first, as one change.
+void importedDays(CommandHistory& history, RecordStore& store, std::vector<DayRows> rows,
+                  qint64 added, qint64 changed);
 }  // namespace commands

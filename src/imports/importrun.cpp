@@ -53,7 +53,8 @@ std::optional<QString> applyPlan(RecordStore& store, const ImportPlan& plan, con
 }
 
 std::optional<QString> applyPlan(Database& db, const ImportPlan& plan, const QDateTime& now,
-                                 const std::function<bool(int done, int total)>& progress) {
+                                 const std::function<bool(int done, int total)>& progress,
+                                 std::vector<DayRows>* rows) {
     const std::vector<WalkRecordChange> writes = plan.writes();
     if (writes.empty()) return QString();  // nothing to write, so nothing to keep a copy for
     const QString kept = backups::make(db.filePath(), now, backups::Kind::BeforeImport);
@@ -61,7 +62,8 @@ std::optional<QString> applyPlan(Database& db, const ImportPlan& plan, const QDa
     const bool stored = storeWalkRecords(
         db, writes,
         progress ? std::function<bool(int)>([&](int done) { return progress(done, total); })
-                 : std::function<bool(int)>());
+                 : std::function<bool(int)>(),
+        rows);
     if (!stored) return std::nullopt;
     return kept;
 }

@@ -6,6 +6,7 @@
 
 #include "imports/importplan.h"
 #include "imports/importsources.h"
+#include "store/recordchange.h"
 
 class Database;
 class RecordStore;
@@ -25,9 +26,11 @@ ImportPlan planAgainst(RecordStore& store, const SourceRead& source, const QDate
 
 // Makes the copy kept before an import, then stores the plan's days in one transaction.
 // Returns the copy's path, empty when the plan writes nothing (then no copy is made either);
-// nothing when cancelled (nothing is written then). Throws AppError.
+// nothing when cancelled (nothing is written then). Throws AppError. rows: where each day's row
+// before and after is kept, for an undo.
 std::optional<QString> applyPlan(Database& db, const ImportPlan& plan, const QDateTime& now,
-                                 const std::function<bool(int done, int total)>& progress = {});
+                                 const std::function<bool(int done, int total)>& progress = {},
+                                 std::vector<DayRows>* rows = nullptr);
 // The same on the store's own connection.
 std::optional<QString> applyPlan(RecordStore& store, const ImportPlan& plan, const QDateTime& now,
                                  const std::function<bool(int done, int total)>& progress = {});

@@ -20,6 +20,12 @@ struct RowChange {
     std::optional<StoredRowValues> after;
 };
 
+// A day's row before and after a write, by the day's key.
+struct DayRows {
+    int dateKey = 0;
+    RowChange rows;
+};
+
 // What a committed write changed, as the store announces it once the commit is done. Views
 // read again what it names and nothing else.
 struct RecordChange {

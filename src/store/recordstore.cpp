@@ -310,13 +310,18 @@ std::optional<qint64> challengeOf(const StoredRowValues& row,
                                   std::span<const schema::Field> fields) {
     return textforms::integerOf(row.values.at(fieldIndex(fields, "cha_count")));
 }
-}  // namespace
 
-std::optional<StoredRowValues> RecordStore::walkRowOf(int dateKey) {
+std::optional<StoredRowValues> walkRowOf(Database& db, int dateKey) {
     return rowRead(
-        db_->run(queries::walkRowOfDay().text, {Param(QStringLiteral("rcd_dateInt"), dateKey)}),
+        db.run(queries::walkRowOfDay().text, {Param(QStringLiteral("rcd_dateInt"), dateKey)}),
         schema::walkRecordFields().size());
 }
+
+void putWalkRowOn(Database& db, int dateKey, const std::optional<StoredRowValues>& row) {
+    db.execute(queries::walkRowRemove(), {Param(QStringLiteral("rcd_dateInt"), dateKey)});
+    if (row) db.execute(queries::walkRowPut(), rowParams(schema::walkRecordFields(), *row));
+}
+}  // namespace
 
 std::optional<QDate> RecordStore::dayOf(const RowChange& rows) {
     const std::size_t dateField = fieldIndex(schema::walkRecordFields(), "rcd_date");
@@ -350,12 +355,12 @@ RowChange RecordStore::writeWalkRecord(const WalkRecordChange& write,
     const WalkRecordWrite& r = write.record;
     Transaction tx(*db_);
     RowChange rows;
-    rows.before = walkRowOf(r.dateInt);
+    rows.before = walkRowOf(*db_, r.dateInt);
     if (write.update)
         writeUpdate(*db_, r);
     else
         writeInsert(*db_, r);
-    rows.after = walkRowOf(r.dateInt);
+    rows.after = walkRowOf(*db_, r.dateInt);
     tx.commit();
     RecordChange change = dayChange(rows);
     change.strideUsed = strideUsed;
@@ -365,11 +370,23 @@ RowChange RecordStore::writeWalkRecord(const WalkRecordChange& write,
 
 void RecordStore::putWalkRow(int dateKey, const std::optional<StoredRowValues>& row) {
     Transaction tx(*db_);
-    RowChange rows{walkRowOf(dateKey), row};
-    db_->execute(queries::walkRowRemove(), {Param(QStringLiteral("rcd_dateInt"), dateKey)});
-    if (row) db_->execute(queries::walkRowPut(), rowParams(schema::walkRecordFields(), *row));
+    RowChange rows{walkRowOf(*db_, dateKey), row};
+    putWalkRowOn(*db_, dateKey, row);
     tx.commit();
     emit changed(dayChange(rows));
+}
+
+void RecordStore::putWalkRows(const std::vector<DayRows>& days, Side side) {
+    Transaction tx(*db_);
+    // Put back last first, so a day written twice ends as it was before the first write.
+    if (side == Side::Before) {
+        for (auto day = days.rbegin(); day != days.rend(); ++day)
+            putWalkRowOn(*db_, day->dateKey, day->rows.before);
+    } else {
+        for (const DayRows& day : days) putWalkRowOn(*db_, day.dateKey, day.rows.after);
+    }
+    tx.commit();
+    noteDaysStoredElsewhere();
 }
 
 void RecordStore::noteDaysStoredElsewhere() {
@@ -379,14 +396,18 @@ void RecordStore::noteDaysStoredElsewhere() {
 }
 
 bool storeWalkRecords(Database& db, const std::vector<WalkRecordChange>& changes,
-                      const std::function<bool(int done)>& progress) {
+                      const std::function<bool(int done)>& progress, std::vector<DayRows>* rows) {
     Transaction tx(db);
     int done = 0;
+    if (rows) rows->clear();
     for (const WalkRecordChange& change : changes) {
+        const int key = change.record.dateInt;
+        if (rows) rows->push_back({key, {walkRowOf(db, key), std::nullopt}});
         if (change.update)
             writeUpdate(db, change.record);
         else
             writeInsert(db, change.record);
+        if (rows) rows->back().rows.after = walkRowOf(db, key);
         ++done;
         const bool report = done % 256 == 0 || done == static_cast<int>(changes.size());
         if (progress && report && !progress(done)) return false;  // rolled back

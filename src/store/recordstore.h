@@ -102,6 +102,10 @@ class RecordStore : public QObject {
     static std::optional<QDate> dayOf(const RowChange& rows);
     // Days were stored on another connection (an import's): said as a change of many days.
     void noteDaysStoredElsewhere();
+    // Puts many days' rows back, each as before or as after its write, in one transaction;
+    // said as a change of many days.
+    enum class Side { Before, After };
+    void putWalkRows(const std::vector<DayRows>& days, Side side);
     // Every stored day by its day key, read in one pass on a connection of its own (so also
     // from another thread while nothing replaces the file).
     std::map<int, StoredDay> storedDays() const;
@@ -117,7 +121,6 @@ class RecordStore : public QObject {
     void changed(const RecordChange& change);
 
   private:
-    std::optional<StoredRowValues> walkRowOf(int dateKey);
     StoredRowValues profileRowStored();
     // The day's months and challenges before and after, from its rows.
     static RecordChange dayChange(const RowChange& rows);
@@ -148,9 +151,11 @@ class RecordStore : public QObject {
 };
 
 // Stores many days in one transaction on the given connection; progress(done) false cancels:
-// nothing is written then. Returns false when cancelled.
+// nothing is written then. Returns false when cancelled. rows: where each day's row before and
+// after is kept, for an undo.
 bool storeWalkRecords(Database& db, const std::vector<WalkRecordChange>& changes,
-                      const std::function<bool(int done)>& progress = {});
+                      const std::function<bool(int done)>& progress = {},
+                      std::vector<DayRows>* rows = nullptr);
 
 // Adds the single profile row to a new database file (the set-up tool).
 void insertProfile(Database& db, const ProfileWrite& profile, int chaCount);

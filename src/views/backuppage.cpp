@@ -66,6 +66,12 @@ BackupPage buildBackupPage(QWidget* page) {
                                  QStringLiteral("削除…(&D)"), {428, 502, 160, 36});
     p.import = namedButton(page, QStringLiteral("btnImport"), QStringLiteral("取り込み…(&I)"),
                            {668, 502, 200, 36});
+    // Beside the page's exit button, out of the way of the backups' own buttons.
+    p.undo = namedButton(page, QStringLiteral("btnManageUndo"), QStringLiteral("元に戻す"),
+                         {675, 5, 86, 26});
+    p.redo = namedButton(page, QStringLiteral("btnManageRedo"), QStringLiteral("やり直す"),
+                         {765, 5, 86, 26});
+    for (QPushButton* button : {p.undo, p.redo}) button->setEnabled(false);
     auto* note = label(page, {}, {16, 548, 972, 48});
     note->setObjectName(QStringLiteral("lblBackupNote"));
     note->setText(QStringLiteral(

@@ -18,6 +18,9 @@ struct BackupPage {
     QPushButton* restore = nullptr;
     QPushButton* deleteBackup = nullptr;
     QPushButton* import = nullptr;
+    // The last change undone and done again, an import's too (as on the data-entry page).
+    QPushButton* undo = nullptr;
+    QPushButton* redo = nullptr;
     QLabel* folder = nullptr;
     QLabel* status = nullptr;
     // The buttons, disabled together while a restore works.

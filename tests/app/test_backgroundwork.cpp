@@ -12,6 +12,7 @@
 #include "app/backgroundwork.h"
 #include "app/datamanagement.h"
 #include "app/importpreview.h"
+#include "commands/commandhistory.h"
 #include "store/recordstore.h"
 #include "support/fixtures.h"
 
@@ -28,13 +29,14 @@ struct Management {
     std::optional<QString> restorePath;
     int imported = 0;
     int restarted = 0;
+    CommandHistory history;
     std::unique_ptr<DataManagementController> manage;
 
     Management() {
         manage = std::make_unique<DataManagementController>(
             &window, DataManagementServices{
                          &clock, &prompter, [this](const QString&) { return restorePath; },
-                         [this] { return importPath; }, false, [this] { ++restarted; }});
+                         [this] { return importPath; }, false, [this] { ++restarted; }, &history});
         // An import's days are announced by the store as many days changed.
         QObject::connect(store.get(), &RecordStore::changed, &window,
                          [this](const RecordChange& change) { imported += change.manyDays; });

@@ -199,23 +199,45 @@ class TestUndoWindow : public QObject {
         QCOMPARE(w.records(), QStringList());
     }
 
-    void anImportLeavesNothingToUndo() {
+    void anImportIsUndoneAskingFirst() {
         Window w;
         w.registerDay(QDate(2009, 7, 20), "8000");
+        w.registerDay(QDate(2009, 7, 21), "1000");
+        const QStringList fileBefore = w.file();
         QTemporaryDir dir;
         const QString csv = dir.filePath("days.csv");
         QFile file(csv);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("日付,歩数\n2009/07/21,9000\n");
+        file.write("日付,歩数\n2009/07/21,9000\n2009/07/22,7000\n");
         file.close();
         ImportPreview* preview = w.openImportPreview(csv);
         QVERIFY(preview);
+        preview->findChild<QCheckBox*>("ckbImportOverwrite")->setChecked(true);
         QTest::mouseClick(preview->findChild<QPushButton*>("btnImportApply"), Qt::LeftButton);
-        QCOMPARE(w.records(), QStringList({"20090720|8000", "20090721|9000"}));
-        QVERIFY(!w.ui().btnUndo->isEnabled() && !w.ui().btnRedo->isEnabled());
+        const QStringList imported{"20090720|8000", "20090721|9000", "20090722|7000"};
+        QCOMPARE(w.records(), imported);
+        auto* undo = w.find<QPushButton>("btnManageUndo");
+        QVERIFY(undo->isVisible() && undo->isEnabled());
+        QCOMPARE(undo->toolTip(), QStringLiteral("元に戻す: 取り込み (新規 1 日、変更 1 日)"));
+
+        w.prompter.answer = false;
+        QTest::mouseClick(undo, Qt::LeftButton);
+        QCOMPARE(w.prompter.questions.size(), 1);
+        QCOMPARE(w.records(), imported);
+        w.prompter.answer = true;
+        QTest::mouseClick(undo, Qt::LeftButton);
+        QCOMPARE(w.file(), fileBefore);
+        QCOMPARE(w.prompter.errors, QStringList());
+        w.showPage("tabWalkRecord");
+        QCOMPARE(w.form->store()->history().rowCount(), 2);
+        // The registrations before it are undone in turn.
         w.showPage("tabInput");
-        QTest::mouseClick(w.ui().btnUndo, Qt::LeftButton);
-        QCOMPARE(w.records().size(), 2);
+        w.undo();
+        QCOMPARE(w.records(), QStringList{"20090720|8000"});
+        w.showPage("tabDataManage");
+        QTest::mouseClick(w.find<QPushButton>("btnManageRedo"), Qt::LeftButton);
+        QTest::mouseClick(w.find<QPushButton>("btnManageRedo"), Qt::LeftButton);
+        QCOMPARE(w.records(), imported);
     }
 };
 

@@ -111,21 +111,36 @@ class TestCommands : public QObject {
         QVERIFY(s.all() != after);
     }
 
-    void changesOutsideTheHistoryForgetIt_data() {
-        QTest::addColumn<bool>("manyDays");
-        QTest::newRow("an import's days") << true;
-        QTest::newRow("another file put in place") << false;
-    }
-    void changesOutsideTheHistoryForgetIt() {
-        QFETCH(bool, manyDays);
+    void anotherFileForgetsTheHistory() {
         Store s;
         commands::registerDay(s.history, *s.store, {false, walkDay({2009, 7, 22}, 8000)});
         s.history.undo();
         commands::startNextChallenge(s.history, *s.store, 2);
-        RecordChange outside;
-        (manyDays ? outside.manyDays : outside.wholeFile) = true;
-        emit s.store->changed(outside);
+        RecordChange replaced;
+        replaced.wholeFile = true;
+        emit s.store->changed(replaced);
         QVERIFY(!s.history.nextUndo() && !s.history.nextRedo());
+    }
+
+    void anImportIsUndoneAsOneChange() {
+        // Two days written, one of them twice (a file that names it twice): undone, each as it
+        // was before the import; redone, as the import left it.
+        Store s(kStoredDay);
+        const QStringList before = s.all();
+        std::vector<DayRows> rows;
+        QVERIFY(storeWalkRecords(s.store->database(),
+                                 {{false, walkDay({2009, 7, 22}, 8000)},
+                                  {true, walkDay({2009, 7, 21}, 9100)},
+                                  {true, walkDay({2009, 7, 21}, 9200)}},
+                                 {}, &rows));
+        const QStringList after = s.all();
+        commands::importedDays(s.history, *s.store, std::move(rows), 1, 1);
+        QCOMPARE(s.history.nextUndo()->text(), QStringLiteral("取り込み (新規 1 日、変更 1 日)"));
+        QVERIFY(!s.history.nextUndo()->undoQuestion().isEmpty());
+        s.history.undo();
+        QCOMPARE(s.all(), before);
+        s.history.redo();
+        QCOMPARE(s.all(), after);
     }
 };
 
