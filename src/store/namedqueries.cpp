@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "store/querycolumns.h"
 #include "store/schema.h"
 
 FieldKind NamedQuery::kindOf(const QString& columnName) const {
@@ -654,3 +655,27 @@ const NamedQuery& profileInsert() {
 }
 
 }  // namespace queries
+
+namespace {
+template <typename Column>
+QString nameIn(const NamedQuery& query, Column column, int first = 0) {
+    return query.columns.at(static_cast<std::size_t>(static_cast<int>(column) - first)).name;
+}
+}  // namespace
+
+QString columnName(columns::WalkRecord column) { return nameIn(queries::history(), column); }
+QString columnName(columns::Challenge column) { return nameIn(queries::challenges(), column); }
+QString columnName(columns::Route column) { return nameIn(queries::routeTable(), column); }
+QString columnName(columns::RouteProgress column) {
+    return nameIn(queries::routeProgress(), column);
+}
+QString columnName(columns::Profile column) {
+    // The statement gives the rowid first; the declared columns keep the table's order first.
+    if (column == columns::Profile::RowId) return QStringLiteral("row_id");
+    return nameIn(queries::profileTable(), column, 1);
+}
+QString columnName(columns::UsageLog column) { return nameIn(queries::usageLogTable(), column); }
+QString columnName(columns::PeriodDay column) { return nameIn(queries::periodDays(), column); }
+QString columnName(const NamedQuery& groups, columns::Group column) {
+    return nameIn(groups, column);
+}

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "store/querycolumns.h"
 #include "store/queryresult.h"
 #include "store/recordstore.h"
 
@@ -25,19 +26,21 @@ void addVisibleViewer(QueryResult& source, const QWidget* viewer) {
 }
 
 void bindStoreBoxes(const StoreBoxes& boxes, RecordStore& store) {
-    const std::pair<QLineEdit*, const char*> day[] = {{boxes.dayChallenge, "cha_count"},
-                                                      {boxes.daySteps, "rcd_footstep"},
-                                                      {boxes.dayWeight, "rcd_weight"},
-                                                      {boxes.dayBodyFat, "bfp"},
-                                                      {boxes.dayKm, "rcd_km"},
-                                                      {boxes.dayBmi, "bmi"},
-                                                      {boxes.dayRegisteredAt, "rcd_date_time"}};
-    for (const auto& [box, field] : day) bindBox(box, store.dayRecord(), QLatin1String(field));
-    const std::pair<QLineEdit*, const char*> profile[] = {{boxes.targetKm, "tgt_km"},
-                                                          {boxes.wholeRouteSteps, "cha_footstep"},
-                                                          {boxes.challenge, "cha_count"},
-                                                          {boxes.profileSavedAt, "bsc_date_time"}};
-    for (const auto& [box, field] : profile) bindBox(box, store.profile(), QLatin1String(field));
-    bindBox(boxes.company, store.route(), QStringLiteral("company_name"));
-    bindBox(boxes.line, store.route(), QStringLiteral("line_name"));
+    using W = columns::WalkRecord;
+    const std::pair<QLineEdit*, W> day[] = {{boxes.dayChallenge, W::Challenge},
+                                            {boxes.daySteps, W::Steps},
+                                            {boxes.dayWeight, W::Weight},
+                                            {boxes.dayBodyFat, W::BodyFat},
+                                            {boxes.dayKm, W::Km},
+                                            {boxes.dayBmi, W::Bmi},
+                                            {boxes.dayRegisteredAt, W::RegisteredAt}};
+    for (const auto& [box, field] : day) bindBox(box, store.dayRecord(), columnName(field));
+    using P = columns::Profile;
+    const std::pair<QLineEdit*, P> profile[] = {{boxes.targetKm, P::TargetKm},
+                                                {boxes.wholeRouteSteps, P::RouteSteps},
+                                                {boxes.challenge, P::Challenge},
+                                                {boxes.profileSavedAt, P::SavedAt}};
+    for (const auto& [box, field] : profile) bindBox(box, store.profile(), columnName(field));
+    bindBox(boxes.company, store.route(), columnName(columns::Route::Company));
+    bindBox(boxes.line, store.route(), columnName(columns::Route::Line));
 }

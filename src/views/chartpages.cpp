@@ -6,18 +6,19 @@
 #include <QVBoxLayout>
 
 #include "store/apperror.h"
+#include "store/querycolumns.h"
 #include "store/recordstore.h"
 #include "views/binding.h"
 #include "views/charts.h"
 #include "views/fitting.h"
 
 namespace {
-LineChartSpec spec(const char* name, const char* title, const char* label, const char* value,
+LineChartSpec spec(const char* name, const char* title, const QString& label, const QString& value,
                    QColor colour, const char* unit, QPoint unitPos, bool whitePlot = false) {
     return {QString::fromLatin1(name),
             QString::fromUtf8(title),
-            QString::fromLatin1(label),
-            QString::fromLatin1(value),
+            label,
+            value,
             colour,
             QString::fromUtf8(unit),
             unitPos,
@@ -81,11 +82,18 @@ LineChartSpec overWeeks(LineChartSpec s, const char* seriesName) {
     return s;
 }
 
+// A column of the days', the months' or the weeks' results.
+QString day(columns::WalkRecord column) { return columnName(column); }
+QString month(columns::Group column) { return columnName(queries::months(), column); }
+QString week(columns::Group column) { return columnName(queries::weeks(), column); }
+
 std::vector<ChartPlan> chartPlans(const ChartPages& pages, RecordStore& store) {
+    using W = columns::WalkRecord;
+    using G = columns::Group;
     const QColor blue(Qt::blue), green(0, 128, 0);
     const QPoint stepUnit(17, 16), rateUnit(13, 16);
     LineChartSpec dailySteps =
-        withAverage(spec("DBChart1", "現在の挑戦回数の日別歩数グラフ", "rcd_date", "rcd_footstep",
+        withAverage(spec("DBChart1", "現在の挑戦回数の日別歩数グラフ", day(W::Date), day(W::Steps),
                          blue, "（歩）", stepUnit, true),
                     "歩数");
     dailySteps.level = dailyTarget(store);
@@ -95,44 +103,44 @@ std::vector<ChartPlan> chartPlans(const ChartPages& pages, RecordStore& store) {
         {pages.footstep,
          "footstep",
          {{store.currentChallenge(), dailySteps}},
-         {{store.months(), spec("DBChart2", "全ての挑戦回数の月別歩数グラフ", "rcd_ym",
-                                "SUM(rcd_footstep)", green, "（歩）", stepUnit)},
-          {store.weeks(),
-           overWeeks(spec("weekFootstepChart", "全ての挑戦回数の週別歩数グラフ", "rcd_week",
-                          "SUM(rcd_footstep)", green, "（歩）", stepUnit),
-                     "週の合計歩数")}},
+         {{store.months(), spec("DBChart2", "全ての挑戦回数の月別歩数グラフ", month(G::Key),
+                                month(G::Steps), green, "（歩）", stepUnit)},
+          {store.weeks(), overWeeks(spec("weekFootstepChart", "全ての挑戦回数の週別歩数グラフ",
+                                         week(G::Key), week(G::Steps), green, "（歩）", stepUnit),
+                                    "週の合計歩数")}},
          monthWeek},
         {pages.rate,
          "rate",
-         {{store.currentChallenge(), spec("DBChart3", "現在の挑戦回数の日別目標歩数達成率グラフ",
-                                          "rcd_date", "footstep_rate", blue, "（%）", rateUnit)}},
-         {{store.months(), spec("DBChart4", "全ての挑戦回数の月別目標歩数達成率グラフ", "rcd_ym",
-                                "stepr", green, "（%）", rateUnit)},
+         {{store.currentChallenge(),
+           spec("DBChart3", "現在の挑戦回数の日別目標歩数達成率グラフ", day(W::Date),
+                day(W::StepRate), blue, "（%）", rateUnit)}},
+         {{store.months(), spec("DBChart4", "全ての挑戦回数の月別目標歩数達成率グラフ",
+                                month(G::Key), month(G::StepRate), green, "（%）", rateUnit)},
           {store.weeks(),
-           overWeeks(spec("weekRateChart", "全ての挑戦回数の週別目標歩数達成率グラフ", "rcd_week",
-                          "stepr", green, "（%）", rateUnit),
+           overWeeks(spec("weekRateChart", "全ての挑戦回数の週別目標歩数達成率グラフ", week(G::Key),
+                          week(G::StepRate), green, "（%）", rateUnit),
                      "週の達成率")}},
          monthWeek},
         {pages.weight,
          "weight",
          {{store.months(), withBmiBand(spec("DBChart5", "全ての挑戦回数の月別平均BMIグラフ",
-                                            "rcd_ym", "AVG(bmi)", green, "", {}))},
+                                            month(G::Key), month(G::Bmi), green, "", {}))},
           {store.weeks(),
            withBmiBand(overWeeks(spec("weekBmiChart", "全ての挑戦回数の週別平均BMIグラフ",
-                                      "rcd_week", "AVG(bmi)", green, "", {}),
+                                      week(G::Key), week(G::Bmi), green, "", {}),
                                  "週平均BMI"))},
           {store.history(),
-           withAverage(overDays(spec("dayWeightChart", "全ての挑戦回数の日別体重グラフ", "rcd_date",
-                                     "rcd_weight", blue, "（kg）", stepUnit),
+           withAverage(overDays(spec("dayWeightChart", "全ての挑戦回数の日別体重グラフ",
+                                     day(W::Date), day(W::Weight), blue, "（kg）", stepUnit),
                                 "体重"))}},
-         {{store.months(), spec("DBChart6", "全ての挑戦回数の月別平均体脂肪率グラフ", "rcd_ym",
-                                "AVG(bfp)", green, "", {})},
+         {{store.months(), spec("DBChart6", "全ての挑戦回数の月別平均体脂肪率グラフ", month(G::Key),
+                                month(G::BodyFat), green, "", {})},
           {store.weeks(),
-           overWeeks(spec("weekBodyFatChart", "全ての挑戦回数の週別平均体脂肪率グラフ", "rcd_week",
-                          "AVG(bfp)", green, "", {}),
+           overWeeks(spec("weekBodyFatChart", "全ての挑戦回数の週別平均体脂肪率グラフ",
+                          week(G::Key), week(G::BodyFat), green, "", {}),
                      "週平均体脂肪率")},
           {store.history(), overDays(spec("dayBodyFatChart", "全ての挑戦回数の日別体脂肪率グラフ",
-                                          "rcd_date", "bfp", blue, "（%）", rateUnit),
+                                          day(W::Date), day(W::BodyFat), blue, "（%）", rateUnit),
                                      "体脂肪率")}},
          {QStringLiteral("月別"), QStringLiteral("週別"), QStringLiteral("日別")}},
     };

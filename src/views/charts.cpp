@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "store/querycolumns.h"
 #include "store/queryresult.h"
 #include "store/textforms.h"
 #include "views/binding.h"
@@ -285,8 +286,8 @@ void RecordChart::setup(const LineChartSpec& spec) {
 
 void RecordChart::setupRoute() {
     setObjectName(QStringLiteral("DBChart7"));
-    labelField_ = QStringLiteral("stn_name");
-    valueField_ = QStringLiteral("pass");
+    labelField_ = columnName(columns::RouteProgress::Name);
+    valueField_ = columnName(columns::RouteProgress::Passed);
     impl_->colour = Qt::blue;
     impl_->positions->setReverse(true);
     impl_->positions->setLabelsFont(pixelFont(11, false));

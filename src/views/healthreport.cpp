@@ -11,6 +11,7 @@
 
 #include "store/namedqueries.h"
 #include "store/outputfile.h"
+#include "store/querycolumns.h"
 #include "store/queryresult.h"
 #include "store/recordstore.h"
 #include "views/charts.h"
@@ -30,13 +31,13 @@ constexpr qint64 kMostDaysCharted = 92;
 
 // The chart of a measure over the period's days: the days themselves with their 7-day average,
 // or for a long period each week's mean.
-LineChartSpec chartSpec(const char* name, const char* measure, const char* value, const char* unit,
-                        bool byWeeks) {
+LineChartSpec chartSpec(const char* name, const char* measure, columns::PeriodDay value,
+                        const char* unit, bool byWeeks) {
     LineChartSpec spec{QString::fromLatin1(name),
                        byWeeks ? QStringLiteral("週ごとの平均%1").arg(QString::fromUtf8(measure))
                                : QStringLiteral("日別%1").arg(QString::fromUtf8(measure)),
-                       QStringLiteral("rcd_date"),
-                       QString::fromLatin1(value),
+                       columnName(columns::PeriodDay::Date),
+                       columnName(value),
                        QColor(Qt::blue),
                        QString::fromUtf8(unit),
                        QPoint(17, 16),
@@ -312,16 +313,19 @@ HealthReport::HealthReport(Database& db, HealthReportContent content)
     rows_->open(RecordStore::periodParams(content_.first, content_.last));
     const QDate upTo = content_.chartsUpTo.isValid() ? content_.chartsUpTo : content_.last;
     const bool byWeeks = content_.first.daysTo(upTo) + 1 > kMostDaysCharted;
-    LineChartSpec steps = chartSpec("reportStepsChart", "歩数", "rcd_footstep", "（歩）", byWeeks);
+    LineChartSpec steps =
+        chartSpec("reportStepsChart", "歩数", columns::PeriodDay::Steps, "（歩）", byWeeks);
     if (const auto target = content_.targetSteps) {
         steps.level = [level = static_cast<double>(*target)] { return std::optional(level); };
         steps.levelName = QStringLiteral("目標歩数（%1歩）");
     }
     std::vector<LineChartSpec> specs = {steps};
     if (content_.weightRecorded)
-        specs.push_back(chartSpec("reportWeightChart", "体重", "rcd_weight", "（kg）", byWeeks));
+        specs.push_back(
+            chartSpec("reportWeightChart", "体重", columns::PeriodDay::Weight, "（kg）", byWeeks));
     if (content_.bodyFatRecorded)
-        specs.push_back(chartSpec("reportBodyFatChart", "体脂肪率", "bfp", "（%）", byWeeks));
+        specs.push_back(chartSpec("reportBodyFatChart", "体脂肪率", columns::PeriodDay::BodyFat,
+                                  "（%）", byWeeks));
     for (LineChartSpec& spec : specs) {
         spec.spanned = std::pair(content_.first, upTo);
         auto chart = std::make_unique<RecordChart>(RecordChart::Kind::Line, *rows_, nullptr);

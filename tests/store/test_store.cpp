@@ -18,6 +18,7 @@
 #include "store/apperror.h"
 #include "store/compactrows.h"
 #include "store/database.h"
+#include "store/querycolumns.h"
 #include "store/recordstore.h"
 #include "store/sqliteconnection.h"
 #include "store/threadpriority.h"
@@ -87,9 +88,56 @@ QStringList column(QueryResult& result, const QString& name) {
 }
 }  // namespace
 
+// Every name a column enum gives, in its order.
+template <typename Column, typename... Query>
+QStringList namesOf(const Query&... query) {
+    QStringList names;
+    for (int c = 0; c < static_cast<int>(Column::Count); ++c)
+        names << columnName(query..., static_cast<Column>(c));
+    return names;
+}
+
 class TestStore : public QObject {
     Q_OBJECT
   private slots:
+    void eachColumnEnumIsItsQuerysColumns_data() {
+        QTest::addColumn<const NamedQuery*>("query");
+        QTest::addColumn<QStringList>("names");
+        const QStringList walk = namesOf<columns::WalkRecord>();
+        for (const NamedQuery* q :
+             {&queries::dayRecord(), &queries::history(), &queries::currentChallenge(),
+              &queries::bestDays(), &queries::worstDays()})
+            QTest::newRow(qPrintable(q->name)) << q << walk;
+        for (const NamedQuery* q : {&queries::months(), &queries::weeks()})
+            QTest::newRow(qPrintable(q->name)) << q << namesOf<columns::Group>(*q);
+        QTest::newRow("qryChallengeRecord")
+            << &queries::challenges() << namesOf<columns::Challenge>();
+        QTest::newRow("tblRailroad") << &queries::routeTable() << namesOf<columns::Route>();
+        QTest::newRow("qryStnNavi")
+            << &queries::routeProgress() << namesOf<columns::RouteProgress>();
+        QTest::newRow("tblBasic") << &queries::profileTable() << namesOf<columns::Profile>();
+        QTest::newRow("tblProgSCount") << &queries::usageLogTable() << namesOf<columns::UsageLog>();
+        QTest::newRow("periodDays") << &queries::periodDays() << namesOf<columns::PeriodDay>();
+    }
+    void eachColumnEnumIsItsQuerysColumns() {
+        QFETCH(const NamedQuery*, query);
+        QFETCH(QStringList, names);
+        TestFolder folder;
+        RecordStore store(folder.path());
+        QueryResult result(store.database(), *query);
+        result.open(query->text.contains(":cha_count") ? store.currentChallengeParams(1)
+                    : query->text.contains(":dateint")
+                        ? Params{Param(QStringLiteral("dateint"), 20090720)}
+                    : query->text.contains(":NowKM")
+                        ? Params{Param(QStringLiteral("NowKM"), Decimal4::fromInteger(3))}
+                    : query->text.contains(":first")
+                        ? RecordStore::periodParams({2009, 7, 1}, {2009, 7, 31})
+                        : Params{});
+        QStringList given;
+        for (int c = 0; c < result.columnCount(); ++c) given << result.columnName(c).toLower();
+        for (QString& name : names) name = name.toLower();
+        QCOMPARE(given, names);
+    }
     // Kept compactly, every value comes back as it was read, through inserts, replacements and
     // removals around it, and after the replaced texts' room is given back.
     void compactRowsKeepEveryValueAsRead() {
