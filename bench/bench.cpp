@@ -28,11 +28,11 @@
 #include <optional>
 #include <vector>
 
-#include "app/clock.h"
 #include "app/commandline.h"
 #include "app/datapage.h"
 #include "app/prompter.h"
 #include "app/tform1.h"
+#include "core/clock.h"
 #include "firstpaint.h"
 #include "floors.h"
 #include "imports/importrun.h"

@@ -10,13 +10,17 @@ class TestLayers : public QObject {
   private slots:
     void includesFollowTheArrows() {
         const QMap<QString, QStringList> allowed = {
-            {"store", {"store"}},
-            {"walk", {"store", "walk"}},
-            {"imports", {"store", "walk", "imports"}},
-            {"views", {"store", "views"}},
-            {"models", {"store", "walk", "models"}},
-            {"commands", {"store", "walk", "commands"}},
-            {"app", {"store", "walk", "imports", "views", "models", "commands", "app"}},
+            {"core", {"core"}},
+            {"platform", {"platform"}},
+            {"store", {"core", "platform", "store"}},
+            {"walk", {"core", "walk"}},
+            {"imports", {"core", "platform", "store", "walk", "imports"}},
+            {"views", {"core", "platform", "store", "views"}},
+            {"models", {"core", "store", "walk", "models"}},
+            {"commands", {"core", "store", "walk", "commands"}},
+            {"app",
+             {"core", "platform", "store", "walk", "imports", "views", "models", "commands",
+              "app"}},
         };
         const QString root = QStringLiteral(ZELTAMORA_SOURCE_DIR "/src");
         // (An ordinary string: moc does not read raw strings.)

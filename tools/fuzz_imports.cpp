@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 #include <cstdint>
 
+#include "core/apperror.h"
 #include "imports/cellvalues.h"
 #include "imports/importrun.h"
 #include "imports/importsources.h"
-#include "store/apperror.h"
 
 namespace {
 const char* const kNames[] = {"cells.txt",  "data.csv",   "steps-2026-11-01.json",

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "store/apperror.h"
-#include "store/conversions.h"
-#include "store/textforms.h"
+#include "core/apperror.h"
+#include "core/conversions.h"
+#include "core/textforms.h"
 #include "views/csvexport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

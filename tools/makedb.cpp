@@ -9,8 +9,8 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "store/apperror.h"
-#include "store/conversions.h"
+#include "core/apperror.h"
+#include "core/conversions.h"
 #include "store/database.h"
 #include "store/recordstore.h"
 #include "walk/computations.h"

@@ -19,9 +19,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/clock.h"
 #include "app/prompter.h"
 #include "app/tform1.h"
+#include "core/clock.h"
 #include "store/recordstore.h"
 #include "views/fitting.h"
 #include "walk/computations.h"

@@ -2,7 +2,7 @@
 
 #include <QThread>
 
-#include "store/precision.h"
+#include "platform/precision.h"
 
 BackgroundWork::BackgroundWork(bool inForeground, QObject* parent)
     : QObject(parent), inForeground_(inForeground) {}

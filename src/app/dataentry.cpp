@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/clock.h"
 #include "app/datapage.h"
 #include "app/prompter.h"
 #include "commands/recordcommands.h"
-#include "store/apperror.h"
+#include "core/apperror.h"
+#include "core/clock.h"
 #include "store/recordstore.h"
 #include "views/binding.h"
 #include "walk/profile.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/forecastview.h"
-#include "store/records.h"
+#include "core/records.h"
 
 class Clock;
 class CommandHistory;

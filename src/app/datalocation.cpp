@@ -6,10 +6,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "store/apperror.h"
+#include "core/apperror.h"
+#include "platform/privatefiles.h"
 #include "store/backups.h"
 #include "store/database.h"
-#include "store/privatefiles.h"
 #include "store/schema.h"
 #include "views/reportwindow.h"
 

@@ -6,14 +6,14 @@
 #include <QFileInfo>
 #include <QPushButton>
 
-#include "app/clock.h"
 #include "app/controlnames.h"
 #include "app/importpreview.h"
 #include "app/prompter.h"
 #include "commands/recordcommands.h"
+#include "core/apperror.h"
+#include "core/clock.h"
 #include "imports/formats.h"
 #include "imports/importrun.h"
-#include "store/apperror.h"
 #include "store/recordstore.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/textforms.h"
 #include "store/recordstore.h"
-#include "store/textforms.h"
 #include "walk/dates.h"
 #include "walk/healthsummary.h"
 

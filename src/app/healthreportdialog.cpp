@@ -13,14 +13,14 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
-#include "app/clock.h"
 #include "app/controlnames.h"
 #include "app/healthreportcontent.h"
 #include "app/inputfilters.h"
 #include "app/prompter.h"
-#include "store/apperror.h"
+#include "core/apperror.h"
+#include "core/clock.h"
+#include "core/textforms.h"
 #include "store/recordstore.h"
-#include "store/textforms.h"
 #include "views/csvexport.h"
 #include "views/healthreport.h"
 #include "walk/healthsummary.h"

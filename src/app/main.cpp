@@ -7,14 +7,14 @@
 #include <QTextStream>
 #include <memory>
 
-#include "app/clock.h"
 #include "app/commandline.h"
 #include "app/datalocation.h"
-#include "app/interruption.h"
 #include "app/prompter.h"
 #include "app/qttranslations.h"
 #include "app/tform1.h"
-#include "store/apperror.h"
+#include "core/apperror.h"
+#include "core/clock.h"
+#include "platform/interruption.h"
 #include "views/fitting.h"
 
 #ifdef ZELTAMORA_FIRST_PAINT_PROBE

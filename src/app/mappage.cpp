@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "store/apperror.h"
+#include "core/apperror.h"
 #include "store/recordstore.h"
 #include "views/controls.h"
 #include "views/fitting.h"

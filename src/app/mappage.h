@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "store/records.h"
+#include "core/records.h"
 #include "walk/forecast.h"
 #include "walk/progress.h"
 #include "walk/routemap.h"

@@ -10,7 +10,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 
-#include "store/apperror.h"
+#include "core/apperror.h"
 
 QString failureText(const std::exception_ptr& failure) {
     try {

@@ -1,6 +1,6 @@
 #include "app/runlog.h"
 
-#include "store/apperror.h"
+#include "core/apperror.h"
 #include "store/recordstore.h"
 
 void RunLog::start(RecordStore& store, const QDateTime& now) {

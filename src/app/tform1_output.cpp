@@ -1,10 +1,10 @@
 // The output handlers of the main window: the CSV export, the walk report and the health report.
-#include "app/clock.h"
 #include "app/datalocation.h"
 #include "app/healthreportdialog.h"
 #include "app/prompter.h"
 #include "app/tform1.h"
-#include "store/apperror.h"
+#include "core/apperror.h"
+#include "core/clock.h"
 #include "store/recordstore.h"
 #include "views/csvexport.h"
 #include "views/reportwindow.h"

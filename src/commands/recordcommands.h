@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/records.h"
 #include "store/recordchange.h"
-#include "store/records.h"
 
 class CommandHistory;
 class RecordStore;

@@ -8,10 +8,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "store/apperror.h"
+#include "core/apperror.h"
+#include "platform/privatefiles.h"
+#include "platform/runfolder.h"
 #include "store/namedqueries.h"
-#include "store/privatefiles.h"
-#include "store/runfolder.h"
 
 namespace activitydb {
 

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/apperror.h"
+#include "core/decimal4.h"
 #include "imports/importsources.h"
 #include "imports/momentsteps.h"
 #include "imports/ziparchive.h"
-#include "store/apperror.h"
-#include "store/decimal4.h"
-#include "store/filepaths.h"
+#include "platform/filepaths.h"
 
 namespace imports {
 

@@ -4,8 +4,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "core/textforms.h"
 #include "imports/importsources.h"
-#include "store/textforms.h"
 
 namespace imports {
 

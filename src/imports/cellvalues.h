@@ -5,7 +5,7 @@
 #include <QTime>
 #include <optional>
 
-#include "store/decimal4.h"
+#include "core/decimal4.h"
 
 // A value, a unit and a moment as files write them, read one way for every format: full-width
 // digits, units, thousands separators, Japanese dates, times after the date, offsets, seconds

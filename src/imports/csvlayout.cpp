@@ -5,10 +5,10 @@
 #include <array>
 #include <tuple>
 
+#include "core/apperror.h"
 #include "imports/csvrecords.h"
 #include "imports/formats.h"
 #include "imports/importsources.h"
-#include "store/apperror.h"
 
 namespace imports {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "store/codepage.h"
+#include "platform/codepage.h"
 
 namespace imports {
 

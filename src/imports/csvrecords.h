@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/apperror.h"
 #include "imports/importsources.h"
-#include "store/apperror.h"
 
 namespace codepage {
 class Decoder;

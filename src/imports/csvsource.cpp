@@ -5,10 +5,10 @@
 #include <array>
 #include <set>
 
+#include "core/apperror.h"
 #include "imports/cellvalues.h"
 #include "imports/csvrecords.h"
 #include "imports/importsources.h"
-#include "store/apperror.h"
 
 namespace imports {
 

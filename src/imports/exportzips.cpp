@@ -12,11 +12,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "core/apperror.h"
 #include "imports/importsources.h"
 #include "imports/ziparchive.h"
-#include "store/apperror.h"
-#include "store/privatefiles.h"
-#include "store/runfolder.h"
+#include "platform/privatefiles.h"
+#include "platform/runfolder.h"
 
 namespace imports {
 

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <set>
 
+#include "core/apperror.h"
 #include "imports/activitydatabase.h"
-#include "store/apperror.h"
 
 namespace imports {
 

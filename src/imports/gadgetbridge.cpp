@@ -1,7 +1,7 @@
 // Gadgetbridge's database export read into days.
+#include "core/apperror.h"
 #include "imports/activitydatabase.h"
 #include "imports/importsources.h"
-#include "store/apperror.h"
 
 namespace imports {
 

@@ -9,10 +9,10 @@
 
 #include <QDir>
 
+#include "core/apperror.h"
 #include "imports/activitydatabase.h"
 #include "imports/importsources.h"
 #include "imports/momentsteps.h"
-#include "store/apperror.h"
 #include "store/namedqueries.h"
 
 namespace imports {

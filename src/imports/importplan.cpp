@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/apperror.h"
 #include "imports/plausibility.h"
-#include "store/apperror.h"
 #include "walk/registration.h"
 #include "walk/selectedday.h"
 

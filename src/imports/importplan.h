@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/records.h"
 #include "imports/importsources.h"
-#include "store/records.h"
 
 // What an import will do with each day it brings, decided before anything is written, by the
 // same rules as the register button.

@@ -1,7 +1,7 @@
 #include "imports/importrun.h"
 
+#include "core/apperror.h"
 #include "imports/formats.h"
-#include "store/apperror.h"
 #include "store/backups.h"
 #include "store/recordstore.h"
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include "core/decimal4.h"
 #include "imports/cellvalues.h"
-#include "store/decimal4.h"
 
 // Days read from a file made elsewhere, before any rule of the program is applied to them.
 namespace imports {

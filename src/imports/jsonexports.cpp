@@ -15,9 +15,9 @@
 #include <QJsonObject>
 #include <QtMath>
 
+#include "core/apperror.h"
 #include "imports/cellvalues.h"
 #include "imports/importsources.h"
-#include "store/apperror.h"
 
 namespace imports {
 

@@ -6,7 +6,7 @@
 #include <queue>
 #include <set>
 
-#include "store/apperror.h"
+#include "core/apperror.h"
 
 namespace imports {
 

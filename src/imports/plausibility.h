@@ -2,8 +2,8 @@
 
 #include <QString>
 
+#include "core/decimal4.h"
 #include "imports/importsources.h"
-#include "store/decimal4.h"
 
 // What a day's values can be for a person, checked before an import plans anything: a value
 // beyond these is a file misread (a column taken for another, a unit lost, a number split at

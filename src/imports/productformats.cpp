@@ -1,8 +1,8 @@
 // Each product's export as a format: what tells its files, and its rules. The readers do the
 // reading; a format says which reader a file goes to and what the product's own rules are.
+#include "core/apperror.h"
 #include "imports/formats.h"
 #include "imports/importrun.h"
-#include "store/apperror.h"
 
 namespace imports {
 

@@ -5,12 +5,12 @@
 #include <cerrno>
 #include <vector>
 
+#include "core/apperror.h"
+#include "core/decimal4.h"
 #include "imports/importsources.h"
 #include "imports/ziparchive.h"
-#include "store/apperror.h"
-#include "store/decimal4.h"
-#include "store/filepaths.h"
-#include "store/privatefiles.h"
+#include "platform/filepaths.h"
+#include "platform/privatefiles.h"
 
 namespace imports {
 

@@ -12,16 +12,16 @@
 #include <functional>
 #include <memory>
 
-#include "store/apperror.h"
+#include "core/apperror.h"
+#include "core/textforms.h"
+#include "platform/filepaths.h"
+#include "platform/privatefiles.h"
+#include "platform/runfolder.h"
+#include "platform/threadpriority.h"
+#include "platform/wholechange.h"
 #include "store/database.h"
-#include "store/filepaths.h"
 #include "store/namedqueries.h"
-#include "store/privatefiles.h"
-#include "store/runfolder.h"
 #include "store/sqliteconnection.h"
-#include "store/textforms.h"
-#include "store/threadpriority.h"
-#include "store/wholechange.h"
 
 namespace backups {
 

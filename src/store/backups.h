@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "store/apperror.h"
-#include "store/filelock.h"
+#include "core/apperror.h"
+#include "platform/filelock.h"
 
 // Copies of the database file in a "backups" folder beside it. Each is taken through SQLite's
 // online backup, so it is a consistent snapshot even while the program writes; it is checked

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-#include "store/apperror.h"
+#include "core/apperror.h"
 
 void CompactRows::clear() {
     std::vector<Kind>().swap(kinds_);

@@ -16,13 +16,13 @@
 #include <chrono>
 #include <future>
 
-#include "store/filepaths.h"
-#include "store/privatefiles.h"
-#include "store/runfolder.h"
+#include "platform/filepaths.h"
+#include "platform/privatefiles.h"
+#include "platform/runfolder.h"
+#include "platform/threadpriority.h"
+#include "platform/wholechange.h"
 #include "store/schema.h"
 #include "store/sqliteconnection.h"
-#include "store/threadpriority.h"
-#include "store/wholechange.h"
 
 namespace {
 QString nextConnectionName() {

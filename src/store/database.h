@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "store/apperror.h"
-#include "store/filelock.h"
+#include "core/apperror.h"
+#include "platform/filelock.h"
 #include "store/namedqueries.h"
 #include "store/storedrows.h"
 

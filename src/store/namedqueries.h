@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "store/decimal4.h"
-#include "store/textforms.h"
+#include "core/decimal4.h"
+#include "core/textforms.h"
 
 // Every SQL statement the program runs, each with its fixed text, its named parameters and
 // the kinds of its result columns. Nothing else in the program writes SQL.

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "store/apperror.h"
+#include "core/apperror.h"
 
 namespace {
 constexpr int kPageSize = 256;

@@ -5,9 +5,9 @@
 #include <limits>
 #include <span>
 
-#include "store/apperror.h"
+#include "core/apperror.h"
+#include "core/textforms.h"
 #include "store/schema.h"
-#include "store/textforms.h"
 
 RecordStore::RecordStore(const QString& folder, QObject* parent)
     : RecordStore(File{schema::databaseFileIn(folder)}, parent) {}

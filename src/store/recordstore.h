@@ -9,10 +9,10 @@
 #include <optional>
 #include <vector>
 
+#include "core/records.h"
 #include "store/database.h"
 #include "store/queryresult.h"
 #include "store/recordchange.h"
-#include "store/records.h"
 
 // The database file with its tables and the queries over them, as the window uses them. Every
 // write commits in one transaction and then says what it changed (changed): views follow that,

@@ -5,7 +5,7 @@
 #include <span>
 #include <utility>
 
-#include "store/textforms.h"
+#include "core/textforms.h"
 
 // The four tables of the database file and their fields, in one place.
 namespace schema {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <map>
 
-#include "store/apperror.h"
+#include "core/apperror.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -5,7 +5,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "store/apperror.h"
+#include "core/apperror.h"
 #include "store/querycolumns.h"
 #include "store/recordstore.h"
 #include "views/binding.h"

@@ -19,9 +19,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/textforms.h"
 #include "store/querycolumns.h"
 #include "store/queryresult.h"
-#include "store/textforms.h"
 #include "views/binding.h"
 #include "views/chartdrag.h"
 #include "views/fitting.h"

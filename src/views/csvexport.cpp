@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "store/codepage.h"
-#include "store/filepaths.h"
+#include "core/textforms.h"
+#include "platform/codepage.h"
+#include "platform/filepaths.h"
+#include "platform/outputfile.h"
 #include "store/namedqueries.h"
-#include "store/outputfile.h"
 #include "store/queryresult.h"
 #include "store/recordstore.h"
-#include "store/textforms.h"
 
 namespace csv {
 

@@ -8,7 +8,7 @@
 #include <QScrollBar>
 #include <QTableView>
 
-#include "store/apperror.h"
+#include "core/apperror.h"
 #include "store/queryresult.h"
 #include "views/binding.h"
 #include "views/fitting.h"

@@ -9,8 +9,8 @@
 #include <functional>
 #include <utility>
 
+#include "platform/outputfile.h"
 #include "store/namedqueries.h"
-#include "store/outputfile.h"
 #include "store/querycolumns.h"
 #include "store/queryresult.h"
 #include "store/recordstore.h"

@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QPrinter>
 
-#include "store/apperror.h"
-#include "store/conversions.h"
+#include "core/apperror.h"
+#include "core/conversions.h"
 #include "store/queryresult.h"
 
 ReportDefinition parseReportDefinition(const QString& text) {

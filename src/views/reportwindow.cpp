@@ -11,8 +11,8 @@
 #include <QToolBar>
 #include <filesystem>
 
-#include "store/apperror.h"
-#include "store/filepaths.h"
+#include "core/apperror.h"
+#include "platform/filepaths.h"
 
 ReportPreviewWindow::ReportPreviewWindow(ReportDefinition definition, const QueryResult& rows,
                                          ErrorBox errorBox, QWidget* parent)

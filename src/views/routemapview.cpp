@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "store/outputfile.h"
+#include "platform/outputfile.h"
 #include "views/fitting.h"
 
 namespace {

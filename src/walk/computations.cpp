@@ -1,6 +1,6 @@
 #include "walk/computations.h"
 
-#include "store/apperror.h"
+#include "core/apperror.h"
 
 namespace walkcalc {
 

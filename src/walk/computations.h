@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/decimal4.h"
-#include "store/quantities.h"
+#include "core/decimal4.h"
+#include "core/quantities.h"
 
 // The computed values. Each is formed from its operands in extended precision in a fixed
 // order and rounded once, half to even, to a count of ten-thousandths. Products of integers are

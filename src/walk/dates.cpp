@@ -1,7 +1,7 @@
 #include "walk/dates.h"
 
-#include "store/conversions.h"
-#include "store/textforms.h"
+#include "core/conversions.h"
+#include "core/textforms.h"
 
 namespace {
 struct DateParts {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "store/textforms.h"
+#include "core/textforms.h"
 
 namespace forecast {
 

@@ -4,8 +4,8 @@
 #include <QString>
 #include <optional>
 
-#include "store/decimal4.h"
-#include "store/records.h"
+#include "core/decimal4.h"
+#include "core/records.h"
 #include "walk/progress.h"
 
 // Where the walker is heading: the pace of the last four weeks, the day each remaining distance

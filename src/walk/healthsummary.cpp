@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "store/apperror.h"
-#include "store/textforms.h"
+#include "core/apperror.h"
+#include "core/textforms.h"
 #include "walk/dates.h"
 
 namespace health {

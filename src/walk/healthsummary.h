@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "store/decimal4.h"
-#include "store/records.h"
+#include "core/decimal4.h"
+#include "core/records.h"
 
 // What a health report says of a period: its figures, the periods it offers and their texts.
 // Exact: totals and changes are sums of the stored values; only the daily average is rounded.

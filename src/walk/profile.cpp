@@ -1,8 +1,8 @@
 #include "walk/profile.h"
 
-#include "store/apperror.h"
-#include "store/conversions.h"
-#include "store/textforms.h"
+#include "core/apperror.h"
+#include "core/conversions.h"
+#include "core/textforms.h"
 #include "walk/computations.h"
 
 ProfileWrite profileToSave(const ProfileInputs& in) {

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "store/records.h"
+#include "core/records.h"
 
 // What a profile save reads: the editors' texts and the two check boxes.
 struct ProfileInputs {

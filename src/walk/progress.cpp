@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "store/apperror.h"
+#include "core/apperror.h"
 #include "walk/computations.h"
 
 namespace progress {

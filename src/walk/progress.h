@@ -3,8 +3,8 @@
 #include <QString>
 #include <vector>
 
-#include "store/decimal4.h"
-#include "store/records.h"
+#include "core/decimal4.h"
+#include "core/records.h"
 #include "walk/computations.h"
 
 namespace progress {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "store/records.h"
+#include "core/records.h"
 
 // The texts a registration takes from the window: the day's four input boxes and the profile
 // editors whose values go into the record (while the profile is edited, the texts edited).

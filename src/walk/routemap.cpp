@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <cmath>
 
-#include "store/apperror.h"
+#include "core/apperror.h"
 
 namespace routemap {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "store/decimal4.h"
-#include "store/records.h"
+#include "core/decimal4.h"
+#include "core/records.h"
 
 // Where the route's points lie on the earth, and where along them the walker stands.
 namespace routemap {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "store/records.h"
+#include "core/records.h"
 
 // The texts shown for a selected day, computed before any of them is shown so that a failure
 // leaves the previous day's texts whole.

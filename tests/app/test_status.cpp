@@ -6,9 +6,9 @@
 #include <QTextStream>
 
 #include "app/commandline.h"
+#include "platform/runfolder.h"
 #include "store/backups.h"
 #include "store/database.h"
-#include "store/runfolder.h"
 #include "support/fixtures.h"
 
 namespace {

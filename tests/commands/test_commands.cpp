@@ -6,7 +6,7 @@
 
 #include "commands/commandhistory.h"
 #include "commands/recordcommands.h"
-#include "store/apperror.h"
+#include "core/apperror.h"
 #include "store/recordstore.h"
 #include "store/schema.h"
 #include "support/fixtures.h"

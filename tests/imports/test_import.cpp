@@ -11,8 +11,8 @@
 
 #include "app/commandline.h"
 #include "app/importpreview.h"
+#include "core/apperror.h"
 #include "imports/importrun.h"
-#include "store/apperror.h"
 #include "store/backups.h"
 #include "store/recordstore.h"
 #include "support/testwindow.h"

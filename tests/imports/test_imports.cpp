@@ -5,11 +5,11 @@
 #include <ctime>
 #include <utility>
 
+#include "core/apperror.h"
 #include "imports/cellvalues.h"
 #include "imports/csvrecords.h"
 #include "imports/importplan.h"
 #include "imports/importsources.h"
-#include "store/apperror.h"
 #include "support/fixtures.h"
 #include "support/zipwriter.h"
 

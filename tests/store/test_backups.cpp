@@ -8,7 +8,7 @@
 #include <csignal>
 #include <thread>
 
-#include "store/apperror.h"
+#include "core/apperror.h"
 #include "store/backups.h"
 #include "store/database.h"
 #include "support/fixtures.h"

@@ -14,14 +14,14 @@
 #include <sys/stat.h>
 #endif
 
+#include "core/apperror.h"
 #include "models/viewrefresh.h"
-#include "store/apperror.h"
+#include "platform/threadpriority.h"
 #include "store/compactrows.h"
 #include "store/database.h"
 #include "store/querycolumns.h"
 #include "store/recordstore.h"
 #include "store/sqliteconnection.h"
-#include "store/threadpriority.h"
 #include "support/fixtures.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <cstdio>
 
-#include "app/clock.h"
 #include "app/prompter.h"
 #include "app/tform1.h"
+#include "core/clock.h"
 #include "store/recordstore.h"
 #include "support/testwindow.h"
 

@@ -17,7 +17,7 @@
 #include <QTest>
 
 #include "app/tform1.h"
-#include "store/apperror.h"
+#include "core/apperror.h"
 #include "store/recordstore.h"
 #include "support/testwindow.h"
 #include "views/csvexport.h"

@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "store/apperror.h"
-#include "store/conversions.h"
+#include "core/apperror.h"
+#include "core/conversions.h"
 #include "walk/computations.h"
 #include "walk/progress.h"
 

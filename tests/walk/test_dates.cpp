@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "store/apperror.h"
+#include "core/apperror.h"
 #include "walk/dates.h"
 #include "walk/selectedday.h"
 

@@ -2,7 +2,7 @@
 // stores them, the periods it offers, and the memo as printed.
 #include <QTest>
 
-#include "store/apperror.h"
+#include "core/apperror.h"
 #include "store/recordstore.h"
 #include "support/fixtures.h"
 #include "walk/healthsummary.h"

@@ -2,8 +2,8 @@
 // points, with the Part's cases (a stride of 70 cm, all steps in one record).
 #include <QTest>
 
-#include "store/apperror.h"
-#include "store/conversions.h"
+#include "core/apperror.h"
+#include "core/conversions.h"
 #include "walk/progress.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // messages come, then the record planned from values.
 #include <QTest>
 
-#include "store/apperror.h"
+#include "core/apperror.h"
 #include "walk/registration.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QTest>
 
-#include "store/apperror.h"
-#include "store/conversions.h"
+#include "core/apperror.h"
+#include "core/conversions.h"
 #include "walk/routemap.h"
 
 using routemap::GeoPoint;

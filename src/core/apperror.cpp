@@ -1,4 +1,4 @@
-#include "store/apperror.h"
+#include "core/apperror.h"
 
 AppError::AppError(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
 

@@ -1,4 +1,4 @@
-#include "store/codepage.h"
+#include "platform/codepage.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

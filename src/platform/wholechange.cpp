@@ -1,4 +1,4 @@
-#include "store/wholechange.h"
+#include "platform/wholechange.h"
 
 #include <mutex>
 #include <optional>

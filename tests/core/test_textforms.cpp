@@ -3,9 +3,9 @@
 #include <limits>
 
 #include "app/prompter.h"
-#include "store/apperror.h"
-#include "store/codepage.h"
-#include "store/textforms.h"
+#include "core/apperror.h"
+#include "core/textforms.h"
+#include "platform/codepage.h"
 
 class TestTextForms : public QObject {
     Q_OBJECT

@@ -2,7 +2,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "store/runfolder.h"
+#include "platform/runfolder.h"
 
 // The run's folder is process-wide and its ending cannot be undone: this test has the process
 // to itself.

@@ -1,4 +1,4 @@
-#include "store/outputfile.h"
+#include "platform/outputfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "store/filepaths.h"
-#include "store/privatefiles.h"
-#include "store/runfolder.h"
-#include "store/wholechange.h"
+#include "platform/filepaths.h"
+#include "platform/privatefiles.h"
+#include "platform/runfolder.h"
+#include "platform/wholechange.h"
 
 OutputFile::OutputFile(QString target) : target_(std::move(target)) {}
 

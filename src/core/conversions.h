@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QString>
 
-#include "store/decimal4.h"
+#include "core/decimal4.h"
 
 // Text-to-value conversions used wherever a value travels as a control text. Each throws
 // AppError with the conversion message naming the offending text.

@@ -3,7 +3,7 @@
 // made explicitly, so a value of one kind cannot stand where another is asked for: a height for
 // the weight, a target for the steps walked. The computations take these; the records still hold
 // the plain values, which the computations' callers wrap as they hand them over.
-#include "store/decimal4.h"
+#include "core/decimal4.h"
 
 template <typename Kind, typename Value>
 struct Quantity {

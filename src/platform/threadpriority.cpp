@@ -1,4 +1,4 @@
-#include "store/threadpriority.h"
+#include "platform/threadpriority.h"
 
 #ifdef _WIN32
 #include <windows.h>

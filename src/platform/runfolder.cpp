@@ -1,4 +1,4 @@
-#include "store/runfolder.h"
+#include "platform/runfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "store/filelock.h"
+#include "platform/filelock.h"
 
 #ifndef Q_OS_WIN
 #include <unistd.h>

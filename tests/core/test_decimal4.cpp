@@ -1,8 +1,8 @@
 #include <QTest>
 
-#include "store/apperror.h"
-#include "store/conversions.h"
-#include "store/decimal4.h"
+#include "core/apperror.h"
+#include "core/conversions.h"
+#include "core/decimal4.h"
 
 class TestDecimal4 : public QObject {
     Q_OBJECT

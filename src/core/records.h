@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "store/decimal4.h"
+#include "core/decimal4.h"
 
 // What the rules hand the store to write: plain values, no database types.
 // One walk record as registration writes it. Identity fields are written only on insert.

@@ -1,4 +1,4 @@
-#include "store/filelock.h"
+#include "platform/filelock.h"
 
 #include <QFile>
 #include <utility>

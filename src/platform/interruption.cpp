@@ -1,4 +1,4 @@
-#include "app/interruption.h"
+#include "platform/interruption.h"
 
 #include <fcntl.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "store/runfolder.h"
+#include "platform/runfolder.h"
 
 #ifdef _WIN32
 #include <io.h>

@@ -1,8 +1,8 @@
-#include "store/decimal4.h"
+#include "core/decimal4.h"
 
 #include <cmath>
 
-#include "store/apperror.h"
+#include "core/apperror.h"
 
 Decimal4 Decimal4::fromExtendedCount(long double count) {
     if (std::isnan(count)) throw errors::invalidOperation();

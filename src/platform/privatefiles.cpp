@@ -1,4 +1,4 @@
-#include "store/privatefiles.h"
+#include "platform/privatefiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "store/textforms.h"
+#include "core/textforms.h"
 
 #include <QLocale>
 #include <cmath>
 
-#include "store/apperror.h"
-#include "store/decimal4.h"
+#include "core/apperror.h"
+#include "core/decimal4.h"
 
 namespace textforms {
 

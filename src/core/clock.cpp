@@ -1,4 +1,4 @@
-#include "app/clock.h"
+#include "core/clock.h"
 
 QDateTime SystemClock::now() const {
     // Whole seconds: stored times and run lengths then agree to the second.

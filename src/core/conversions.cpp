@@ -1,9 +1,9 @@
-#include "store/conversions.h"
+#include "core/conversions.h"
 
 #include <QStringList>
 #include <limits>
 
-#include "store/apperror.h"
+#include "core/apperror.h"
 
 namespace conv {
 

@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <optional>
 
-#include "store/decimal4.h"
+#include "core/decimal4.h"
 
 // How values are kept in the database and how they read as text. The forms are fixed and
 // never follow the machine's locale.
