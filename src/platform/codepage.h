@@ -20,6 +20,8 @@ class Decoder {
     bool hasError() const { return error_; }
 
   private:
+    // Whole characters of code page 932, by the system's own converter.
+    QString decodeCp932(QByteArrayView bytes);
     struct QtConverter;
     Code code_;
     std::unique_ptr<QtConverter> qt_;

@@ -18,7 +18,7 @@ class FileLock {
     static bool tryTakeOnFile(const QString& path, FileLock& lock);
 
     FileLock() = default;
-    ~FileLock();
+    ~FileLock() { release(); }
     FileLock(FileLock&& other) noexcept;
     FileLock& operator=(FileLock&& other) noexcept;
     FileLock(const FileLock&) = delete;

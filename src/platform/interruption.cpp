@@ -1,35 +1,19 @@
 #include "platform/interruption.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "platform/interruption_system.h"
 #include "platform/runfolder.h"
-
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <signal.h>
-#include <unistd.h>
-
-#include <csignal>
-#include <thread>
-#endif
 
 namespace interruption {
 
 namespace {
-#ifdef _WIN32
-const char kNowhere[] = "NUL";
-constexpr int kNowhereFlags = O_WRONLY;
-#else
-const char kNowhere[] = "/dev/null";
-constexpr int kNowhereFlags = O_WRONLY | O_CLOEXEC;
-#endif
 // Held by whichever comes first, the ending or the program's own return, and never let go by
 // the ending: the two never run at once. Never destroyed, so it outlives the program's end.
 std::mutex& endingOrReturning() {
@@ -43,6 +27,8 @@ const char kEnded[] =
 const char kEndedSomeOpen[] =
     "zeltamora: 中断しました。使用中で消せなかった書きかけのファイルと一時的な写しは、"
     "次に起動したときに消します。\n";
+
+}  // namespace
 
 void endNow(int status) {
     endingOrReturning().lock();
@@ -59,7 +45,6 @@ void endNow(int status) {
     }
     std::_Exit(status);
 }
-}  // namespace
 
 void workDone() {
     const std::lock_guard<std::mutex> held(endingOrReturning());
@@ -72,36 +57,5 @@ void leavingLastStep(bool made) {
     if (made) returning = true;
     endingOrReturning().unlock();
 }
-
-#ifdef _WIN32
-void endRunOnSignals() {
-    SetConsoleCtrlHandler(
-        [](DWORD) -> BOOL {
-            endNow(130);  // runs on a thread of its own, as the system calls it
-            return TRUE;  // the program is returning by itself
-        },
-        TRUE);
-}
-#else
-void endRunOnSignals() {
-    // Blocked here, before any thread is made, so every thread inherits the mask and only the
-    // watcher below takes them: the cleanup then runs as ordinary code, not in a handler.
-    sigset_t ending;
-    sigemptyset(&ending);
-    sigaddset(&ending, SIGINT);
-    sigaddset(&ending, SIGTERM);
-    sigaddset(&ending, SIGHUP);
-    if (pthread_sigmask(SIG_BLOCK, &ending, nullptr) != 0) return;
-    // A reader that stops reading (`--status | head -1`) ends nothing half done: the writes to
-    // it fail, and the run ends as it would, taking its folder with it.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::thread([ending] {
-        for (;;) {
-            int which = 0;
-            if (sigwait(&ending, &which) == 0) endNow(128 + which);
-        }
-    }).detach();
-}
-#endif
 
 }  // namespace interruption

@@ -5,18 +5,7 @@
 #include <QFileInfo>
 #include <cerrno>
 
-#ifdef Q_OS_WIN
-#include <aclapi.h>
-#include <io.h>
-#include <windows.h>
-
-#include <vector>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-#endif
+#include "platform/privatefiles_system.h"
 
 namespace privatefiles {
 
@@ -31,104 +20,10 @@ bool createFile(const QString& path) {
                      QFile::ReadOwner | QFile::WriteOwner);
 }
 
-void keepToOwner(const QString& path) {
-#ifndef Q_OS_WIN
-    const QFileDevice::Permissions mode = QFile::permissions(path);
-    const QFileDevice::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                                            QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    if ((mode & others) && QFileInfo(path).ownerId() == ::geteuid())
-        QFile::setPermissions(path,
-                              mode & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-#else
-    (void)path;
-#endif
-}
-
-bool ownedByUser(const QString& path) {
-#ifndef Q_OS_WIN
-    return QFileInfo(path).ownerId() == ::geteuid();
-#else
-    PSID owner = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetNamedSecurityInfoW(reinterpret_cast<const wchar_t*>(path.utf16()), SE_FILE_OBJECT,
-                              OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
-                              &descriptor) != ERROR_SUCCESS)
-        return false;
-    BOOL member = FALSE;
-    bool own = false;
-    HANDLE token = nullptr;
-    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
-        DWORD size = 0;
-        GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-        std::vector<char> user(size);
-        if (size > 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size))
-            own = EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid);
-        CloseHandle(token);
-    }
-    if (!own && CheckTokenMembership(nullptr, owner, &member)) own = member;
-    LocalFree(descriptor);
-    return own;
-#endif
-}
-
-bool syncToDisk(QFile& file) {
-    if (!file.flush()) return false;
-#ifdef Q_OS_WIN
-    return _commit(file.handle()) == 0;
-#else
-    return ::fsync(file.handle()) == 0;
-#endif
-}
-
 bool syncToDisk(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadWrite) && syncToDisk(file);
 }
-
-#ifdef Q_OS_WIN
-// Windows' file functions say what failed through GetLastError, not errno: the same causes in
-// the numbers the rest of the program names.
-int errnoOf(DWORD error) {
-    switch (error) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_DRIVE:
-            return ENOENT;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_NETWORK_ACCESS_DENIED:
-            return EACCES;
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-            return EBUSY;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            return ENOSPC;
-        case ERROR_FILE_EXISTS:
-        case ERROR_ALREADY_EXISTS:
-            return EEXIST;
-        case ERROR_FILENAME_EXCED_RANGE:
-            return ENAMETOOLONG;
-        case ERROR_INVALID_NAME:
-        case ERROR_BAD_PATHNAME:
-            return EINVAL;
-        case ERROR_DIRECTORY:
-            return ENOTDIR;
-        case ERROR_WRITE_PROTECT:
-            return EROFS;
-        case ERROR_TOO_MANY_OPEN_FILES:
-            return EMFILE;
-        default:
-            return EIO;
-    }
-}
-
-int lastFailure() {
-    if (errno != 0) return errno;
-    return errnoOf(GetLastError());
-}
-#else
-int lastFailure() { return errno != 0 ? errno : EIO; }
-#endif
 
 int copyFile(const QString& from, const QString& to) {
     QFile in(from);
@@ -153,32 +48,6 @@ int copyFile(const QString& from, const QString& to) {
     out.close();
     if (failure != 0) QFile::remove(to);
     return failure;
-}
-
-int replaceFile(const QString& from, const QString& to) {
-#ifdef Q_OS_WIN
-    if (MoveFileExW(reinterpret_cast<const wchar_t*>(from.utf16()),
-                    reinterpret_cast<const wchar_t*>(to.utf16()),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return 0;
-    return errnoOf(GetLastError());
-#else
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0
-               ? 0
-               : errno;
-#endif
-}
-
-void syncFolder(const QString& folder) {
-#ifndef Q_OS_WIN
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-#else
-    Q_UNUSED(folder);  // the system keeps a folder's entries with the files themselves
-#endif
 }
 
 QString causeOf(int systemError, const QString& fallback) {
@@ -217,11 +86,8 @@ QString causeOf(int systemError, const QString& fallback) {
             return QStringLiteral(
                 "ほかのユーザーのファイルのため、置き換えません。別の名前を"
                 "指定してください");
-#ifdef Q_OS_WIN
-        case EINVAL:
-            return QStringLiteral("ファイル名に使えない文字か、装置の名前が含まれています");
-#endif
         default:
+            if (const QString own = systemCause(systemError); !own.isEmpty()) return own;
             return fallback.isEmpty() ? QStringLiteral("システムのエラー %1").arg(systemError)
                                       : fallback;
     }

@@ -9,7 +9,7 @@
 
 #include "platform/filelock.h"
 
-#ifndef Q_OS_WIN
+#ifndef _WIN32
 #include <unistd.h>
 #endif
 
@@ -142,7 +142,7 @@ bool removeNotedOutputs(const QString& folder) {
 
 // Another user's folder is theirs to clean: its notes are never followed (as root, say).
 bool mine(const QFileInfo& file) {
-#ifdef Q_OS_WIN
+#ifdef _WIN32
     Q_UNUSED(file);
     return true;  // each user has a temporary folder of their own
 #else

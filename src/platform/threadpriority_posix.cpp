@@ -1,23 +1,12 @@
-#include "platform/threadpriority.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#endif
+
+#include "platform/threadpriority.h"
 
 namespace threadpriority {
 
-#ifdef _WIN32
-void lowerThisThread() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL); }
-
-bool thisThreadIsLowered() {
-    return GetThreadPriority(GetCurrentThread()) < THREAD_PRIORITY_NORMAL;
-}
-#else
 // Linux keeps a nice value per thread, which PRIO_PROCESS with the thread's id sets.
 // Ten steps below where it stood (nice values end at 19), whatever the program was started at.
 void lowerThisThread() {
@@ -29,6 +18,5 @@ bool thisThreadIsLowered() {
     return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())) >
            getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
 }
-#endif
 
 }  // namespace threadpriority

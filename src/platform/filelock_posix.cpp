@@ -1,85 +1,17 @@
-#include "platform/filelock.h"
-
-#include <QFile>
-#include <utility>
-
-namespace {
-// Far beyond SQLite's own lock bytes (at 1 GiB) and any page: the lock on a database file
-// itself never meets SQLite's locks or reads.
-constexpr qint64 kFarByte = qint64{1} << 62;
-}  // namespace
-
-#ifdef _WIN32
-#include <windows.h>
-#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <cerrno>
-#endif
+#include <utility>
 
-#ifdef _WIN32
-namespace {
-// Takes an exclusive lock on one byte of the file (made when `disposition` allows), without
-// waiting: false when another holder has it. `handle` holds the file when the lock is taken.
-// `flags` FILE_FLAG_DELETE_ON_CLOSE makes a lock file of its own go with its last holder.
-bool lockByte(const QString& path, DWORD disposition, DWORD flags, qint64 byte, void*& handle) {
-    HANDLE h =
-        CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ | GENERIC_WRITE,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
-                    FILE_ATTRIBUTE_NORMAL | flags, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return true;  // nothing can be written there
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(byte & 0xffffffff);
-    at.OffsetHigh = static_cast<DWORD>(byte >> 32);
-    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-        const DWORD why = GetLastError();
-        CloseHandle(h);
-        return why != ERROR_LOCK_VIOLATION && why != ERROR_IO_PENDING;
-    }
-    handle = h;
-    return true;
-}
-}  // namespace
+#include "platform/filelock.h"
+#include "platform/filelock_system.h"
 
-bool FileLock::tryTake(const QString& path, FileLock& lock) {
-    lock = FileLock();
-    if (!lockByte(path, OPEN_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, 0, lock.handle_)) return false;
-    if (lock.handle_) lock.path_ = path;
-    return true;
-}
+using filelock::kFarByte;
 
-bool FileLock::tryTakeOnFile(const QString& path, FileLock& lock) {
-    lock = FileLock();
-    if (!lockByte(path, OPEN_EXISTING, 0, kFarByte, lock.handle_)) return false;
-    if (lock.handle_) lock.path_ = path;
-    return true;
-}
-
-bool FileLock::held() const { return handle_ != nullptr; }
-
-void FileLock::release() noexcept {
-    if (handle_) CloseHandle(static_cast<HANDLE>(handle_));  // the system drops the lock
-    handle_ = nullptr;
-}
-
-FileLock::FileLock(FileLock&& other) noexcept
-    : path_(std::move(other.path_)),
-      removeOnRelease_(other.removeOnRelease_),
-      handle_(std::exchange(other.handle_, nullptr)) {}
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-    if (this != &other) {
-        release();
-        path_ = std::move(other.path_);
-        removeOnRelease_ = other.removeOnRelease_;
-        handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
-}
-#else
 namespace {
 bool sameFile(int fd, const QByteArray& name) {
     struct stat opened {
@@ -172,6 +104,3 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     }
     return *this;
 }
-#endif
-
-FileLock::~FileLock() { release(); }
