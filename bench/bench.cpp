@@ -29,9 +29,6 @@
 #include <vector>
 
 #include "app/commandline.h"
-#include "app/datapage.h"
-#include "app/prompter.h"
-#include "app/tform1.h"
 #include "core/clock.h"
 #include "firstpaint.h"
 #include "floors.h"
@@ -42,6 +39,9 @@
 #include "store/namedqueries.h"
 #include "store/recordstore.h"
 #include "support/testwindow.h"
+#include "ui/dataentry/datapage.h"
+#include "ui/window/prompter.h"
+#include "ui/window/tform1.h"
 #include "views/csvexport.h"
 
 namespace {

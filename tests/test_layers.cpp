@@ -18,8 +18,10 @@ class TestLayers : public QObject {
             {"views", {"core", "platform", "store", "views"}},
             {"models", {"core", "store", "walk", "models"}},
             {"commands", {"core", "store", "walk", "commands"}},
+            {"ui",
+             {"core", "platform", "store", "walk", "imports", "views", "models", "commands", "ui"}},
             {"app",
-             {"core", "platform", "store", "walk", "imports", "views", "models", "commands",
+             {"core", "platform", "store", "walk", "imports", "views", "models", "commands", "ui",
               "app"}},
         };
         const QString root = QStringLiteral(ZELTAMORA_SOURCE_DIR "/src");

@@ -19,10 +19,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/prompter.h"
-#include "app/tform1.h"
 #include "core/clock.h"
 #include "store/recordstore.h"
+#include "ui/window/prompter.h"
+#include "ui/window/tform1.h"
 #include "views/fitting.h"
 #include "walk/computations.h"
 #include "walk/dates.h"

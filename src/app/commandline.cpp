@@ -7,7 +7,6 @@
 #include <QTextStream>
 
 #include "app/datalocation.h"
-#include "app/healthreportcontent.h"
 #include "core/apperror.h"
 #include "core/clock.h"
 #include "imports/formats.h"
@@ -19,6 +18,7 @@
 #include "store/backups.h"
 #include "store/recordstore.h"
 #include "store/schema.h"
+#include "ui/healthreport/healthreportcontent.h"
 #include "views/backuppage.h"
 #include "views/csvexport.h"
 #include "views/healthreport.h"
@@ -385,7 +385,7 @@ int writeReportPdf(const QCommandLineParser& parser, const QString& database, co
     }
     const QString target = QFileInfo(rest[1]).absoluteFilePath();
     if (const auto problem = csv::exportTargetProblem(
-            target, programFiles(database, QFileInfo(database).absolutePath()))) {
+            target, csv::programFiles(database, QFileInfo(database).absolutePath()))) {
         err << *problem << Qt::endl;
         return 1;
     }

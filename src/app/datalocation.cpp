@@ -8,7 +8,6 @@
 
 #include "core/apperror.h"
 #include "platform/privatefiles.h"
-#include "store/backups.h"
 #include "store/database.h"
 #include "store/schema.h"
 #include "views/reportwindow.h"
@@ -55,13 +54,4 @@ QString reportFolderFor(const DataFolders& folders) {
         if (QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(WalkReport::kFileName))))
             return folder;
     return folders.program;
-}
-
-QStringList programFiles(const QString& databasePath, const QString& reportFolder) {
-    QStringList files{databasePath, QCoreApplication::applicationFilePath(),
-                      QDir(reportFolder).filePath(QString::fromLatin1(WalkReport::kFileName))};
-    for (const char* companion : {"-journal", "-wal", "-shm", ".lock", ".partial"})
-        files << databasePath + QString::fromLatin1(companion);
-    files << backups::folderOf(databasePath);
-    return files;
 }

@@ -22,8 +22,3 @@ QString databaseFolderFor(const DataFolders& folders);
 // The folder whose WalkRecord.rav is read: the program's, then the user's (an edited copy),
 // then the package's; the program's when none has one (the preview then says it is missing).
 QString reportFolderFor(const DataFolders& folders);
-
-// The files an output (an export, a report) must never be written over: the database with its
-// companions, the program itself and the report definition of that folder; and its backups
-// folder, in which nothing may be written.
-QStringList programFiles(const QString& databasePath, const QString& reportFolder);

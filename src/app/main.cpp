@@ -9,12 +9,12 @@
 
 #include "app/commandline.h"
 #include "app/datalocation.h"
-#include "app/prompter.h"
 #include "app/qttranslations.h"
-#include "app/tform1.h"
 #include "core/apperror.h"
 #include "core/clock.h"
 #include "platform/interruption.h"
+#include "ui/window/prompter.h"
+#include "ui/window/tform1.h"
 #include "views/fitting.h"
 
 #ifdef ZELTAMORA_FIRST_PAINT_PROBE

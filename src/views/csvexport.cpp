@@ -1,5 +1,6 @@
 #include "views/csvexport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -14,9 +15,11 @@
 #include "platform/codepage.h"
 #include "platform/filepaths.h"
 #include "platform/outputfile.h"
+#include "store/backups.h"
 #include "store/namedqueries.h"
 #include "store/queryresult.h"
 #include "store/recordstore.h"
+#include "views/reportwindow.h"
 
 namespace csv {
 
@@ -348,6 +351,15 @@ ExportOutcome exportWalkRecords(RecordStore& store, const QString& path) {
     outcome.written = true;
     outcome.replacedCharacters = encoder.replacedCharacters();
     return outcome;
+}
+
+QStringList programFiles(const QString& databasePath, const QString& reportFolder) {
+    QStringList files{databasePath, QCoreApplication::applicationFilePath(),
+                      QDir(reportFolder).filePath(QString::fromLatin1(WalkReport::kFileName))};
+    for (const char* companion : {"-journal", "-wal", "-shm", ".lock", ".partial"})
+        files << databasePath + QString::fromLatin1(companion);
+    files << backups::folderOf(databasePath);
+    return files;
 }
 
 }  // namespace csv

@@ -58,6 +58,11 @@ struct ExportOutcome {
 // a write would hang on or destroy.
 std::optional<QString> exportTargetProblem(const QString& path, const QStringList& programFiles);
 
+// The files an output (an export, a report) must never be written over: the database with its
+// companions, the program itself and the report definition of that folder; and its backups
+// folder, in which nothing may be written.
+QStringList programFiles(const QString& databasePath, const QString& reportFolder);
+
 // Writes the header and every record, in the history's order, to a new file beside the target
 // and puts it in place only when it is complete and on the disk, so a failure leaves an earlier
 // file whole. The rows are read in one pass straight from the database and each value is

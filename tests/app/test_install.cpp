@@ -14,10 +14,10 @@
 
 #include "app/commandline.h"
 #include "app/datalocation.h"
-#include "app/tform1.h"
 #include "support/fixtures.h"
 #include "support/platformfaults.h"
 #include "support/testwindow.h"
+#include "ui/window/tform1.h"
 
 namespace {
 struct Folders {

@@ -2,10 +2,10 @@
 #include <cmath>
 #include <limits>
 
-#include "app/prompter.h"
 #include "core/apperror.h"
 #include "core/textforms.h"
 #include "platform/codepage.h"
+#include "ui/window/prompter.h"
 
 class TestTextForms : public QObject {
     Q_OBJECT

@@ -10,12 +10,12 @@
 #include <QTextStream>
 
 #include "app/commandline.h"
-#include "app/importpreview.h"
 #include "core/apperror.h"
 #include "imports/importrun.h"
 #include "store/backups.h"
 #include "store/recordstore.h"
 #include "support/testwindow.h"
+#include "ui/datamanagement/importpreview.h"
 #include "views/csvexport.h"
 
 namespace {

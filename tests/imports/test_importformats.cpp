@@ -16,11 +16,11 @@
 #include <ctime>
 
 #include "app/commandline.h"
-#include "app/importpreview.h"
 #include "imports/formats.h"
 #include "imports/importsources.h"
 #include "support/testwindow.h"
 #include "support/zipwriter.h"
+#include "ui/datamanagement/importpreview.h"
 
 namespace {
 const QString kFixtures = QStringLiteral(ZELTAMORA_TESTS_DIR "/imports/fixtures/");

@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <cstdio>
 
-#include "app/prompter.h"
-#include "app/tform1.h"
 #include "core/clock.h"
 #include "store/recordstore.h"
 #include "support/testwindow.h"
+#include "ui/window/prompter.h"
+#include "ui/window/tform1.h"
 
 namespace {
 class Clock1 final : public Clock {

@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/importpreview.h"
-#include "app/tform1.h"
 #include "support/fixtures.h"
+#include "ui/datamanagement/importpreview.h"
+#include "ui/window/tform1.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/prompter.h"
 #include "core/clock.h"
 #include "core/records.h"
+#include "ui/window/prompter.h"
 
 // How long a test waits for something that only ends early: what the work needs on a machine
 // ten times slower than the development one, busy with other work. A wait never decides a test.

@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/importpreview.h"
-#include "app/tform1.h"
 #include "support/fixtures.h"
+#include "ui/datamanagement/importpreview.h"
+#include "ui/window/tform1.h"
 
 // Registers a day as a user does: picks it on the calendar (a click), fills the four boxes and
 // presses the register button. The tests, the crash worker and the benchmark share it.

@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/tform1.h"
 #include "store/namedqueries.h"
 #include "store/queryresult.h"
 #include "store/recordstore.h"
 #include "support/fixtures.h"
 #include "support/testwindow.h"
+#include "ui/window/tform1.h"
 #include "views/charts.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include <QTableView>
 #include <QTest>
 
-#include "app/tform1.h"
 #include "core/apperror.h"
 #include "store/recordstore.h"
 #include "support/testwindow.h"
+#include "ui/window/tform1.h"
 #include "views/csvexport.h"
 #include "views/report.h"
 #include "views/reportwindow.h"
