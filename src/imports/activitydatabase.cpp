@@ -6,12 +6,70 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "core/apperror.h"
 #include "platform/privatefiles.h"
 #include "platform/runfolder.h"
 #include "store/namedqueries.h"
+
+// The statements this reader runs on another program's database, read from a private copy: only
+// real tables are read (a view or a virtual table of the name is refused), every value's type
+// checked. A table's name cannot be bound: only a name of letters, digits and underscores ending
+// in _ACTIVITY_SAMPLE is taken (quoted as an identifier).
+namespace {
+const NamedQuery& outsideTables() {
+    static const NamedQuery q{
+        QStringLiteral("outsideTables"),
+        QStringLiteral(R"(SELECT substr(name,1,300) AS name, type AS type, )"
+                       R"(ifnull(sql,'') LIKE 'CREATE VIRTUAL%' AS virtual FROM sqlite_master )"
+                       R"(WHERE type IN ('table','view') ORDER BY name)"),
+        {{QStringLiteral("name"), FieldKind::Text},
+         {QStringLiteral("type"), FieldKind::Text},
+         {QStringLiteral("virtual"), FieldKind::Integer}}};
+    return q;
+}
+
+const NamedQuery& outsideColumns() {
+    static const NamedQuery q{
+        QStringLiteral("outsideColumns"),
+        QStringLiteral(R"(SELECT upper(name) AS name FROM pragma_table_info(:table))"),
+        {{QStringLiteral("name"), FieldKind::Text}}};
+    return q;
+}
+
+std::optional<NamedQuery> activityDaySteps(const QString& table) {
+    static const QRegularExpression plainName(
+        QStringLiteral("^[A-Za-z0-9_]{1,200}_ACTIVITY_SAMPLE$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!plainName.match(table).hasMatch()) return std::nullopt;
+    // Samples without a count (-1) or with none (0) add nothing.
+    return NamedQuery{
+        QStringLiteral("activityDaySteps"),
+        QStringLiteral(
+            R"(SELECT CASE WHEN typeof("TIMESTAMP")='integer' THEN )"
+            R"(date("TIMESTAMP",'unixepoch','localtime') END AS day, )"
+            R"(CASE WHEN typeof("DEVICE_ID")='integer' THEN "DEVICE_ID" END AS device, )"
+            R"(sum(CASE WHEN typeof("STEPS")='integer' AND "STEPS">0 THEN "STEPS" ELSE 0 END) )"
+            R"(AS steps, sum(typeof("STEPS") NOT IN ('integer','null')) AS bad FROM "%1" )"
+            R"(GROUP BY 1, 2 ORDER BY 1, 2)")
+            .arg(table),
+        {{QStringLiteral("day"), FieldKind::Text},
+         {QStringLiteral("device"), FieldKind::Integer},
+         {QStringLiteral("steps"), FieldKind::Integer},
+         {QStringLiteral("bad"), FieldKind::Integer}}};
+}
+
+const NamedQuery& activityDevices() {
+    static const NamedQuery q{
+        QStringLiteral("activityDevices"),
+        QStringLiteral(R"(SELECT "_id" AS id, substr("NAME",1,1000) AS name FROM "DEVICE" )"
+                       R"(WHERE typeof("_id")='integer' AND typeof("NAME")='text')"),
+        {{QStringLiteral("id"), FieldKind::Integer}, {QStringLiteral("name"), FieldKind::Text}}};
+    return q;
+}
+}  // namespace
 
 namespace activitydb {
 
@@ -124,7 +182,7 @@ OutsideDatabase::OutsideDatabase(const QString& path, const std::function<bool()
         reading_ = std::make_unique<SqliteConnection>(copy, SQLITE_OPEN_READONLY);
         sqlite3_limit(reading_->handle(), SQLITE_LIMIT_LENGTH, kMaxRowBytes);
         watch(*reading_);
-        reading_->eachRow(queries::outsideTables().text, [&](sqlite3_stmt* s) {
+        reading_->eachRow(outsideTables().text, [&](sqlite3_stmt* s) {
             const QString name = textAt(s, 0);
             if (textAt(s, 1) == u"table" && sqlite3_column_int(s, 2) == 0)
                 tables_ << name;
@@ -163,7 +221,7 @@ void OutsideDatabase::watch(const SqliteConnection& c) {
 
 QStringList OutsideDatabase::columnsOf(const QString& table) const {
     QStringList columns;
-    reading_->eachRow(queries::outsideColumns().text, {{QStringLiteral(":table"), table}},
+    reading_->eachRow(outsideColumns().text, {{QStringLiteral(":table"), table}},
                       [&](sqlite3_stmt* s) { columns << textAt(s, 0); });
     return columns;
 }
@@ -177,7 +235,7 @@ std::optional<ActivityDays> readActivityDays(const QString& path, std::size_t ma
         return std::nullopt;
     }
     const auto isSampleTable = [](const QString& name) {
-        return queries::activityDaySteps(name).has_value();
+        return activityDaySteps(name).has_value();
     };
     for (const QString& name : db->posing())
         if (isSampleTable(name))
@@ -205,7 +263,7 @@ std::optional<ActivityDays> readActivityDays(const QString& path, std::size_t ma
                            .arg(QDir::toNativeSeparators(path)));
     try {
         for (const QString& table : read.tables) {
-            c.eachRow(queries::activityDaySteps(table)->text, [&](sqlite3_stmt* s) {
+            c.eachRow(activityDaySteps(table)->text, [&](sqlite3_stmt* s) {
                 const QDate day = QDate::fromString(textAt(s, 0), Qt::ISODate);
                 if (!day.isValid() || sqlite3_column_type(s, 1) == SQLITE_NULL) {
                     ++read.undatedGroups;  // a time or device that is no whole number
@@ -228,7 +286,7 @@ std::optional<ActivityDays> readActivityDays(const QString& path, std::size_t ma
     // still gives its steps.
     try {
         if (db->tables().contains(u"DEVICE"))
-            c.eachRow(queries::activityDevices().text, [&](sqlite3_stmt* s) {
+            c.eachRow(activityDevices().text, [&](sqlite3_stmt* s) {
                 if (read.deviceNames.size() < maxRows)
                     read.deviceNames[sqlite3_column_int64(s, 0)] = textAt(s, 1);
             });

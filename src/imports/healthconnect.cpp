@@ -15,6 +15,81 @@
 #include "imports/momentsteps.h"
 #include "store/namedqueries.h"
 
+// The statements this reader runs on Health Connect's export: steps records (their local start,
+// length and app), the apps ranked for steps, weights and body fat readings, the apps' names.
+namespace {
+const NamedQuery& healthConnectStepSamples() {
+    // Times on the clock of the place each was taken (its zone offset), as Health Connect's
+    // days are; where a record has no offset, the computer's.
+    static const NamedQuery q{
+        QStringLiteral("healthConnectStepSamples"),
+        QStringLiteral(
+            R"(SELECT CASE WHEN typeof(start_time)='integer' AND typeof(end_time)='integer' )"
+            R"(AND abs(start_time)<1e15 AND abs(end_time)<1e15 THEN 1 ELSE 0 END AS timed, )"
+            R"(start_time + CASE WHEN typeof(start_zone_offset)='integer' AND )"
+            R"(abs(start_zone_offset)<=86400 THEN start_zone_offset*1000 ELSE )"
+            R"((strftime('%s',start_time/1000,'unixepoch','localtime')-start_time/1000)*1000 )"
+            R"(END AS local_start, end_time - start_time AS length, )"
+            R"(CASE WHEN typeof(app_info_id)='integer' THEN app_info_id END AS app, )"
+            R"(CASE WHEN typeof(count)='integer' THEN count END AS steps FROM steps_record_table)"),
+        {{QStringLiteral("timed"), FieldKind::Integer},
+         {QStringLiteral("local_start"), FieldKind::Integer},
+         {QStringLiteral("length"), FieldKind::Integer},
+         {QStringLiteral("app"), FieldKind::Integer},
+         {QStringLiteral("steps"), FieldKind::Integer}}};
+    return q;
+}
+
+const NamedQuery& healthConnectActivityPriority() {
+    // The apps of the activity category (1, steps among it) in the order the user ranked them.
+    static const NamedQuery q{
+        QStringLiteral("healthConnectActivityPriority"),
+        QStringLiteral(R"(SELECT substr(app_id_priority_order,1,100000) AS ids FROM )"
+                       R"(health_data_category_priority_table WHERE health_data_category=1 AND )"
+                       R"(typeof(app_id_priority_order)='text')"),
+        {{QStringLiteral("ids"), FieldKind::Text}}};
+    return q;
+}
+
+namespace {
+// A reading of one value a moment: its local day, time and the value as exact decimal text.
+NamedQuery healthConnectReadings(const char* name, const char* column, const char* table) {
+    return NamedQuery{
+        QString::fromLatin1(name),
+        QStringLiteral(
+            R"(SELECT CASE WHEN typeof(time)='integer' THEN )"
+            R"(datetime(time/1000,'unixepoch','localtime') END AS at, )"
+            R"(CASE WHEN typeof(%1) IN ('integer','real') THEN printf('%.6f',%1) END AS value, )"
+            R"(substr(quote(%1),1,40) AS written FROM %2 ORDER BY time)")
+            .arg(QString::fromLatin1(column), QString::fromLatin1(table)),
+        {{QStringLiteral("at"), FieldKind::Text},
+         {QStringLiteral("value"), FieldKind::Text},
+         {QStringLiteral("written"), FieldKind::Text}}};
+}
+}  // namespace
+
+const NamedQuery& healthConnectWeights() {
+    static const NamedQuery q =
+        healthConnectReadings("healthConnectWeights", "weight", "weight_record_table");
+    return q;
+}
+
+const NamedQuery& healthConnectBodyFat() {
+    static const NamedQuery q =
+        healthConnectReadings("healthConnectBodyFat", "percentage", "body_fat_record_table");
+    return q;
+}
+
+const NamedQuery& healthConnectApps() {
+    static const NamedQuery q{
+        QStringLiteral("healthConnectApps"),
+        QStringLiteral(R"(SELECT row_id AS id, substr(ifnull(app_name,package_name),1,1000) AS )"
+                       R"(name FROM application_info_table WHERE typeof(row_id)='integer')"),
+        {{QStringLiteral("id"), FieldKind::Integer}, {QStringLiteral("name"), FieldKind::Text}}};
+    return q;
+}
+}  // namespace
+
 namespace imports {
 
 namespace {
@@ -54,14 +129,14 @@ SourceRead readHealthConnect(const QString& path, const QString& name, const Pro
     try {
         std::map<qint64, QString> apps;
         if (tables.contains(u"application_info_table"))
-            c.eachRow(queries::healthConnectApps().text, [&](sqlite3_stmt* s) {
+            c.eachRow(healthConnectApps().text, [&](sqlite3_stmt* s) {
                 if (apps.size() < kMaxDays) apps[sqlite3_column_int64(s, 0)] = textAt(s, 1);
             });
         // The apps in the order the user ranked them for activity; where the export keeps
         // that order, Health Connect counts no other app's steps.
         std::vector<qint64> ranked;
         if (tables.contains(u"health_data_category_priority_table"))
-            c.eachRow(queries::healthConnectActivityPriority().text, [&](sqlite3_stmt* s) {
+            c.eachRow(healthConnectActivityPriority().text, [&](sqlite3_stmt* s) {
                 for (const QString& id : textAt(s, 0).split(u',', Qt::SkipEmptyParts))
                     if (ranked.size() < kMaxStepSources)
                         ranked.push_back(id.trimmed().toLongLong());
@@ -70,7 +145,7 @@ SourceRead readHealthConnect(const QString& path, const QString& name, const Pro
         std::map<int, qint64> appOfSource;
         std::map<QDate, QString> problems;
         if (tables.contains(u"steps_record_table"))
-            c.eachRow(queries::healthConnectStepSamples().text, [&](sqlite3_stmt* s) {
+            c.eachRow(healthConnectStepSamples().text, [&](sqlite3_stmt* s) {
                 if (sqlite3_column_int64(s, 0) == 0) {
                     read.undatedRows.add(QStringLiteral("時刻が整数でない歩数の記録は読みません"));
                     return;
@@ -110,9 +185,8 @@ SourceRead readHealthConnect(const QString& path, const QString& name, const Pro
         steps.countOnce(rank, read);
         for (const auto& [day, problem] : problems) read.days[day].problem = problem;
         for (const auto& [table, query, readQuantity, readUnit] :
-             {std::tuple{"weight_record_table", &queries::healthConnectWeights, Quantity::Weight,
-                         kGrams},
-              std::tuple{"body_fat_record_table", &queries::healthConnectBodyFat, Quantity::BodyFat,
+             {std::tuple{"weight_record_table", &healthConnectWeights, Quantity::Weight, kGrams},
+              std::tuple{"body_fat_record_table", &healthConnectBodyFat, Quantity::BodyFat,
                          kPercent}}) {
             if (!tables.contains(QString::fromLatin1(table))) continue;
             // In the order of time: the day's last reading stays.

@@ -134,27 +134,6 @@ const NamedQuery& fileSummary();      // records, last day, challenge, usage-log
 const NamedQuery& rollbackJournal();  // answers the journal mode now in use
 const NamedQuery& durableCommits();
 
-// Another program's database, read from a private copy to import its records. Only real tables
-// are read (a view or a virtual table of the name is refused), every value's type checked.
-// The tables and views of the file: name, type ('table' or 'view') and whether a virtual table.
-const NamedQuery& outsideTables();
-// The columns of a real table :table (a name found by outsideTables).
-const NamedQuery& outsideColumns();
-// Steps per local calendar day and device in the sample table :table names, with the samples
-// whose steps are not whole numbers counted (bad) and those whose time is not (an empty day). A
-// table's name cannot be bound: only a name of letters, digits and underscores ending in
-// _ACTIVITY_SAMPLE is taken (quoted as an identifier); nothing for any other name.
-std::optional<NamedQuery> activityDaySteps(const QString& table);
-const NamedQuery& activityDevices();  // the devices' names by their id
-// Health Connect's export: steps records (their local start, length and app), the apps ranked
-// for steps, weights and body fat readings with their moment (milliseconds since the epoch),
-// the apps' names.
-const NamedQuery& healthConnectStepSamples();
-const NamedQuery& healthConnectActivityPriority();
-const NamedQuery& healthConnectWeights();
-const NamedQuery& healthConnectBodyFat();
-const NamedQuery& healthConnectApps();
-
 // Transactions: taken with the write lock at once, so a clash shows at the start.
 // A read transaction: the reads after it see one moment of the file until it ends.
 const NamedQuery& readingBegin();
