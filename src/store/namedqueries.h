@@ -9,8 +9,9 @@
 #include "core/decimal4.h"
 #include "core/textforms.h"
 
-// Every SQL statement the program runs, each with its fixed text, its named parameters and
-// the kinds of its result columns. Nothing else in the program writes SQL.
+// Every SQL statement the program runs on its own file, each with its fixed text, its named
+// parameters and the kinds of its result columns; the statements over another program's database
+// stand beside the import that reads it. No statement is built from what a user typed.
 struct ResultColumn {
     QString name;
     FieldKind kind;
