@@ -13,14 +13,6 @@
 #include "walk/profile.h"
 
 namespace {
-// Every field of every row of a table, each value with its storage type, and its rowid.
-QStringList rowsOf(const QString& db, const char* table, std::span<const schema::Field> fields) {
-    QStringList quoted{"quote(rowid)"};
-    for (const schema::Field& f : fields)
-        quoted << QStringLiteral("typeof(%1)||':'||quote(%1)").arg(QString::fromLatin1(f.name));
-    return sqlOn(db, QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY rowid")
-                         .arg(quoted.join("||'|'||"), QString::fromLatin1(table)));
-}
 
 struct Store {
     TestFolder folder;
@@ -32,8 +24,8 @@ struct Store {
         history.follow(*store);
     }
     QStringList all() const {
-        return rowsOf(folder.databasePath(), schema::kWalkRecordTable, schema::walkRecordFields()) +
-               rowsOf(folder.databasePath(), schema::kProfileTable, schema::profileFields());
+        return storedRows(folder.databasePath(), schema::kWalkRecordTable) +
+               storedRows(folder.databasePath(), schema::kProfileTable);
     }
 };
 

@@ -10,15 +10,6 @@
 #include "walk/profile.h"
 
 namespace {
-QStringList rowsOf(const QueryResult& result) {
-    QStringList rows;
-    for (int r = 0; r < result.rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < result.columnCount(); ++c) cells << result.text(r, c);
-        rows << cells.join(u'|');
-    }
-    return rows;
-}
 
 struct Store {
     TestFolder folder;
@@ -53,8 +44,8 @@ struct Store {
             QueryResult fresh(store.database(), query->query());
             fresh.open(query == &store.currentChallenge() ? store.currentChallengeParams(challenge)
                                                           : Params{});
-            if (rowsOf(*query) != rowsOf(fresh)) {
-                qWarning() << query->query().name << rowsOf(*query) << rowsOf(fresh);
+            if (resultRows(*query) != resultRows(fresh)) {
+                qWarning() << query->query().name << resultRows(*query) << resultRows(fresh);
                 return false;
             }
         }

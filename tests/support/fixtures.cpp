@@ -21,6 +21,7 @@
 #include <QThread>
 #include <atomic>
 
+#include "store/queryresult.h"
 #include "store/schema.h"
 
 TestFolder::TestFolder() {
@@ -185,4 +186,25 @@ QString pdfText(const QString& path) {
 QString withoutBlanks(QString text) {
     static const QRegularExpression blanks(QStringLiteral("\\s"));
     return text.remove(blanks);
+}
+
+QStringList resultRows(const QueryResult& result) {
+    QStringList rows;
+    for (int r = 0; r < result.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < result.columnCount(); ++c) cells << result.text(r, c);
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+QStringList storedRows(const QString& databasePath, const char* table) {
+    QStringList quoted{QStringLiteral("quote(rowid)")};
+    for (const auto& [name, fields] : schema::tablesWithFields())
+        if (qstrcmp(name, table) == 0)
+            for (const schema::Field& f : fields)
+                quoted << QStringLiteral("typeof(%1)||':'||quote(%1)").arg(QLatin1String(f.name));
+    return sqlOn(databasePath,
+                 QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY rowid")
+                     .arg(quoted.join(QStringLiteral("||'|'||")), QString::fromLatin1(table)));
 }

@@ -80,6 +80,13 @@ void damageRootPage(const QString& databasePath, const QString& tableOrIndex);
 // checking what was stored. Returns the first column of every row as text.
 QStringList sqlOn(const QString& databasePath, const QString& statement);
 
+// Every row of a result as its texts joined by "|", in its order.
+class QueryResult;
+QStringList resultRows(const QueryResult& result);
+// Every field of every row of one of our tables, each value with its storage type, with its
+// rowid, in rowid order: a row put back must compare equal to the one it replaced.
+QStringList storedRows(const QString& databasePath, const char* table);
+
 // An INSERT of `count` days of challenge 1 from 2009-01-01 + first on, every field filled; the
 // memo's "%1" becomes the day's number.
 QString insertDays(int first, int count, const QString& memo = QStringLiteral("散歩 %1"));

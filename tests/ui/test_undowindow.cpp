@@ -27,15 +27,7 @@ struct Window : TestWindow {
     }
     // Every field of the walk records and the profile, with their rowids.
     QStringList file() const {
-        QStringList rows;
-        for (const auto& [table, fields] : schema::tablesWithFields()) {
-            if (QByteArrayView(table) == schema::kUsageLogTable) continue;  // the run's own row
-            QStringList quoted{"quote(rowid)"};
-            for (const schema::Field& f : fields) quoted << QStringLiteral("quote(%1)").arg(f.name);
-            rows << sqlOn(db(), QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY rowid")
-                                    .arg(quoted.join("||'|'||"), QString::fromLatin1(table)));
-        }
-        return rows;
+        return storedRows(db(), schema::kWalkRecordTable) + storedRows(db(), schema::kProfileTable);
     }
     // What the page shows: the progress strip, the selected day and its boxes, the profile.
     QStringList page() const {

@@ -14,18 +14,6 @@
 #include "support/testwindow.h"
 #include "views/charts.h"
 
-namespace {
-QStringList rowsOf(const QueryResult& result) {
-    QStringList rows;
-    for (int r = 0; r < result.rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < result.columnCount(); ++c) cells << result.text(r, c);
-        rows << cells.join(u'|');
-    }
-    return rows;
-}
-}  // namespace
-
 class TestViewSync : public QObject {
     Q_OBJECT
   private slots:
@@ -105,7 +93,7 @@ class TestViewSync : public QObject {
                 fresh.open(query == &queries::currentChallenge()
                                ? store.currentChallengeParams(challenge)
                                : Params{});
-                QVERIFY2(rowsOf(*shown) == rowsOf(fresh),
+                QVERIFY2(resultRows(*shown) == resultRows(fresh),
                          qPrintable(QStringLiteral("%1 at step %2").arg(query->name).arg(step)));
             }
             for (RecordChart* chart : w.form->findChildren<RecordChart*>()) {
