@@ -1,9 +1,11 @@
 // The store says what each committed write changed, and its one subscriber reads again the display
-// queries that change concerns, and no other: the same for an undo as for the change itself.
+// queries that change concerns, and no other: the same for an undo as for the change itself. The
+// progress model works out where the walker stands once for each change that moves it.
 #include <QTest>
 
 #include "commands/commandhistory.h"
 #include "commands/recordcommands.h"
+#include "models/progressmodel.h"
 #include "models/viewrefresh.h"
 #include "store/recordstore.h"
 #include "support/fixtures.h"
@@ -76,6 +78,37 @@ const QStringList kAllDisplayQueries = {"qryqvrecordSort", "qryNowChaSort",    "
 class TestRecordViews : public QObject {
     Q_OBJECT
   private slots:
+    void theProgressFollowsEachChange_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("shown");  // after the change, its undo, its redo
+        QTest::newRow("a new day")
+            << "registration" << QStringList{"walked 5.6", "walked 0", "walked 5.6"};
+        QTest::newRow("the profile") << "profile" << QStringList{"", "", ""};
+        QTest::newRow("the next challenge")
+            << "next challenge" << QStringList{"begun 2", "walked 0", "begun 2"};
+    }
+    void theProgressFollowsEachChange() {
+        QFETCH(QString, action);
+        QFETCH(QStringList, shown);
+        Store s;
+        ProgressModel model(s.store, [] { return QDate(2009, 7, 26); });
+        QStringList said;
+        connect(&model, &ProgressModel::shown, this, [&](const WalkShown& walk) {
+            said << (walk.challengeBegun ? QStringLiteral("begun %1").arg(walk.challenge)
+                                         : QStringLiteral("walked ") + walk.texts.nowKmSum);
+        });
+        QStringList seen;
+        for (const char* step : {"change", "undo", "redo"}) {
+            said.clear();
+            if (step == QByteArrayView("change")) s.act(action);
+            if (step == QByteArrayView("undo")) QVERIFY(s.history.undo());
+            if (step == QByteArrayView("redo")) QVERIFY(s.history.redo());
+            QVERIFY(said.size() <= 1);
+            seen << said.value(0);
+        }
+        QCOMPARE(seen, shown);
+    }
+
     void eachChangeReadsAgainWhatItNamed_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QStringList>("reread");

@@ -29,7 +29,8 @@ struct Window : TestWindow {
     QStringList file() const {
         return storedRows(db(), schema::kWalkRecordTable) + storedRows(db(), schema::kProfileTable);
     }
-    // What the page shows: the progress strip, the selected day and its boxes, the profile.
+    // What the page shows: the progress strip, the selected day and its boxes, the profile, and
+    // where the map puts the walker.
     QStringList page() const {
         QStringList shown;
         for (const char* name :
@@ -42,6 +43,8 @@ struct Window : TestWindow {
         shown << QStringLiteral("day inputs=%1").arg(ui().edtRFootstep->isEnabled());
         shown << QStringLiteral("editing=%1").arg(ui().btnPinfoRegi->isEnabled());
         shown << QStringLiteral("weight=%1").arg(ui().ckbUseWeight->isChecked());
+        // The map follows where the walker stands too.
+        shown << QStringLiteral("map=") + find<QLabel>("mapPosition")->text();
         return shown;
     }
     void undo() { QTest::mouseClick(ui().btnUndo, Qt::LeftButton); }

@@ -12,6 +12,7 @@
 #include "commands/recordcommands.h"
 #include "core/apperror.h"
 #include "core/clock.h"
+#include "models/progressmodel.h"
 #include "store/recordstore.h"
 #include "ui/dataentry/datapage.h"
 #include "ui/window/prompter.h"
@@ -94,27 +95,24 @@ void DataEntryController::registerDay() {
 
 void DataEntryController::attach(RecordStore* store) {
     store_ = store;
-    if (store_) connect(store_, &RecordStore::changed, this, &DataEntryController::follow);
+    progress_ = nullptr;
+    if (!store_) return;
+    // The progress model listens first: what the page shows of a change then follows.
+    progress_ =
+        new ProgressModel(*store_, [clock = services_.clock] { return clock->now().date(); });
+    connect(progress_, &ProgressModel::shown, this, &DataEntryController::showWalk);
+    connect(store_, &RecordStore::changed, this, &DataEntryController::follow);
 }
 
 void DataEntryController::follow(const RecordChange& change) {
     if (change.wholeFile) return;  // the window starts on the new file, which shows it all
-    const Profile profile = store_->currentProfile();
     if (change.touchesDays()) {
         loadDayRecord();
         showStoredRate();
-        updateProgress(true, profile.chaCount, change.strideUsed.value_or(profile.pace));
     }
     if (change.profile) showSavedProfile();
-    if (change.challengeMoved) {
-        if (change.challengeMoved->to > change.challengeMoved->from) {
-            showChallengeBegun(change.challengeMoved->to);
-        } else {
-            // Back to where the goal was reached, as it was shown then.
-            applyInputLock();
-            updateProgress(true, profile.chaCount, profile.pace);
-        }
-    }
+    if (change.challengeMoved && change.challengeMoved->to < change.challengeMoved->from)
+        applyInputLock();
 }
 
 void DataEntryController::showChangedDay(const QDate& day) {
@@ -130,27 +128,21 @@ void DataEntryController::setGoalState(bool reached) {
 }
 
 void DataEntryController::updateProgress(bool afterRegistration) {
-    const Profile profile = store_->currentProfile();
-    updateProgress(afterRegistration, profile.chaCount, profile.pace);
+    progress_->show(afterRegistration);
 }
 
-void DataEntryController::updateProgress(bool afterRegistration, int challenge, int stride) {
-    const ChallengeTotals totals = store_->challengeTotals(challenge);
-    const progress::Progress p =
-        progress::updateProgress({totals, stride, store_->routePoints(), afterRegistration});
-    showProgress(progress::progressTexts(p));
-    setGoalState(p.goalReached);
-    store_->moveRouteCursor(p.nextRow);
-    store_->openRouteProgress(p.walkedKm);
-    showForecast(p, challenge, stride);
-}
-
-void DataEntryController::showForecast(const progress::Progress& p, int challenge, int stride) {
-    const QDate today = services_.clock->now().date();
-    const forecast::Forecast f =
-        forecast::forecastOf(p, store_->paceRecords(challenge, today, forecast::kPaceDays), today);
-    forecast_.show(f, stride, today);
-    if (services_.walkShown) services_.walkShown(p, challenge, f);
+void DataEntryController::showWalk(const WalkShown& walk) {
+    showProgress(walk.texts);
+    setGoalState(walk.progress.goalReached);
+    forecast_.show(walk.forecast, walk.stride, walk.today);
+    if (!walk.challengeBegun) return;
+    for (QWidget* input :
+         {static_cast<QWidget*>(ui_.edtRFootstep), static_cast<QWidget*>(ui_.edtRWeight),
+          static_cast<QWidget*>(ui_.edtRBFP), static_cast<QWidget*>(ui_.edtRDiary),
+          static_cast<QWidget*>(ui_.btnWalkRecord)})
+        input->setEnabled(false);
+    // The button just pressed is now disabled; the focus goes where a stray key does no harm.
+    ui_.MonthCalendar1->setFocus();
 }
 
 void DataEntryController::showProgress(const progress::ProgressTexts& t) {
@@ -258,21 +250,4 @@ void DataEntryController::showProfileNote(bool atStart) {
 void DataEntryController::startNextChallenge() {
     commands::startNextChallenge(*services_.history, *store_,
                                  store_->currentProfile().chaCount + 1);
-}
-
-void DataEntryController::showChallengeBegun(int challenge) {
-    const Profile profile = store_->currentProfile();
-    setGoalState(false);
-    const std::vector<RoutePoint> route = store_->routePoints();
-    showProgress(progress::startOfChallenge(profile.challengeFootstep, route));
-    for (QWidget* input :
-         {static_cast<QWidget*>(ui_.edtRFootstep), static_cast<QWidget*>(ui_.edtRWeight),
-          static_cast<QWidget*>(ui_.edtRBFP), static_cast<QWidget*>(ui_.edtRDiary),
-          static_cast<QWidget*>(ui_.btnWalkRecord)})
-        input->setEnabled(false);
-    store_->moveRouteCursor(0);
-    store_->openRouteProgress(Decimal4());
-    showForecast(progress::atStart(route), challenge, profile.pace);
-    // The button just pressed is now disabled; the focus goes where a stray key does no harm.
-    ui_.MonthCalendar1->setFocus();
 }

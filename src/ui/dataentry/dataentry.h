@@ -9,6 +9,8 @@
 
 class Clock;
 class CommandHistory;
+class ProgressModel;
+struct WalkShown;
 class Prompter;
 class RecordStore;
 struct RecordChange;
@@ -24,9 +26,6 @@ struct DataEntryServices {
     Prompter* prompter = nullptr;
     // Where the changes the page makes are kept to be undone.
     CommandHistory* history = nullptr;
-    // Told where the walker of the current challenge stands each time the progress is shown.
-    std::function<void(const progress::Progress&, int challenge, const forecast::Forecast&)>
-        walkShown = {};
 };
 
 // The data-entry page's work: the selected day and its record, the input lock, registration,
@@ -57,6 +56,8 @@ class DataEntryController : public QObject {
     void registerDay();
     // The progress on the route from the current challenge's sums and the profile's stride.
     void updateProgress(bool afterRegistration);
+    // Where the walker stands, worked out again after every change; null while no store is open.
+    ProgressModel* progress() const { return progress_; }
     // A day's record was put back or again by an undo or a redo: the day is shown.
     void showChangedDay(const QDate& day);
 
@@ -81,20 +82,17 @@ class DataEntryController : public QObject {
     // before after the challenge moved.
     void follow(const RecordChange& change);
     void showSavedProfile();
-    void showChallengeBegun(int challenge);
+    // The strip, the goal's state and the forecast as the progress model says them.
+    void showWalk(const WalkShown& walk);
     void loadDayRecord();
-    // After a registration the stride is the one it used: while the profile is edited, the
-    // text being edited.
-    void updateProgress(bool afterRegistration, int challenge, int stride);
     void setGoalState(bool reached);
     void showProgress(const progress::ProgressTexts& texts);
-    // The forecast of the progress just shown, on today's date.
-    void showForecast(const progress::Progress& progress, int challenge, int stride);
 
     DataPage& ui_;
     RouteArea& route_;
     DataEntryServices services_;
     RecordStore* store_ = nullptr;
+    ProgressModel* progress_ = nullptr;  // the store's child: it goes with the store
     QDate selectedDay_;
     std::optional<DayRecord> loadedDay_;  // the selected day's stored record
     ForecastView forecast_;

@@ -20,6 +20,7 @@
 #include "core/apperror.h"
 #include "core/clock.h"
 #include "imports/formats.h"
+#include "models/progressmodel.h"
 #include "models/viewrefresh.h"
 #include "platform/filepaths.h"
 #include "platform/runfolder.h"
@@ -61,11 +62,7 @@ class AfterFirstPaint final : public QObject {
 TForm1::TForm1(FormServices services, QWidget* parent)
     : QMainWindow(parent),
       services_(std::move(services)),
-      entry_(pages_.data, pages_.route,
-             {services_.clock, services_.prompter, &history_,
-              [this](const progress::Progress& p, int challenge, const forecast::Forecast& f) {
-                  map_.show(p, challenge, f);
-              }}),
+      entry_(pages_.data, pages_.route, {services_.clock, services_.prompter, &history_}),
       manage_(this, {services_.clock, services_.prompter, services_.chooseRestoreFile,
                      services_.chooseImportFile, services_.workInForeground,
                      [this] { restartOnRestoredFile(); }, &history_}),
@@ -299,6 +296,10 @@ void TForm1::openStore() {
         runfolder::noteOutputsBeside(QFileInfo(databasePath()).absolutePath());
         runfolder::removeAbandoned();
         entry_.attach(store_.get());
+        // The map follows where the walker stands, after the page's own strip and forecast.
+        connect(entry_.progress(), &ProgressModel::shown, this, [this](const WalkShown& walk) {
+            map_.show(walk.progress, walk.challenge, walk.forecast);
+        });
         manage_.attach(store_.get(), databasePath());
     } catch (const DatabaseInUse& e) {
         endsAtOnce_ = true;
