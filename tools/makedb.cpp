@@ -52,8 +52,8 @@ void addInitialProfile(Database& db) {
     profile.weight = Decimal4::fromInteger(65);
     profile.pace = kStride;
     profile.targetFootstep = kTarget;
-    profile.targetKm = walkcalc::targetKm(Stride(kStride), StepTarget(kTarget));
-    profile.challengeFootstep = walkcalc::wholeRouteSteps(kStride);
+    profile.targetKm = walkcalc::targetKm(Stride(kStride), StepTarget(kTarget)).value;
+    profile.challengeFootstep = walkcalc::wholeRouteSteps(Stride(kStride));
     profile.useWeight = 1;
     profile.useBfp = 1;
     insertProfile(db, profile, 1);  // never saved yet: no save time

@@ -56,9 +56,9 @@ void fillSample(const QString& folder) {
         r.ym = YearMonthText(DateText(day));
         r.footstep = 6000 + static_cast<int>(random.bounded(9000));
         r.targetFootstep = 8000;
-        r.footstepRate = walkcalc::footstepRate(Steps(r.footstep), StepTarget(8000));
+        r.footstepRate = walkcalc::footstepRate(Steps(r.footstep), StepTarget(8000)).value;
         r.pace = 70;
-        r.km = walkcalc::distanceKm(Steps(r.footstep), Stride(70));
+        r.km = walkcalc::distanceKm(Steps(r.footstep), Stride(70)).value;
         r.heigh = Decimal4::fromInteger(170);
         r.age = 39;
         r.diary = i % 9 == 0 ? QStringLiteral("朝 散歩、公園まで。帰りに図書館へ寄って本を返した")
@@ -66,7 +66,7 @@ void fillSample(const QString& folder) {
         r.registeredAt = QDateTime(day, QTime(21, 0, 0));
         if (i % 5 != 4) {
             r.weight = Decimal4::fromCount(650000 - i * 300);
-            r.bmi = walkcalc::bmi(Kilograms(*r.weight), Centimetres(r.heigh));
+            r.bmi = walkcalc::bmi(Kilograms(*r.weight), Centimetres(r.heigh)).value;
             r.bfp = Decimal4::fromCount(220000 - i * 200);
         }
         store.insertWalkRecord(r);

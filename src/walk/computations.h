@@ -12,18 +12,18 @@ inline constexpr std::int64_t kRouteLengthCount = 5360000;  // 536 km
 inline constexpr std::int64_t kRouteLengthCm = 53600000;
 
 // steps × 100 ÷ target, in per cent.
-Decimal4 footstepRate(Steps walked, StepTarget target);
+Percent footstepRate(Steps walked, StepTarget target);
 // steps × stride (cm) ÷ 100000, in km.
-Decimal4 distanceKm(Steps walked, Stride stride);
+Kilometres distanceKm(Steps walked, Stride stride);
 // weight (kg) × 10000 ÷ height (cm)², from the counts of weight and height.
-Decimal4 bmi(Kilograms weight, Centimetres height);
+Bmi bmi(Kilograms weight, Centimetres height);
 // stride × target ÷ 100000: the daily target distance in km.
-Decimal4 targetKm(Stride stride, StepTarget target);
+Kilometres targetKm(Stride stride, StepTarget target);
 // 53,600,000 ÷ stride: the steps of the whole route.
-Decimal4 wholeRouteSteps(int stride);
+Decimal4 wholeRouteSteps(Stride stride);
 // Whole-route steps less the walked steps, rounded once.
-Decimal4 remainingSteps(int stride, Decimal4 walkedSteps);
+Decimal4 remainingSteps(Stride stride, Decimal4 walkedSteps);
 // walked km × 100 ÷ route length, in per cent.
-Decimal4 progressPercent(Decimal4 walkedKm, Decimal4 routeLength);
+Percent progressPercent(Kilometres walked, Kilometres routeLength);
 
 }  // namespace walkcalc

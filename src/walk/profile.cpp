@@ -20,8 +20,8 @@ ProfileWrite profileToSave(const ProfileInputs& in) {
     p.targetFootstep = conv::toInt(in.targetFootstep);
     if (p.targetFootstep < 0) throw errors::negative(QStringLiteral("１日の目標歩数"));
     p.savedAt = in.now;
-    p.targetKm = walkcalc::targetKm(Stride(p.pace), StepTarget(p.targetFootstep));
-    p.challengeFootstep = walkcalc::wholeRouteSteps(p.pace);
+    p.targetKm = walkcalc::targetKm(Stride(p.pace), StepTarget(p.targetFootstep)).value;
+    p.challengeFootstep = walkcalc::wholeRouteSteps(Stride(p.pace));
     // Height and targets are copied into every day's record; they obey the same limit.
     requireStorable(p.heigh, QStringLiteral("身長"));
     requireStorable(p.weight, QStringLiteral("体重"));

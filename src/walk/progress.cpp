@@ -34,12 +34,12 @@ Progress updateProgress(const ProgressInputs& in) {
         p.walkedKm = *in.totals.km;
     }
     // 2. Remaining steps.
-    p.restSteps = walkcalc::remainingSteps(in.stride, stepsAsDecimal(p.walkedSteps));
+    p.restSteps = walkcalc::remainingSteps(Stride(in.stride), stepsAsDecimal(p.walkedSteps));
     const qint64 restWhole = divideRoundHalfEven(p.restSteps.count(), Decimal4::kScale);
     // 3. Remaining kilometres.
     p.restKm = kRouteLength - p.walkedKm;
     // 4. Percentage of the route.
-    p.percent = walkcalc::progressPercent(p.walkedKm, kRouteLength);
+    p.percent = walkcalc::progressPercent(Kilometres(p.walkedKm), Kilometres(kRouteLength)).value;
     // 5. Goal snap, only right after a registration.
     if (in.afterRegistration && restWhole == 0) {
         p.restKm = Decimal4();

@@ -59,9 +59,9 @@ RegistrationPlan planRegistration(const DayEntry& e, const QDate& day, const Pro
     r.ym = YearMonthText(DateText(day));
     r.footstep = e.footstep;
     r.targetFootstep = e.targetFootstep;
-    r.footstepRate = walkcalc::footstepRate(Steps(r.footstep), StepTarget(r.targetFootstep));
+    r.footstepRate = walkcalc::footstepRate(Steps(r.footstep), StepTarget(r.targetFootstep)).value;
     r.pace = e.pace;
-    r.km = walkcalc::distanceKm(Steps(r.footstep), Stride(r.pace));
+    r.km = walkcalc::distanceKm(Steps(r.footstep), Stride(r.pace)).value;
     r.heigh = e.heigh;
     r.age = ageOn(profile.birthday, day);
     r.diary = textforms::wellFormed(e.diary);
@@ -70,7 +70,7 @@ RegistrationPlan planRegistration(const DayEntry& e, const QDate& day, const Pro
     if (r.diary.isNull()) r.diary = QStringLiteral("");
     r.registeredAt = now;
     r.weight = e.weight;
-    if (r.weight) r.bmi = walkcalc::bmi(Kilograms(*r.weight), Centimetres(r.heigh));
+    if (r.weight) r.bmi = walkcalc::bmi(Kilograms(*r.weight), Centimetres(r.heigh)).value;
     r.bfp = e.bfp;
     // Values no walker reaches would make the totals overflow; they are refused, not stored.
     requireStorable(r.footstepRate, QStringLiteral("目標達成率"));

@@ -142,7 +142,7 @@ class TestCrashSafety : public QObject {
             const QStringList f = r.split('|');
             QCOMPARE(f.size(), 8);
             QCOMPARE(f[2].toLongLong(),
-                     walkcalc::distanceKm(Steps(f[0].toInt()), Stride(f[1].toInt())).count());
+                     walkcalc::distanceKm(Steps(f[0].toInt()), Stride(f[1].toInt())).value.count());
             QCOMPARE(f[3], QStringLiteral("645000"));
             QVERIFY(!f[4].isEmpty() && !f[5].isEmpty() && f[6].startsWith("day ") &&
                     !f[7].isEmpty());
@@ -158,10 +158,11 @@ class TestCrashSafety : public QObject {
                 R"(SELECT bsc_pace||'|'||tgt_footstep||'|'||tgt_km||'|'||cha_footstep FROM "qvzelta:gbasic")")
                 [0]
                     .split('|');
-        QCOMPARE(
-            profile[2].toLongLong(),
-            walkcalc::targetKm(Stride(profile[0].toInt()), StepTarget(profile[1].toInt())).count());
-        QCOMPARE(profile[3].toLongLong(), walkcalc::wholeRouteSteps(profile[0].toInt()).count());
+        QCOMPARE(profile[2].toLongLong(),
+                 walkcalc::targetKm(Stride(profile[0].toInt()), StepTarget(profile[1].toInt()))
+                     .value.count());
+        QCOMPARE(profile[3].toLongLong(),
+                 walkcalc::wholeRouteSteps(Stride(profile[0].toInt())).count());
         // One usage-log row per start that got that far, each with its start time.
         const int logged =
             sqlOn(db,

@@ -3,7 +3,7 @@
 // build as written shows that a failing swap fails for the swap, not for a missing header.)
 #include "walk/computations.h"
 
-Decimal4 probeBmi() {
+Bmi probeBmi() {
     const Kilograms weight(Decimal4::fromInteger(65));
     const Centimetres height(Decimal4::fromInteger(170));
 #ifdef ZELTAMORA_SWAP_BMI
@@ -13,7 +13,7 @@ Decimal4 probeBmi() {
 #endif
 }
 
-Decimal4 probeFootstepRate() {
+Percent probeFootstepRate() {
     const Steps walked(9000);
     const StepTarget target(8000);
 #ifdef ZELTAMORA_SWAP_FOOTSTEPRATE
@@ -23,12 +23,25 @@ Decimal4 probeFootstepRate() {
 #endif
 }
 
-Decimal4 probeDistance() {
+Kilometres probeDistance() {
     const Steps walked(9000);
     const Stride stride(70);
 #ifdef ZELTAMORA_SWAP_DISTANCE
     return walkcalc::distanceKm(stride, walked);
 #else
+    return walkcalc::distanceKm(walked, stride);
+#endif
+}
+
+Kilometres probeResult() {
+    const Kilograms weight(Decimal4::fromInteger(65));
+    const Centimetres height(Decimal4::fromInteger(170));
+    const Steps walked(9000);
+    const Stride stride(70);
+#ifdef ZELTAMORA_SWAP_RESULT
+    return walkcalc::bmi(weight, height);  // a BMI is no distance
+#else
+    (void)walkcalc::bmi(weight, height);
     return walkcalc::distanceKm(walked, stride);
 #endif
 }

@@ -28,7 +28,7 @@ class TestComputations : public QObject {
         QFETCH(int, steps);
         QFETCH(int, stride);
         QFETCH(QString, km);
-        QCOMPARE(distanceKm(Steps(steps), Stride(stride)).toText(), km);
+        QCOMPARE(distanceKm(Steps(steps), Stride(stride)).value.toText(), km);
     }
 
     void rate_data() {
@@ -44,7 +44,7 @@ class TestComputations : public QObject {
         QFETCH(int, steps);
         QFETCH(int, target);
         QFETCH(QString, rate);
-        QCOMPARE(footstepRate(Steps(steps), StepTarget(target)).toText(), rate);
+        QCOMPARE(footstepRate(Steps(steps), StepTarget(target)).value.toText(), rate);
     }
 
     void bodyMassIndex_data() {
@@ -64,7 +64,7 @@ class TestComputations : public QObject {
         QFETCH(QString, bmi);
         QCOMPARE(walkcalc::bmi(Kilograms(conv::toDecimal4(weight)),
                                Centimetres(conv::toDecimal4(height)))
-                     .toText(),
+                     .value.toText(),
                  bmi);
     }
 
@@ -93,8 +93,8 @@ class TestComputations : public QObject {
         QFETCH(int, target);
         QFETCH(QString, targetKm);
         QFETCH(QString, wholeRoute);
-        QCOMPARE(walkcalc::targetKm(Stride(stride), StepTarget(target)).toText(), targetKm);
-        QCOMPARE(wholeRouteSteps(stride).toText(), wholeRoute);
+        QCOMPARE(walkcalc::targetKm(Stride(stride), StepTarget(target)).value.toText(), targetKm);
+        QCOMPARE(wholeRouteSteps(Stride(stride)).toText(), wholeRoute);
     }
 
     void remaining_data() {
@@ -114,7 +114,7 @@ class TestComputations : public QObject {
         QFETCH(int, steps);
         QFETCH(QString, exact);
         QFETCH(QString, whole);
-        const Decimal4 r = remainingSteps(70, Decimal4::fromInteger(steps));
+        const Decimal4 r = remainingSteps(Stride(70), Decimal4::fromInteger(steps));
         QCOMPARE(r.toText(), exact);
         QCOMPARE(r.toWholeText(), whole);
     }
@@ -146,7 +146,9 @@ class TestComputations : public QObject {
         QFETCH(QString, km);
         QFETCH(QString, percent);
         QFETCH(QString, shown);
-        const Decimal4 p = progressPercent(conv::toDecimal4(km), Decimal4::fromInteger(536));
+        const Decimal4 p = progressPercent(Kilometres(conv::toDecimal4(km)),
+                                           Kilometres(Decimal4::fromInteger(536)))
+                               .value;
         QCOMPARE(p.toText(), percent);
         QCOMPARE(p.toGroupedText2(), shown);
     }
@@ -164,7 +166,7 @@ class TestComputations : public QObject {
         } catch (const AppError& e) {
             QCOMPARE(e.message(), QStringLiteral("不正な浮動小数点数演算命令"));
         }
-        QVERIFY_THROWS_EXCEPTION(AppError, wholeRouteSteps(0));
+        QVERIFY_THROWS_EXCEPTION(AppError, wholeRouteSteps(Stride(0)));
         QVERIFY_THROWS_EXCEPTION(
             AppError, walkcalc::bmi(Kilograms(Decimal4::fromInteger(65)), Centimetres(Decimal4())));
     }
