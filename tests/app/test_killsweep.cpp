@@ -124,7 +124,7 @@ class TestKillSweep : public QObject {
             program.setProcessEnvironment(
                 childEnvironment({QStringLiteral("QT_QPA_PLATFORM=") + kChildPlatform}));
             const SweptRun swept(operation, folder, source);
-            program.start(swept.program, swept.arguments);
+            startChild(program, swept.program, swept.arguments);
             QVERIFY(program.waitForStarted(kPatientMs));
             // TerminateProcess on Windows: no code of the program runs after it.
             const bool killed = actWhenReached(

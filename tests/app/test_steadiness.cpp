@@ -62,7 +62,7 @@ struct Command {
     void start(QProcess& run, const QString& which) const {
         run.setProcessEnvironment(childEnvironment(QStringList{"QT_QPA_PLATFORM=offscreen"} +
                                                    temporaryFolderIs(temp.path())));
-        run.start(QStringLiteral(ZELTAMORA_PROGRAM), arguments(which));
+        startChild(run, QStringLiteral(ZELTAMORA_PROGRAM), arguments(which));
     }
     ChildRun run(const QString& which, const QStringList& environment = {}) const {
         return program(arguments(which), temporaryFolderIs(temp.path()) + environment);

@@ -9,6 +9,8 @@
 #include <QThread>
 #include <vector>
 
+#include "support/fixtures.h"
+
 #ifdef _WIN32
 #include <windows.h>
 // after windows.h, whose types it uses
@@ -34,6 +36,9 @@ QProcessEnvironment childEnvironment(const QStringList& environment) {
 }
 
 namespace {
+// How often a start that failed to make a process is tried (see runChild).
+constexpr int kStartAttempts = 5;
+
 void readOutputs(const QTemporaryDir& outputs, ChildRun& run) {
     QFile out(outputs.filePath("out")), err(outputs.filePath("err"));
     if (out.open(QIODevice::ReadOnly)) run.out = QString::fromUtf8(out.readAll());
@@ -92,11 +97,17 @@ ChildRun runChild(const QString& program, const QStringList& arguments,
     QElapsedTimer timer;
     timer.start();
     ChildRun run;
-    const BOOL started =
-        CreateProcessW(nullptr, reinterpret_cast<wchar_t*>(command.data()), nullptr, nullptr, TRUE,
-                       CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW,
-                       const_cast<wchar_t*>(reinterpret_cast<const wchar_t*>(block.utf16())),
-                       nullptr, &start, &process);
+    // Wine now and then fails to make a process at all; the child never ran, so trying again is
+    // the same start, not a second run.
+    BOOL started = FALSE;
+    for (int attempt = 0; attempt < kStartAttempts && !started; ++attempt) {
+        if (attempt > 0) QThread::msleep(200);
+        started =
+            CreateProcessW(nullptr, reinterpret_cast<wchar_t*>(command.data()), nullptr, nullptr,
+                           TRUE, CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW,
+                           const_cast<wchar_t*>(reinterpret_cast<const wchar_t*>(block.utf16())),
+                           nullptr, &start, &process);
+    }
     for (HANDLE h : {out, err, none}) CloseHandle(h);
     if (!started) {
         run.status = 127;
@@ -172,6 +183,16 @@ ChildRun runChild(const QString& program, const QStringList& arguments,
     return run;
 }
 #endif
+
+void startChild(QProcess& process, const QString& program, const QStringList& arguments) {
+    for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+        if (attempt > 0) QThread::msleep(200);
+        process.start(program, arguments);
+        // Only a start that failed as such is tried again: the child never ran.
+        if (process.waitForStarted(kPatientMs) || process.error() != QProcess::FailedToStart)
+            return;
+    }
+}
 
 bool actWhenReached(QProcess& run, const std::function<bool()>& reached,
                     const std::function<void()>& act) {

@@ -32,6 +32,9 @@ ChildRun runChild(const QString& program, const QStringList& arguments,
 // Looks at a started run each millisecond until reached() holds, then does act() and returns
 // true; false when the run ends first (or never started). A stage that passes between two looks
 // is seen at a later one, or not at all.
+// Starts the child and waits until it runs. A start that made no process at all (Wine now and
+// then fails to) is tried again; any other failure is left for the caller to see.
+void startChild(QProcess& process, const QString& program, const QStringList& arguments);
 bool actWhenReached(QProcess& run, const std::function<bool()>& reached,
                     const std::function<void()>& act);
 
