@@ -92,7 +92,7 @@ void startNextChallenge(CommandHistory& history, RecordStore& store, int nextCha
 namespace commands {
 void importedDays(CommandHistory& history, RecordStore& store, std::vector<DayRows> rows,
                   qint64 added, qint64 changed) {
-    store.noteDaysStoredElsewhere();
+    store.announceManyDays();
     if (rows.empty()) return;  // nothing was written: nothing to undo
     history.push(std::make_unique<ImportCommand>(store, std::move(rows), added, changed));
 }

@@ -386,10 +386,10 @@ void RecordStore::putWalkRows(const std::vector<DayRows>& days, Side side) {
         for (const DayRows& day : days) putWalkRowOn(*db_, day.dateKey, day.rows.after);
     }
     tx.commit();
-    noteDaysStoredElsewhere();
+    announceManyDays();
 }
 
-void RecordStore::noteDaysStoredElsewhere() {
+void RecordStore::announceManyDays() {
     RecordChange change;
     change.manyDays = true;
     emit changed(change);

@@ -100,8 +100,9 @@ class RecordStore : public QObject {
     void putWalkRow(int dateKey, const std::optional<StoredRowValues>& row);
     // The day of a walk record's rows, as they hold it.
     static std::optional<QDate> dayOf(const RowChange& rows);
-    // Days were stored on another connection (an import's): said as a change of many days.
-    void noteDaysStoredElsewhere();
+    // Says many days changed at once: an import's, stored on a connection of its own, or an undo
+    // of one.
+    void announceManyDays();
     // Puts many days' rows back, each as before or as after its write, in one transaction;
     // said as a change of many days.
     enum class Side { Before, After };
